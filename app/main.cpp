@@ -1,0 +1,10 @@
+#include "app/module1.h"
+#include "platform/files.h"
+#include "platform/qt/qt_application.h"
+
+int main(int argc, char** argv) {
+    platform::qt::QtApplication application(argc, argv);
+    platform::FileSystem files;
+    const auto window = app::Main(application.toolkit(), files);
+    return application.run();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "app/frmALBUM.h"
+
+namespace app {
+
+// The program's startup: creates the main window, which runs its load steps, shows it and hands
+// it back; from then on everything happens in answer to clicks.
+std::unique_ptr<FrmAlbum> Main(platform::Toolkit& toolkit, platform::FileSystem& files);
+
+}  // namespace app

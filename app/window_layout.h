@@ -1,0 +1,13 @@
+#pragma once
+
+// The controls of the main window frmALBUM as data: kind, start text, place, size, font, colours
+// and flags, the option groups and the keyboard focus order. A toolkit builds the window from it.
+
+#include "platform/toolkit.h"
+
+namespace app {
+
+// The table, with the given product's name line as window caption and title labels.
+platform::WindowSpec frmALBUM_layout(const std::string& productNameLine);
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pickers {
+
+struct Percorso_Diviso {
+    std::string cartella;  // up to and including the last backslash; empty when there is none
+    std::string nome;      // the rest
+};
+
+// Splits a path at its last backslash.
+Percorso_Diviso Dividi_Percorso(std::string_view path);
+
+}  // namespace pickers

@@ -1,0 +1,110 @@
+#pragma once
+
+// The file layer: directory enumeration, attributes, copy, line-by-line text input and output,
+// and the clock. Every path the core hands in is in the system's form (Windows rules: "\" or "/"
+// separate folders, an optional drive prefix "X:", letter case ignored where a name does not
+// exist as written); the host-specific half of each operation lives in its own file.
+// Failures come back as values: an error number with a description, never an exception.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Error numbers the core knows.
+inline constexpr int ErrFileNotFound = 53;
+inline constexpr int ErrDiskFull = 61;
+inline constexpr int ErrPermissionDenied = 70;
+inline constexpr int ErrPathFileAccess = 75;
+inline constexpr int ErrPathNotFound = 76;
+
+struct FileError {
+    int code = 0;  // 0: no error
+    std::string description;
+
+    bool failed() const { return code != 0; }
+};
+
+inline constexpr int FolderAttribute = 16;
+
+enum class EntryKinds { NormalFiles, NormalFilesAndFolders };
+
+// A text file read line by line. A line ends at CR or at CR LF; a lone LF stays in the line.
+class TextInput {
+public:
+    TextInput();
+    ~TextInput();
+    TextInput(const TextInput&) = delete;
+    TextInput& operator=(const TextInput&) = delete;
+
+    FileError open(const std::string& path);
+    bool isOpen() const;
+    // True when no line is left to read.
+    bool atEnd();
+    // The next line without its end. A read failure is reported, never taken for the end.
+    FileError readLine(std::string& line);
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A text file written line by line, created or emptied by create; every line ends with CR LF.
+class TextOutput {
+public:
+    TextOutput();
+    ~TextOutput();
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+
+    FileError create(const std::string& path);
+    bool isOpen() const;
+    FileError writeLine(std::string_view line);
+    // Flushes what is left; a failed flush is reported.
+    FileError close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class FileSystem {
+public:
+    FileSystem();
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    // Directory enumeration with one cursor: firstEntry ends any enumeration under way and
+    // starts one for pattern (a folder followed by "*.*"); each call gives one name without its
+    // folder, in the file system's order, and an empty name at the end. Hidden and system
+    // entries never come back; with NormalFilesAndFolders folders come too, "." and ".." among
+    // them. A folder that does not exist or cannot be read yields no names.
+    std::string firstEntry(const std::string& pattern, EntryKinds kinds);
+    std::string nextEntry();
+
+    // Attributes of a path; FolderAttribute is set for a folder. Empty when they cannot be read.
+    std::optional<int> attributes(const std::string& path) const;
+
+    // Copies source onto target byte for byte, replacing target's content.
+    FileError copyFile(const std::string& source, const std::string& target) const;
+
+    // Whether the two paths name one and the same existing file, however they are spelled.
+    bool sameFile(const std::string& first, const std::string& second) const;
+
+    // Whether the file holds a NUL byte: such a file is not text.
+    bool holdsNulByte(const std::string& path) const;
+
+    // The clock: "mm-dd-yyyy" and "hh:mm:ss" (24-hour).
+    std::string currentDate() const;
+    std::string currentTime() const;
+
+private:
+    struct Cursor;
+    std::unique_ptr<Cursor> cursor_;
+};
+
+}  // namespace platform

@@ -1,0 +1,251 @@
+#include "platform/headless/headless_toolkit.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+const char* buttonsName(Buttons buttons) { return buttons == Buttons::YesNo ? "YesNo" : "Ok"; }
+
+}  // namespace
+
+HeadlessToolkit::HeadlessToolkit() = default;
+
+void HeadlessToolkit::createWindow(const WindowSpec& spec) {
+    spec_ = spec;
+    caption_ = spec.caption;
+    controls_.clear();
+    for (const auto& c : spec.controls) {
+        Control state;
+        state.spec = c;
+        state.text = c.text;
+        state.value = c.ticked ? 1 : 0;
+        state.enabled = c.enabled;
+        controls_.emplace(c.name, std::move(state));
+    }
+}
+
+HeadlessToolkit::Control& HeadlessToolkit::control(std::string_view name) {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+const HeadlessToolkit::Control& HeadlessToolkit::control(std::string_view name) const {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) {
+    auto& c = control(name);
+    if (c.spec.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    return c;
+}
+
+const HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) const {
+    const auto& c = control(name);
+    if (c.spec.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    return c;
+}
+
+void HeadlessToolkit::endProgram() {
+    ended_ = true;
+    throw ProgramEnded{};
+}
+
+void HeadlessToolkit::onClick(const std::string& baseName, ClickHandler handler) {
+    handlers_[baseName] = std::move(handler);
+}
+
+bool HeadlessToolkit::click(std::string_view name) {
+    auto& c = control(name);
+    if (!c.enabled || ended_) return !ended_;
+    if (c.spec.kind == ControlKind::OptionButton) setValue(name, 1);
+    if (c.spec.kind == ControlKind::CheckBox) c.value = c.value == 1 ? 0 : 1;
+    const auto parts = splitControlName(name);
+    const auto handler = handlers_.find(parts.base);
+    if (handler == handlers_.end()) return true;
+    try {
+        handler->second(parts.index);
+    } catch (const ProgramEnded&) {
+        return false;
+    }
+    return true;
+}
+
+void HeadlessToolkit::clickListEntry(std::string_view name, int position, bool extend) {
+    auto& l = list(name);
+    if (!extend) {
+        for (auto& e : l.entries) e.selected = false;
+    }
+    l.entries.at(static_cast<std::size_t>(position)).selected = true;
+    l.focused = position;
+}
+
+void HeadlessToolkit::setListFocus(std::string_view name, int position) { list(name).focused = position; }
+
+std::string HeadlessToolkit::text(std::string_view name) const { return control(name).text; }
+
+void HeadlessToolkit::setText(std::string_view name, const std::string& text) { control(name).text = text; }
+
+int HeadlessToolkit::value(std::string_view name) const { return control(name).value; }
+
+void HeadlessToolkit::setValue(std::string_view name, int value) {
+    auto& c = control(name);
+    if (c.spec.kind == ControlKind::OptionButton && value != 0) {
+        for (auto& [otherName, other] : controls_) {
+            if (other.spec.kind == ControlKind::OptionButton && other.spec.container == c.spec.container) {
+                other.value = 0;
+            }
+        }
+        c.value = 1;
+        return;
+    }
+    c.value = value;
+}
+
+bool HeadlessToolkit::enabled(std::string_view name) const { return control(name).enabled; }
+
+void HeadlessToolkit::setEnabled(std::string_view name, bool enabled) { control(name).enabled = enabled; }
+
+void HeadlessToolkit::listClear(std::string_view name) {
+    auto& l = list(name);
+    l.entries.clear();
+    l.focused = -1;
+}
+
+void HeadlessToolkit::listAppend(std::string_view name, const std::string& entry) {
+    list(name).entries.push_back({entry, false});
+}
+
+void HeadlessToolkit::listRemove(std::string_view name, int position) {
+    auto& l = list(name);
+    l.entries.erase(l.entries.begin() + position);
+    if (l.focused == position) {
+        l.focused = l.entries.empty() ? -1 : std::min(position, static_cast<int>(l.entries.size()) - 1);
+    } else if (l.focused > position) {
+        --l.focused;
+    }
+}
+
+int HeadlessToolkit::listCount(std::string_view name) const { return static_cast<int>(list(name).entries.size()); }
+
+std::string HeadlessToolkit::listText(std::string_view name, int position) const {
+    return list(name).entries.at(static_cast<std::size_t>(position)).text;
+}
+
+bool HeadlessToolkit::listSelected(std::string_view name, int position) const {
+    return list(name).entries.at(static_cast<std::size_t>(position)).selected;
+}
+
+void HeadlessToolkit::listSetSelected(std::string_view name, int position, bool selected) {
+    list(name).entries.at(static_cast<std::size_t>(position)).selected = selected;
+}
+
+int HeadlessToolkit::listFocused(std::string_view name) const { return list(name).focused; }
+
+void HeadlessToolkit::listSetHorizontalExtent(std::string_view name, int pixels) { list(name).horizontalExtent = pixels; }
+
+int HeadlessToolkit::listHorizontalExtent(std::string_view name) const { return list(name).horizontalExtent; }
+
+std::vector<std::string> HeadlessToolkit::listEntries(std::string_view name) const {
+    std::vector<std::string> texts;
+    for (const auto& e : list(name).entries) texts.push_back(e.text);
+    return texts;
+}
+
+void HeadlessToolkit::answerNextQuestion(int answer) { answers_.push_back(answer); }
+
+void HeadlessToolkit::chooseInNextDialog(std::string path) { dialogChoices_.push_back(std::move(path)); }
+
+void HeadlessToolkit::atPump(std::function<void()> action, int afterPumps) {
+    pending_.push_back({pumps_ + std::max(afterPumps, 1), std::move(action)});
+}
+
+int HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+    Event e;
+    e.kind = Event::Kind::MessageBox;
+    e.prompt = prompt;
+    e.title = title.value_or(applicationName_);
+    e.buttons = buttons;
+    if (buttons == Buttons::Ok) {
+        e.answer = Ok;
+    } else {
+        if (answers_.empty()) throw UnscriptedQuestion("no answer scripted for: " + prompt);
+        e.answer = answers_.front();
+        answers_.pop_front();
+    }
+    events_.push_back(e);
+    return e.answer;
+}
+
+void HeadlessToolkit::beep() {
+    Event e;
+    e.kind = Event::Kind::Beep;
+    events_.push_back(e);
+}
+
+void HeadlessToolkit::setBusyPointer(bool busy) {
+    busy_ = busy;
+    Event e;
+    e.kind = busy ? Event::Kind::BusyPointer : Event::Kind::DefaultPointer;
+    events_.push_back(e);
+}
+
+void HeadlessToolkit::pumpEvents() {
+    ++pumps_;
+    // Actions queued by a running action wait for a later pump, as a click queued during a click would.
+    std::vector<Pending> due;
+    auto split = std::stable_partition(pending_.begin(), pending_.end(),
+                                       [this](const Pending& p) { return p.dueAtPump > pumps_; });
+    std::move(split, pending_.end(), std::back_inserter(due));
+    pending_.erase(split, pending_.end());
+    for (auto& p : due) p.action();
+}
+
+std::string HeadlessToolkit::openFileDialog(const OpenDialogRequest& request) {
+    Event e;
+    e.kind = Event::Kind::OpenDialog;
+    e.prompt = request.title;
+    e.dialog = request;
+    events_.push_back(e);
+    if (dialogChoices_.empty()) throw UnscriptedQuestion("no choice scripted for the dialog: " + request.title);
+    auto choice = dialogChoices_.front();
+    dialogChoices_.pop_front();
+    return choice;
+}
+
+std::vector<HeadlessToolkit::Event> HeadlessToolkit::messageBoxes() const {
+    std::vector<Event> boxes;
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(boxes),
+                 [](const Event& e) { return e.kind == Event::Kind::MessageBox; });
+    return boxes;
+}
+
+int HeadlessToolkit::beeps() const {
+    return static_cast<int>(std::count_if(events_.begin(), events_.end(),
+                                          [](const Event& e) { return e.kind == Event::Kind::Beep; }));
+}
+
+std::string HeadlessToolkit::journal() const {
+    std::ostringstream out;
+    for (const auto& e : events_) {
+        switch (e.kind) {
+        case Event::Kind::MessageBox:
+            out << "box " << buttonsName(e.buttons) << " [" << e.title << "] " << e.prompt << " -> " << e.answer << '\n';
+            break;
+        case Event::Kind::Beep: out << "beep\n"; break;
+        case Event::Kind::BusyPointer: out << "busy\n"; break;
+        case Event::Kind::DefaultPointer: out << "default pointer\n"; break;
+        case Event::Kind::OpenDialog:
+            out << "dialog [" << e.dialog.title << "] in " << e.dialog.initialFolder << '\n';
+            break;
+        }
+    }
+    return out.str();
+}
+
+}  // namespace platform

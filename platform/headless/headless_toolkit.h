@@ -1,0 +1,145 @@
+#pragma once
+
+// The toolkit in memory, for tests. It keeps the state of every control, records every message
+// box, beep, pointer change and dialog in order, answers questions and the open dialog from a
+// script, and runs queued actions when the core pumps events, so a test can click a control in
+// the middle of a scan.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace platform {
+
+// Thrown by endProgram and caught by click: the handler chain unwinds at once, as the program
+// would end.
+struct ProgramEnded {};
+
+// A question came with no answer in the script.
+struct UnscriptedQuestion : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+class HeadlessToolkit final : public Toolkit {
+public:
+    struct Event {
+        enum class Kind { MessageBox, Beep, BusyPointer, DefaultPointer, OpenDialog };
+        Kind kind = Kind::Beep;
+        std::string prompt;  // message box prompt; dialog title
+        std::string title;   // message box title as shown (the application's name when none was given)
+        Buttons buttons = Buttons::Ok;
+        int answer = 0;
+        OpenDialogRequest dialog;  // open dialog only
+    };
+
+    HeadlessToolkit();
+
+    // Script.
+    void answerNextQuestion(int answer);           // Yes or No for the next Yes/No message box
+    void chooseInNextDialog(std::string path);     // the next open dialog returns this ("" = cancel)
+    void atPump(std::function<void()> action, int afterPumps = 1);  // runs at the n-th pump from now
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+
+    // A user's click: an enabled control's handler runs; an option button is selected first.
+    // Returns false when the click ended the program.
+    bool click(std::string_view control);
+    // A user's click on a list entry: selects it alone and gives it the focus; with extend, adds it.
+    void clickListEntry(std::string_view list, int position, bool extend = false);
+    void setListFocus(std::string_view list, int position);
+
+    // What happened.
+    const std::vector<Event>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    std::vector<Event> messageBoxes() const;
+    int beeps() const;
+    int pumps() const { return pumps_; }
+    bool busy() const { return busy_; }
+    bool ended() const { return ended_; }
+    bool windowShown() const { return shown_; }
+    std::vector<std::string> listEntries(std::string_view list) const;
+    // Every recorded event as one line each, for whole comparisons.
+    std::string journal() const;
+    const WindowSpec& window() const { return spec_; }
+
+    // Toolkit.
+    void createWindow(const WindowSpec& spec) override;
+    void showWindow() override { shown_ = true; }
+    void setWindowCaption(const std::string& caption) override { caption_ = caption; }
+    std::string windowCaption() const override { return caption_; }
+    [[noreturn]] void endProgram() override;
+    void onClick(const std::string& baseName, ClickHandler handler) override;
+
+    std::string text(std::string_view control) const override;
+    void setText(std::string_view control, const std::string& text) override;
+    int value(std::string_view control) const override;
+    void setValue(std::string_view control, int value) override;
+    bool enabled(std::string_view control) const override;
+    void setEnabled(std::string_view control, bool enabled) override;
+
+    void listClear(std::string_view list) override;
+    void listAppend(std::string_view list, const std::string& entry) override;
+    void listRemove(std::string_view list, int position) override;
+    int listCount(std::string_view list) const override;
+    std::string listText(std::string_view list, int position) const override;
+    bool listSelected(std::string_view list, int position) const override;
+    void listSetSelected(std::string_view list, int position, bool selected) override;
+    int listFocused(std::string_view list) const override;
+    void listSetHorizontalExtent(std::string_view list, int pixels) override;
+    int listHorizontalExtent(std::string_view list) const;
+
+    int messageBox(const std::string& prompt, Buttons buttons,
+                   const std::optional<std::string>& title = std::nullopt) override;
+    void beep() override;
+    void setBusyPointer(bool busy) override;
+    void pumpEvents() override;
+    std::string openFileDialog(const OpenDialogRequest& request) override;
+    std::string programFolder() const override { return programFolder_; }
+    std::string applicationName() const override { return applicationName_; }
+    void setApplicationName(const std::string& name) override { applicationName_ = name; }
+
+private:
+    struct Entry {
+        std::string text;
+        bool selected = false;
+    };
+    struct Control {
+        ControlSpec spec;
+        std::string text;
+        int value = 0;
+        bool enabled = true;
+        std::vector<Entry> entries;
+        int focused = -1;
+        int horizontalExtent = 0;
+    };
+    struct Pending {
+        int dueAtPump = 0;
+        std::function<void()> action;
+    };
+
+    Control& control(std::string_view name);
+    const Control& control(std::string_view name) const;
+    Control& list(std::string_view name);
+    const Control& list(std::string_view name) const;
+
+    WindowSpec spec_;
+    std::map<std::string, Control, std::less<>> controls_;
+    std::map<std::string, ClickHandler, std::less<>> handlers_;
+    std::vector<Event> events_;
+    std::deque<int> answers_;
+    std::deque<std::string> dialogChoices_;
+    std::vector<Pending> pending_;
+    std::string caption_;
+    std::string programFolder_ = "\\tmp";
+    std::string applicationName_;
+    int pumps_ = 0;
+    bool busy_ = false;
+    bool ended_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#include "tests/support/headless_window.h"
+
+#include "app/window_layout.h"
+
+namespace testing_support {
+
+HeadlessWindow::HeadlessWindow() {
+    toolkit.setProgramFolder(programFolder.system());
+    toolkit.setApplicationName(TestProductName);
+    toolkit.createWindow(app::frmALBUM_layout(TestProductName));
+}
+
+}  // namespace testing_support

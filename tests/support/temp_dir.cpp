@@ -1,0 +1,53 @@
+#include "tests/support/temp_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    auto pattern = (std::filesystem::temp_directory_path() / "tessitore-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::system(std::string_view relative) const {
+    return systemPath(relative.empty() ? path_ : path_ / relative);
+}
+
+void TempDir::write(std::string_view relative, std::string_view bytes) const {
+    const auto target = path_ / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + target.string());
+}
+
+std::string TempDir::read(std::string_view relative) const { return readFile(path_ / relative); }
+
+bool TempDir::exists(std::string_view relative) const { return std::filesystem::exists(path_ / relative); }
+
+void TempDir::makeFolder(std::string_view relative) const { std::filesystem::create_directories(path_ / relative); }
+
+std::string systemPath(const std::filesystem::path& hostPath) {
+    auto text = hostPath.string();
+    for (auto& c : text) {
+        if (c == '/') c = '\\';
+    }
+    return text;
+}
+
+std::string readFile(const std::filesystem::path& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace testing_support
