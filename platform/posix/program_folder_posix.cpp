@@ -1,0 +1,30 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/program_folder.h"
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        return std::filesystem::path(home) / ".local" / "share";
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
+std::string programDataFolder(const std::string& executableFolder) {
+    if (access(executableFolder.c_str(), W_OK) == 0) return executableFolder;
+    const auto own = userDataFolder() / "tessitore";
+    std::error_code ignored;
+    std::filesystem::create_directories(own, ignored);
+    return own.string();
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+// Where the program keeps its backups and its default log.
+
+#include <string>
+
+namespace platform {
+
+// The executable's folder when its user can write there, as when the program runs from its
+// build or an unpacked folder. An installed program's folder is not writable by its users, so
+// then it is the program's own folder in the user's data folder ($XDG_DATA_HOME/tessitore, or
+// ~/.local/share/tessitore), made when missing. Host paths in and out.
+std::string programDataFolder(const std::string& executableFolder);
+
+}  // namespace platform
