@@ -1,7 +1,23 @@
 #include "pickers/scegli_file.h"
 
+#include "pickers/dividi_percorso.h"
+#include "platform/text.h"
+
 namespace pickers {
 
-std::string Scegli_File(platform::Toolkit&, std::string&, const std::string&, const std::string&) { return {}; }
+std::string Scegli_File(platform::Toolkit& toolkit, std::string& Ultima_Cartella, const std::string& pathText,
+                        const std::string& title) {
+    // Set before the dialog opens, so it holds even when the user cancels.
+    Ultima_Cartella = Dividi_Percorso(pathText).cartella;
+
+    platform::OpenDialogRequest request;
+    request.title = title;
+    request.initialFolder = Ultima_Cartella;
+    request.filter = "*.*";
+    request.defaultExtension = "*.*";
+    const auto chosen = toolkit.openFileDialog(request);
+    toolkit.pumpEvents();
+    return platform::trim(chosen);
+}
 
 }  // namespace pickers

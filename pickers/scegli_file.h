@@ -6,9 +6,14 @@
 
 namespace pickers {
 
-// Shows the open-file dialog starting in the folder part of pathText (used untrimmed), which is
-// first stored in Ultima_Cartella. Returns the chosen full path trimmed of blanks, or an empty
-// text when nothing was chosen or the dialog failed.
+// The title that the add command and the input-folder picker give the open-file dialog.
+inline constexpr const char* Titolo_Ricerca_Cartelle = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
+
+// Stores the folder part of pathText (used untrimmed) in Ultima_Cartella, then shows the modal
+// open-file dialog with the given title, starting in that folder (the toolkit chooses when it is
+// empty), for any file. Pumps events once after the dialog has closed. Returns the chosen full
+// path without leading and trailing blanks; an empty text means that nothing was chosen, which
+// is also what a cancel or a failed dialog gives.
 std::string Scegli_File(platform::Toolkit& toolkit, std::string& Ultima_Cartella, const std::string& pathText,
                         const std::string& title);
 
