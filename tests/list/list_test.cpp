@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/module1.h"
+#include "filelist/comandi_elenco.h"
+#include "tests/support/headless_window.h"
+
+namespace {
+
+using platform::HeadlessToolkit;
+using testing_support::HeadlessWindow;
+using testing_support::TestProductName;
+
+constexpr const char* Title = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
+
+std::string entryName(int position) { return "C:\\dati\\f" + std::to_string(position) + ".txt"; }
+
+// The list as text, one entry a line, selected ones marked.
+std::string render(const HeadlessToolkit& t) {
+    std::string out;
+    for (int p = 0; p < t.listCount("List1"); ++p) {
+        out += (t.listSelected("List1", p) ? "[x] " : "[ ] ") + t.listText("List1", p) + "\n";
+    }
+    return out;
+}
+
+struct ListCommands : ::testing::Test {
+    void fill(int entries) {
+        for (int p = 0; p < entries; ++p) t.listAppend("List1", entryName(p));
+    }
+    // Count box and run buttons in a state that no list command of these should reach.
+    void setCountAndButtons(const std::string& count) {
+        t.setText("txtNUM_FILE", count);
+        t.setEnabled("Command1", true);
+        t.setEnabled("Command8", false);
+    }
+    void expectCountAndButtons(const std::string& count) {
+        EXPECT_EQ(t.text("txtNUM_FILE"), count);
+        EXPECT_TRUE(t.enabled("Command1"));
+        EXPECT_FALSE(t.enabled("Command8"));
+    }
+
+    HeadlessWindow w;
+    HeadlessToolkit& t = w.toolkit;
+    std::string Ultima_Cartella = "unchanged";
+    filelist::ComandiElenco commands{t, Ultima_Cartella};
+};
+
+// Removal: which entries are selected, where the focus is, the answer to the question.
+struct RemoveCase {
+    std::string name;
+    int entries = 0;
+    std::vector<int> selected;       // clicked in order, each extending the selection
+    std::optional<int> focus;        // then the focus moved here (-1: none)
+    std::optional<int> answer;       // scripted answer to the question
+    std::string listAfter;
+    std::string journal;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.name; }
+
+struct Remove : ListCommands, ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(Remove, KeepsTheRightEntriesAndLeavesCountAndButtons) {
+    const auto& c = GetParam();
+    fill(c.entries);
+    for (const int p : c.selected) t.clickListEntry("List1", p, true);
+    if (c.focus) t.setListFocus("List1", *c.focus);
+    if (c.answer) t.answerNextQuestion(*c.answer);
+    setCountAndButtons(std::to_string(c.entries));
+
+    commands.cmdCANC_FILE_Click();
+
+    EXPECT_EQ(render(t), c.listAfter);
+    EXPECT_EQ(t.journal(), c.journal);
+    expectCountAndButtons(std::to_string(c.entries));
+}
+
+std::string box(const std::string& buttons, const std::string& prompt, int answer) {
+    return "box " + buttons + " [" + TestProductName + "] " + prompt + " -> " + std::to_string(answer) + "\n";
+}
+
+const std::string Question0 = "Confermi la cancellazione di C:\\dati\\f0.txt dal solo elenco (S/N) ";
+
+INSTANTIATE_TEST_SUITE_P(
+    ListCommands, Remove,
+    ::testing::Values(
+        RemoveCase{"FiveWithTwoSelectedKeepsTheOthersInOrder", 5, {1, 3}, {}, {},
+                   "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f2.txt\n[ ] C:\\dati\\f4.txt\n", ""},
+        RemoveCase{"NoneSelectedKeepsEverything", 3, {}, {}, {},
+                   "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n[ ] C:\\dati\\f2.txt\n", ""},
+        RemoveCase{"NoneSelectedButFocusedAsksNothing", 2, {}, 1, {},
+                   "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n", ""},
+        RemoveCase{"AllSelectedEmptiesTheList", 4, {0, 1, 2, 3}, {}, {}, "", ""},
+        RemoveCase{"EmptyListDoesNothing", 0, {}, {}, {}, "", ""},
+        RemoveCase{"OneFocusedYesRemovesIt", 1, {0}, {}, platform::Yes, "",
+                   box("YesNo", Question0, platform::Yes)},
+        RemoveCase{"OneFocusedNoKeepsIt", 1, {0}, {}, platform::No, "[x] C:\\dati\\f0.txt\n",
+                   box("YesNo", Question0, platform::No)},
+        RemoveCase{"OneSelectedAnotherFocusedRemovesTheFocusedOne", 3, {0}, 2, platform::Yes,
+                   "[x] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n",
+                   box("YesNo", "Confermi la cancellazione di C:\\dati\\f2.txt dal solo elenco (S/N) ", platform::Yes)},
+        RemoveCase{"OneSelectedWithoutFocusAsksToSelect", 7, {4}, -1, {},
+                   "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n[ ] C:\\dati\\f2.txt\n[ ] C:\\dati\\f3.txt\n"
+                   "[x] C:\\dati\\f4.txt\n[ ] C:\\dati\\f5.txt\n[ ] C:\\dati\\f6.txt\n",
+                   "beep\n" + box("Ok", "SELEZIONARE UN FILE IN ELENCO tra i possibili  7 files !!!", platform::Ok)}),
+    [](const auto& info) { return info.param.name; });
+
+// Guards against a fixed-size table of kept entries dropping or overrunning past 1000.
+TEST_F(ListCommands, RemovalFromALongListKeepsEveryUnselectedEntry) {
+    constexpr int Entries = 2500;
+    fill(Entries);
+    t.clickListEntry("List1", 10);
+    t.clickListEntry("List1", 2400, true);
+
+    commands.cmdCANC_FILE_Click();
+
+    std::vector<std::string> expected;
+    for (int p = 0; p < Entries; ++p) {
+        if (p != 10 && p != 2400) expected.push_back(entryName(p));
+    }
+    EXPECT_EQ(t.listEntries("List1"), expected);
+    EXPECT_TRUE(t.events().empty()) << t.journal();
+}
+
+TEST_F(ListCommands, SelectAllThenDeselectAll) {
+    fill(3);
+    commands.Option3_Click(0);
+    EXPECT_EQ(render(t), "[x] C:\\dati\\f0.txt\n[x] C:\\dati\\f1.txt\n[x] C:\\dati\\f2.txt\n");
+    commands.Option3_Click(1);
+    EXPECT_EQ(render(t), "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n[ ] C:\\dati\\f2.txt\n");
+    EXPECT_EQ(t.value("Option3(0)") + t.value("Option3(1)"), 0) << "the command chooses no option button";
+}
+
+TEST_F(ListCommands, SelectAndDeselectOnAnEmptyListDoNothing) {
+    commands.Option3_Click(0);
+    commands.Option3_Click(1);
+    EXPECT_EQ(t.listCount("List1"), 0);
+    EXPECT_TRUE(t.events().empty()) << t.journal();
+}
+
+TEST_F(ListCommands, SelectAllThenRemoveEmptiesTheListWithoutAQuestion) {
+    fill(4);
+    setCountAndButtons("4");
+    commands.Option3_Click(0);
+    commands.cmdCANC_FILE_Click();
+    EXPECT_EQ(t.listCount("List1"), 0);
+    EXPECT_TRUE(t.events().empty()) << t.journal();
+    expectCountAndButtons("4");
+}
+
+TEST_F(ListCommands, NewListEmptiesTheListOnly) {
+    fill(12);
+    setCountAndButtons("12");
+    commands.Command2_Click();
+    EXPECT_EQ(t.listCount("List1"), 0);
+    EXPECT_TRUE(t.events().empty()) << t.journal();
+    expectCountAndButtons("12");
+}
+
+TEST_F(ListCommands, AddAppendsTheChosenFileAndShowsTheCount) {
+    t.chooseInNextDialog("E:\\altrove\\nota.htm");
+    commands.cmdIns_File_Click();
+
+    EXPECT_EQ(t.listEntries("List1"), std::vector<std::string>{"E:\\altrove\\nota.htm"});
+    EXPECT_EQ(t.text("txtNUM_FILE"), "1");
+    EXPECT_TRUE(t.enabled("Command1"));
+    EXPECT_TRUE(t.enabled("Command8"));
+    EXPECT_EQ(t.journal(), std::string("beep\ndialog [") + Title + "] in C:\\TOVERIN\\\n");
+    const auto& dialog = t.events().back().dialog;
+    EXPECT_EQ(dialog.filter, "*.*");
+    EXPECT_EQ(dialog.defaultExtension, "*.*");
+    EXPECT_EQ(Ultima_Cartella, "C:\\TOVERIN\\");
+}
+
+TEST_F(ListCommands, AddingTheSameFileTwiceListsItTwice) {
+    for (int i = 0; i < 2; ++i) {
+        t.chooseInNextDialog("C:\\TOVERIN\\a.txt");
+        commands.cmdIns_File_Click();
+    }
+    EXPECT_EQ(t.listEntries("List1"), (std::vector<std::string>{"C:\\TOVERIN\\a.txt", "C:\\TOVERIN\\a.txt"}));
+    EXPECT_EQ(t.text("txtNUM_FILE"), "2");
+}
+
+TEST_F(ListCommands, AddCountsTheEntriesHeldNotTheNumberShown) {
+    fill(3);
+    t.setText("txtNUM_FILE", "9");
+    t.chooseInNextDialog("C:\\b.txt");
+    commands.cmdIns_File_Click();
+    EXPECT_EQ(t.text("txtNUM_FILE"), "4");
+}
+
+TEST_F(ListCommands, AddAppendsTheChoiceTrimmed) {
+    t.chooseInNextDialog("  C:\\con spazi\\a b.txt  ");
+    commands.cmdIns_File_Click();
+    EXPECT_EQ(t.listEntries("List1"), std::vector<std::string>{"C:\\con spazi\\a b.txt"});
+}
+
+// A cancel and a name of blanks only both mean that nothing was chosen.
+TEST_F(ListCommands, AddWithNothingChosenChangesOnlyTheLastFolder) {
+    for (const std::string choice : {"", "   "}) {
+        t.setText("txtPATH_RICERCA", "C:\\data\\photos");
+        Ultima_Cartella = "unchanged";
+        t.clearEvents();
+        t.chooseInNextDialog(choice);
+
+        commands.cmdIns_File_Click();
+
+        EXPECT_EQ(t.listCount("List1"), 0) << '"' << choice << '"';
+        EXPECT_EQ(t.text("txtNUM_FILE"), "");
+        EXPECT_FALSE(t.enabled("Command1"));
+        EXPECT_FALSE(t.enabled("Command8"));
+        EXPECT_EQ(Ultima_Cartella, "C:\\data\\");
+        EXPECT_EQ(t.journal(), std::string("beep\ndialog [") + Title + "] in C:\\data\\\n");
+    }
+}
+
+// Pending events run once, after the dialog closed and before the entry is appended.
+TEST_F(ListCommands, AddPumpsEventsOnceBetweenDialogAndAppend) {
+    std::string seenAtPump;
+    t.atPump([&] { seenAtPump = t.journal() + "entries " + std::to_string(t.listCount("List1")); });
+    t.chooseInNextDialog("C:\\a.txt");
+    commands.cmdIns_File_Click();
+    EXPECT_EQ(t.pumps(), 1);
+    EXPECT_EQ(seenAtPump, std::string("beep\ndialog [") + Title + "] in C:\\TOVERIN\\\nentries 0");
+    EXPECT_EQ(t.listCount("List1"), 1);
+}
+
+// The real window routes the clicks, with the index of Option3, to these commands.
+TEST(ListCommandsOnTheWindow, ClicksReachTheCommands) {
+    testing_support::TempDir programFolder;
+    HeadlessToolkit t;
+    t.setProgramFolder(programFolder.system());
+    platform::FileSystem files;
+    const auto window = app::Main(t, files);
+
+    t.chooseInNextDialog("C:\\a.txt");
+    t.click("cmdIns_File");
+    t.chooseInNextDialog("C:\\b.txt");
+    t.click("cmdIns_File");
+    EXPECT_TRUE(t.enabled("Command8"));
+    t.click("Option3(0)");
+    EXPECT_EQ(render(t), "[x] C:\\a.txt\n[x] C:\\b.txt\n");
+    t.click("Option3(1)");
+    EXPECT_EQ(render(t), "[ ] C:\\a.txt\n[ ] C:\\b.txt\n");
+    t.clickListEntry("List1", 1);
+    t.answerNextQuestion(platform::Yes);
+    t.click("cmdCANC_FILE");
+    EXPECT_EQ(t.listEntries("List1"), std::vector<std::string>{"C:\\a.txt"});
+    t.click("Command2");
+    EXPECT_EQ(t.listCount("List1"), 0);
+    EXPECT_EQ(t.text("txtNUM_FILE"), "2");
+}
+
+}  // namespace
