@@ -125,6 +125,10 @@ public:
     virtual void beep() = 0;
     virtual void setBusyPointer(bool busy) = 0;
     virtual void pumpEvents() = 0;
+    // Called by a pass for each file it works on, where it pumps no events: the window may show
+    // what it works on and keep answering the desktop (repaint, the window manager's checks), but
+    // takes no clicks or typing. Does nothing by default.
+    virtual void showWork(const std::string& /*what*/) {}
 
     // Modal open-file dialog: the full path chosen in the system's form, or an empty text when
     // the user cancelled or the dialog failed.
