@@ -1,10 +1,193 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
 #include "platform/files.h"
+#include "platform/files_common.h"
+#include "platform/posix/host_files.h"
 
 namespace platform {
 
-struct FileSystem::Cursor {};
+namespace fc = files_common;
+
+namespace {
+
+enum class EntryKind { NormalFile, Folder, SystemEntry };
+
+// Symbolic links are system entries: the scan neither lists nor enters them, so a link that
+// leads back up the tree cannot send it round a loop.
+EntryKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::NormalFile;
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    return EntryKind::SystemEntry;
+}
+
+EntryKind kindOf(DIR* dir, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_REG: return EntryKind::NormalFile;
+    case DT_DIR: return EntryKind::Folder;
+    case DT_UNKNOWN: {
+        struct stat info {};
+        if (fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::SystemEntry;
+        return kindOf(info.st_mode);
+    }
+    default: return EntryKind::SystemEntry;
+    }
+}
+
+std::string_view lastName(std::string_view systemPath) {
+    while (!systemPath.empty() && (systemPath.back() == '\\' || systemPath.back() == '/')) systemPath.remove_suffix(1);
+    const auto cut = systemPath.find_last_of("\\/");
+    return cut == std::string_view::npos ? systemPath : systemPath.substr(cut + 1);
+}
+
+bool statOf(const std::string& systemPath, struct stat& info) {
+    std::string used;
+    return posix::onHostPath(systemPath, used, [&info](const char* p) { return stat(p, &info); }) == 0;
+}
+
+std::tm localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm fields{};
+    localtime_r(&now, &fields);
+    return fields;
+}
+
+}  // namespace
+
+struct FileSystem::Cursor {
+    DIR* dir = nullptr;
+    EntryKinds kinds = EntryKinds::NormalFiles;
+    std::string patternName;
+
+    ~Cursor() { end(); }
+
+    void end() {
+        if (dir != nullptr) closedir(dir);
+        dir = nullptr;
+    }
+
+    bool takes(const dirent& entry) const {
+        const std::string_view name = entry.d_name;
+        if (!fc::matchesPattern(name, patternName)) return false;
+        if (fc::isDotOrDotDot(name)) return kinds == EntryKinds::NormalFilesAndFolders;
+        if (fc::isHiddenName(name)) return false;
+        switch (kindOf(dir, entry)) {
+        case EntryKind::NormalFile: return true;
+        case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
+        case EntryKind::SystemEntry: return false;
+        }
+        return false;
+    }
+};
 
 FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) {}
 FileSystem::~FileSystem() = default;
+
+std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
+    auto& c = *cursor_;
+    c.end();
+    auto split = fc::splitPattern(pattern);
+    c.kinds = kinds;
+    c.patternName = std::move(split.name);
+    std::string used;
+    posix::onHostPath(split.folder, used, [&c](const char* p) {
+        c.dir = opendir(p);
+        return c.dir == nullptr ? -1 : 0;
+    });
+    return nextEntry();
+}
+
+std::string FileSystem::nextEntry() {
+    auto& c = *cursor_;
+    if (c.dir == nullptr) return {};
+    while (const dirent* entry = readdir(c.dir)) {
+        if (c.takes(*entry)) return entry->d_name;
+    }
+    c.end();
+    return {};
+}
+
+std::optional<int> FileSystem::attributes(const std::string& path) const {
+    std::string used;
+    struct stat info {};
+    if (posix::onHostPath(path, used, [&info](const char* p) { return lstat(p, &info); }) != 0) return std::nullopt;
+    int attributes = 0;
+    switch (kindOf(info.st_mode)) {
+    case EntryKind::NormalFile: break;
+    case EntryKind::Folder: attributes |= FolderAttribute; break;
+    case EntryKind::SystemEntry: attributes |= fc::SystemAttribute; break;
+    }
+    if (fc::isHiddenName(lastName(path))) attributes |= fc::HiddenAttribute;
+    return attributes;
+}
+
+FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
+    const auto input = posix::openForReading(source);
+    if (input.error.failed()) return input.error;
+    struct stat sourceInfo {};
+    struct stat targetInfo {};
+    // Emptying the target first would destroy a source that is the target under another name.
+    if (fstat(input.fd, &sourceInfo) == 0 && statOf(target, targetInfo) && sourceInfo.st_dev == targetInfo.st_dev &&
+        sourceInfo.st_ino == targetInfo.st_ino) {
+        posix::closeFile(input.fd);
+        return {};
+    }
+    const auto output = posix::openForWriting(target);
+    if (output.error.failed()) {
+        posix::closeFile(input.fd);
+        return output.error;
+    }
+    std::vector<char> buffer(256 * 1024);
+    FileError failure;
+    for (;;) {
+        std::size_t got = 0;
+        failure = posix::readSome(input.fd, buffer.data(), buffer.size(), got);
+        if (failure.failed() || got == 0) break;
+        failure = posix::writeAll(output.fd, buffer.data(), got);
+        if (failure.failed()) break;
+    }
+    posix::closeFile(input.fd);
+    const auto closed = posix::closeFile(output.fd);
+    return failure.failed() ? failure : closed;
+}
+
+bool FileSystem::sameFile(const std::string& first, const std::string& second) const {
+    struct stat a {};
+    struct stat b {};
+    return statOf(first, a) && statOf(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool FileSystem::holdsNulByte(const std::string& path) const {
+    const auto input = posix::openForReading(path);
+    if (input.error.failed()) return false;
+    std::vector<char> buffer(256 * 1024);
+    bool found = false;
+    for (;;) {
+        std::size_t got = 0;
+        if (posix::readSome(input.fd, buffer.data(), buffer.size(), got).failed() || got == 0) break;
+        if (std::memchr(buffer.data(), '\0', got) != nullptr) {
+            found = true;
+            break;
+        }
+    }
+    posix::closeFile(input.fd);
+    return found;
+}
+
+std::string FileSystem::currentDate() const {
+    const auto now = localNow();
+    return fc::formatDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+}
+
+std::string FileSystem::currentTime() const {
+    const auto now = localNow();
+    return fc::formatTime(now.tm_hour, now.tm_min, now.tm_sec);
+}
 
 }  // namespace platform

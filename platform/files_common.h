@@ -1,0 +1,52 @@
+#pragma once
+
+// The host-independent half of the file layer: error texts, the clock's formats, the
+// enumeration pattern and the case-blind comparison of names. Only the file layer's host halves
+// include this header.
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform::files_common {
+
+inline constexpr int ErrInputPastEnd = 62;
+inline constexpr int ErrDeviceIo = 57;
+inline constexpr int ErrTooManyFiles = 67;
+
+// Attribute flags beside FolderAttribute, with their usual values.
+inline constexpr int HiddenAttribute = 2;
+inline constexpr int SystemAttribute = 4;
+
+// An error with the number's own description, followed by the host's reason when there is one:
+// "Path not found: No such file or directory".
+FileError makeError(int code, std::string_view hostReason = {});
+
+// "mm-dd-yyyy" for month 1 to 12 and day 1 to 31; "hh:mm:ss" for hour 0 to 23.
+std::string formatDate(int year, int month, int day);
+std::string formatTime(int hour, int minute, int second);
+
+// Whether two names are the same without regard to letter case.
+bool sameNameNoCase(std::string_view first, std::string_view second);
+
+// Whether a path begins with a drive prefix such as "C:".
+bool hasDrivePrefix(std::string_view path);
+
+// An enumeration pattern split at its last separator ("\" or "/"): the folder part keeps its
+// trailing separator, the name part is what follows it ("*.*" for every name).
+struct SplitPattern {
+    std::string folder;
+    std::string name;
+};
+SplitPattern splitPattern(std::string_view pattern);
+
+// Whether name is taken by the name part of a pattern: "*.*" and "*" take every name, with a dot
+// or without; any other name part takes the names equal to it without regard to letter case.
+bool matchesPattern(std::string_view name, std::string_view patternName);
+
+// A name that is not "." or ".." and begins with "." is hidden.
+bool isHiddenName(std::string_view name);
+bool isDotOrDotDot(std::string_view name);
+
+}  // namespace platform::files_common

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::FileError;
+using testing_support::TempDir;
+
+bool runningAsRoot() { return geteuid() == 0; }
+
+// Every line of a file, read as the pass reads it: atEnd before each readLine.
+std::vector<std::string> linesOf(const std::string& path) {
+    platform::TextInput in;
+    EXPECT_FALSE(in.open(path).failed()) << path;
+    std::vector<std::string> lines;
+    std::string line;
+    while (!in.atEnd()) {
+        const auto error = in.readLine(line);
+        EXPECT_FALSE(error.failed()) << error.description;
+        if (error.failed()) break;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(in.readLine(line).code, 62) << "reading past the end is an error, not an empty line";
+    return lines;
+}
+
+struct LineCase {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class LineEnds : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineEnds, SplitAtCrOrCrLfOnly) {
+    TempDir dir;
+    dir.write("in.txt", GetParam().bytes);
+    EXPECT_EQ(linesOf(dir.system("in.txt")), GetParam().lines);
+}
+
+const std::string longA(65535, 'a');    // puts the CR of its line end last in a 64 KiB read
+const std::string huge(3 << 20, 'x');  // one line of 3 MiB
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineEnds,
+    ::testing::Values(LineCase{"EmptyFile", "", {}},
+                      LineCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+                      LineCase{"LoneCr", "one\rtwo", {"one", "two"}},
+                      LineCase{"LoneLfStaysInTheLine", "one\ntwo\r\nthree\n", {"one\ntwo", "three\n"}},
+                      LineCase{"LfCr", "a\n\rb", {"a\n", "b"}},
+                      LineCase{"EmptyLines", "\r\n\r\r\n", {"", "", ""}},
+                      LineCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+                      LineCase{"BytesKept", std::string("a\0b\xff\xe0 \r\n", 8), {std::string("a\0b\xff\xe0 ", 6)}},
+                      LineCase{"CrLfAcrossTwoReads", longA + "\r\nb", {longA, "b"}},
+                      LineCase{"CrCrAcrossTwoReads", longA + "\r\rb", {longA, "", "b"}},
+                      LineCase{"LineOfMegabytes", huge + "\r\nend", {huge, "end"}}),
+    [](const auto& info) { return info.param.name; });
+
+struct OpenCase {
+    std::string name;
+    std::string path;  // below the temporary folder, system form
+    int code;
+};
+
+// A folder with a file, a subfolder and a FIFO, for the failures of opening.
+class OpenFailures : public ::testing::TestWithParam<OpenCase> {
+protected:
+    void SetUp() override {
+        dir.write("file.txt", "x\r\n");
+        dir.makeFolder("sub");
+        ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    }
+    std::string path() const { return dir.system() + "\\" + GetParam().path; }
+    TempDir dir;
+};
+
+TEST_P(OpenFailures, ReadingFailsWithItsNumber) {
+    platform::TextInput in;
+    const auto error = in.open(path());
+    EXPECT_EQ(error.code, GetParam().code) << error.description;
+    EXPECT_FALSE(error.description.empty());
+    EXPECT_FALSE(in.isOpen());
+}
+
+TEST_P(OpenFailures, WritingFailsWithItsNumberOrCreatesAMissingFile) {
+    platform::TextOutput out;
+    const auto error = out.create(path());
+    const bool created = GetParam().code == platform::ErrFileNotFound;
+    EXPECT_EQ(error.code, created ? 0 : GetParam().code) << error.description;
+    EXPECT_EQ(out.isOpen(), created);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
+                         ::testing::Values(OpenCase{"MissingFile", "none.txt", platform::ErrFileNotFound},
+                                           OpenCase{"MissingFolder", "none\\x.txt", platform::ErrPathNotFound},
+                                           OpenCase{"BelowAFile", "file.txt\\x.txt", platform::ErrPathNotFound},
+                                           OpenCase{"Folder", "sub", platform::ErrPathFileAccess},
+                                           OpenCase{"FifoNeverOpened", "pipe.txt", platform::ErrPathFileAccess}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TextFiles, UnreadableFileIsPermissionDenied) {
+    if (runningAsRoot()) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    dir.write("secret.txt", "x");
+    std::filesystem::permissions(dir / "secret.txt", std::filesystem::perms::none);
+    platform::TextInput in;
+    EXPECT_EQ(in.open(dir.system("secret.txt")).code, platform::ErrPermissionDenied);
+    platform::TextOutput out;
+    EXPECT_EQ(out.create(dir.system("secret.txt")).code, platform::ErrPermissionDenied);
+}
+
+// Guards against a read failure being taken for the end of the file.
+TEST(TextFiles, ReadFailureIsReportedNotTakenForTheEnd) {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    platform::TextInput in;  // reading this regular file at offset 0 fails with EIO
+    ASSERT_FALSE(in.open("\\proc\\self\\mem").failed());
+    EXPECT_FALSE(in.atEnd());
+    std::string line;
+    EXPECT_EQ(in.readLine(line).code, 57);
+    EXPECT_TRUE(in.atEnd()) << "reported once, then the file counts as ended";
+}
+
+TEST(TextFiles, EveryLineWrittenEndsWithCrLf) {
+    TempDir dir;
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("out.txt")).failed());
+    for (const std::string_view line : {"one", "", "lone\nfeed", "cr\r"}) EXPECT_FALSE(out.writeLine(line).failed());
+    EXPECT_FALSE(out.close().failed());
+    EXPECT_EQ(dir.read("out.txt"), "one\r\n\r\nlone\nfeed\r\ncr\r\r\n");
+}
+
+TEST(TextFiles, ManyLinesGoThroughTheBuffer) {
+    TempDir dir;
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("out.txt")).failed());
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) {
+        const auto line = "line " + std::to_string(i);
+        ASSERT_FALSE(out.writeLine(line).failed());
+        expected += line + "\r\n";
+    }
+    ASSERT_FALSE(out.close().failed());
+    EXPECT_EQ(dir.read("out.txt"), expected);
+}
+
+TEST(TextFiles, CreateEmptiesAnExistingFileKeepingItsIdentityAndPermissions) {
+    TempDir dir;
+    dir.write("out.txt", std::string(100000, 'o'));
+    const auto path = dir / "out.txt";
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("out.txt")).failed());
+    ASSERT_FALSE(out.writeLine("new").failed());
+    ASSERT_FALSE(out.close().failed());
+
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(dir.read("out.txt"), "new\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+}
+
+// Lowers the file size limit so that writes fail with EFBIG, as on a volume that is full.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~SizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(TextFiles, WriteFailureIsReportedByWriteLineAndClose) {
+    TempDir dir;
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("big.txt")).failed());
+    SizeLimit limit(100000);
+    FileError first;
+    for (int i = 0; i < 10000 && !first.failed(); ++i) first = out.writeLine(std::string(99, 'x'));
+    EXPECT_EQ(first.code, platform::ErrDiskFull) << first.description;
+    EXPECT_EQ(out.writeLine("more").code, platform::ErrDiskFull) << "the failure stays";
+    EXPECT_EQ(out.close().code, platform::ErrDiskFull);
+}
+
+TEST(TextFiles, FailedFlushIsReportedByClose) {
+    TempDir dir;
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("small.txt")).failed());
+    SizeLimit limit(1000);
+    for (int i = 0; i < 50; ++i) ASSERT_FALSE(out.writeLine(std::string(98, 'x')).failed()) << "still buffered";
+    EXPECT_EQ(out.close().code, platform::ErrDiskFull);
+    EXPECT_FALSE(out.isOpen());
+}
+
+}  // namespace
