@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/elabora_files.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -10,12 +11,23 @@ class ComandiEsecuzione {
 public:
     ComandiEsecuzione(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
 
+    // Refuses to start, after a beep and an OK box, while the count box reads as 0 ("Nessun files
+    // da elaborare !!!") or, after that check, while Text1 is empty ("Indicare il testo da cercare
+    // !!!"); nothing else changes then. Otherwise runs the pass over every entry List1 holds, then
+    // beeps, shows "End Work !" while cmdFINE's caption is "E N D" and "Elaborazione terminata !"
+    // otherwise, and enables Command1 and Command8.
     void Command8_Click();
+    // Empties Text2, which makes the pass search only, then does what Command8 does.
     void Command1_Click();
 
+    const Intervallo_Files& intervallo() const { return intervallo_; }
+
 private:
+    void rifiuta(const std::string& testo);
+
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
+    Intervallo_Files intervallo_;
 };
 
 }  // namespace edit

@@ -1,0 +1,46 @@
+#pragma once
+
+// The pass over the listed files: every line of every file goes through the line editor, its
+// outcome into the replacement log and, in replace mode, back into the file, which is first
+// copied to a backup in the program folder.
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/toolkit.h"
+
+namespace edit {
+
+// Module1's range of a pass, set by the run commands before each pass. Entry number n is the
+// list entry at position n - 1.
+struct Intervallo_Files {
+    int Num_Files = 0;
+    int Da_File = 0;
+    int A_File = 0;
+};
+
+// Goes over the entries Da_File to A_File of List1 in order, with the busy pointer showing, and
+// ends with the pointer restored and a beep. The log is created afresh at txtNOME_FILE_LOG
+// (trimmed). Each entry is taken in upper case when Option1 is selected and in lower case
+// otherwise; that text is the path shown in messages and in the log, while the file itself is
+// opened through the entry as listed. Blank entries are skipped without a message.
+//
+// Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup
+// Nome_Copia, the backup is read line by line and every line is written back into the file with
+// CR LF, changed or not. Search-only mode reads the file and writes nothing.
+//
+// A file that cannot be prepared (missing, not a file, not copied, not opened) is reported with
+// "Errore in lettura file " + path and left untouched, as is a file that is the log itself or
+// its own backup. In replace mode a file holding a NUL byte is reported as not text and left
+// untouched, without a backup. A read or write failure after the file was opened is reported and,
+// in replace mode, the file is put back from its backup. Every report beeps first, shows an OK
+// box titled with the application's name, and the pass goes on with the next entry. At most
+// three files are open at a time: the log, one input and one output.
+void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const Intervallo_Files& intervallo);
+
+// The backup path of a file whose name part is nome: the program folder, "\", the name without
+// its last character and "_" ("index.htm" -> "index.ht_", a one-character name -> "_").
+std::string Nome_Copia(std::string_view programFolder, std::string_view nome);
+
+}  // namespace edit
