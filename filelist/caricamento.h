@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/toolkit.h"
@@ -8,16 +11,46 @@
 namespace filelist {
 
 // The load command and the folder scan that fills List1.
+//
+// The scan state lives as long as the window, is shared by every level of the recursion and is
+// never reset; each scan overwrites what it uses. A folder's lists grow as needed, so a folder is
+// scanned whole however many files and subfolders it holds. Only folders at levels 0 to 50
+// collect and visit subfolders; a folder at level 51 still gets its file pass.
 class Caricamento {
 public:
     Caricamento(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
 
+    // Checks the extension, scans the input folder into a cleared List1, shows the number of
+    // entries in txtNUM_FILE and enables the run buttons when there is at least one. An extension
+    // holding "." is refused with a message and changes nothing.
     void cmdCONFERMA_Click();
+
+    // Scans one folder at level Livello_: its matching files, then (up to level 50) each
+    // subfolder's tree in enumeration order, pumping events as it goes. Livello_ is the same
+    // when it returns, also when a handler run by the pump unwinds through it.
     void Legge_Dir(const std::string& Path_Ricerca);
 
 private:
+    static constexpr int Ultimo_Livello_Con_Cartelle = 50;
+
+    void Passo_File();
+    void Passo_Cartelle();
+    void Visita_Cartelle();
+    std::string Estensione() const;
+    bool Elimina_Inutili() const;
+
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
+
+    // Positions count from 1; position 0 of each list is never used.
+    std::array<std::vector<std::string>, Ultimo_Livello_Con_Cartelle + 1> Nome_Dir_{};
+    std::vector<std::string> Nome_File_ = std::vector<std::string>(1);
+    std::int16_t Livello_ = 0;
+    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 1> Indice_Dir_{};
+    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 2> Conta_File_{};
+    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 1> Conta_Dir_{};
+    std::string Voce_Dir_;
+    std::string Percorso_;
 };
 
 }  // namespace filelist

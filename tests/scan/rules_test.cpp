@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "filelist/caricamento_regole.h"
+
+namespace {
+
+using filelist::Cartella_Iniziale;
+using filelist::Estensione_Corrisponde;
+
+TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
+    struct Case {
+        const char* typed;
+        const char* folder;
+    };
+    for (const auto& c : {Case{"", "c:\\"}, Case{"   ", "c:\\"}, Case{"  C:\\docs  ", "C:\\docs"},
+                          Case{"C:\\docs\\", "C:\\docs\\"}, Case{"C:\\docs\\*.*", "C:\\docs\\"},
+                          Case{"C:\\docs*", "C:\\docs"}, Case{"*.*", ""}, Case{"*", ""},
+                          Case{"C:\\a*b", "C:\\a"}, Case{"C:\\*ab\\x", "C:\\*ab\\x"}}) {
+        EXPECT_EQ(Cartella_Iniziale(c.typed), c.folder) << '"' << c.typed << '"';
+    }
+}
+
+// Names beginning with a dot are hidden from the scan on this host, so their rule is shown here.
+TEST(ExtensionRule, Table) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        bool matches;
+    };
+    for (const auto& c : {Case{"note.txt", "txt", true}, Case{"NOTE.TXT", "  TxT ", true}, Case{"Note.Txt", "TXT", true},
+                          Case{"note. txt ", "txt", true}, Case{"note.txt", "tx", false}, Case{"note", "txt", false},
+                          Case{"letter.old.txt", "txt", false}, Case{"letter.old.txt", "*", false},
+                          Case{".ini", "ini", true}, Case{".ini", "*", true}, Case{"a.DOC", "*", true},
+                          Case{"a.bas", " * ", true}, Case{"a.Rtf", "*", true}, Case{"a.ini", "*", true},
+                          Case{"a.txt", "*", true}, Case{"report.log", "*", false}, Case{"nodot", "*", false},
+                          Case{"a.txt", "", false}, Case{"a.txt", "   ", false}, Case{"a.", "*", false},
+                          Case{"città.TXT", "txt", true}, Case{"a.ÀB", "àb", true}}) {
+        EXPECT_EQ(Estensione_Corrisponde(c.name, c.extension), c.matches) << c.name << " / \"" << c.extension << '"';
+    }
+}
+
+}  // namespace
