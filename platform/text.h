@@ -29,4 +29,16 @@ struct Match {
 // matches nothing.
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
+// Stepping over characters, for an editor that resumes a search near an edit. Offsets are in
+// bytes; at is a character boundary.
+std::size_t characterCount(std::string_view text);
+// The boundary count characters after at, or the end of text when fewer are left.
+std::size_t advanceCharacters(std::string_view text, std::size_t at, std::size_t count);
+// A boundary at or before at with at least count characters between it and at (it may lie a
+// little earlier than exactly count characters back); 0 when fewer characters precede at.
+std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t count);
+// Whether text is made of whole characters only (on a UTF-8 host: no byte outside a valid
+// sequence). Only such a text, set between two others, leaves the characters of both as they were.
+bool isWholeCharacters(std::string_view text);
+
 }  // namespace platform

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace {
+
+using platform::findNoCase;
+using platform::toLower;
+using platform::toUpper;
+
+struct CaseMapping {
+    const char* name;
+    std::string text;
+    std::string upper;
+    std::string lower;
+};
+
+class CaseMappingTest : public testing::TestWithParam<CaseMapping> {};
+
+TEST_P(CaseMappingTest, MapsEachCharacterToOne) {
+    EXPECT_EQ(toUpper(GetParam().text), GetParam().upper);
+    EXPECT_EQ(toLower(GetParam().text), GetParam().lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, CaseMappingTest,
+    testing::Values(
+        CaseMapping{"Ascii", "Hello, World 42!", "HELLO, WORLD 42!", "hello, world 42!"},
+        CaseMapping{"ItalianAccents", "città perché È", "CITTÀ PERCHÉ È", "città perché è"},
+        CaseMapping{"SharpSIsKeptSimple", "straße", "STRAßE", "straße"},
+        // Dotless i and long s upper-case to ASCII letters and take one byte less.
+        CaseMapping{"NonAsciiToAscii", "\xC4\xB1\xC5\xBF", "IS", "\xC4\xB1\xC5\xBF"},
+        CaseMapping{"Greek", "Σοφία", "ΣΟΦΊΑ", "σοφία"},
+        CaseMapping{"FourByteCharacter", "\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x"},
+        // Stray bytes: a lone continuation, a cut sequence, an overlong form, a surrogate, 0xFF.
+        CaseMapping{"StrayBytesKept", std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF"),
+                    std::string("A\x80" "B\xC3" "C\xC0\xAF" "D\xED\xA0\x80" "E\xFF"),
+                    std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF")},
+        CaseMapping{"NulKept", std::string("a\0b", 3), std::string("A\0B", 3), std::string("a\0b", 3)},
+        CaseMapping{"Empty", "", "", ""}),
+    [](const auto& info) { return info.param.name; });
+
+struct FindCase {
+    const char* name;
+    std::string haystack;
+    std::string needle;
+    std::size_t from;
+    bool found;
+    std::size_t start;   // bytes
+    std::size_t length;  // bytes
+};
+
+class FindNoCaseTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
+    const auto& c = GetParam();
+    const auto match = findNoCase(c.haystack, c.needle, c.from);
+    ASSERT_EQ(match.has_value(), c.found);
+    if (!c.found) return;
+    EXPECT_EQ(match->start, c.start);
+    EXPECT_EQ(match->length, c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, FindNoCaseTest,
+    testing::Values(
+        FindCase{"AsciiAcrossCase", "xxAbCxx", "aBc", 0, true, 2, 3},
+        FindCase{"FirstOfSeveral", "abc ABC", "ABC", 1, true, 4, 3},
+        FindCase{"FromAnOffset", "abcabc", "abc", 3, true, 3, 3},
+        FindCase{"NotFound", "abcdef", "xyz", 0, false, 0, 0},
+        FindCase{"EmptyNeedleMatchesNothing", "abc", "", 0, false, 0, 0},
+        FindCase{"EmptyHaystack", "", "a", 0, false, 0, 0},
+        FindCase{"NeedleLongerThanHaystack", "ab", "abc", 0, false, 0, 0},
+        FindCase{"CittaAcrossCase", "la città è", "CITTÀ", 0, true, 3, 6},
+        FindCase{"PercheAcrossCase", "PERCHÉ no", "perché", 0, true, 0, 7},
+        FindCase{"AccentNeedleAfterAscii", "abc à", "À", 0, true, 4, 2},
+        // The matched stretch is counted in the line's own bytes: here two bytes match "I".
+        FindCase{"DotlessIMatchesI", "x\xC4\xB1y", "XIY", 0, true, 0, 4},
+        FindCase{"LongSMatchesSAtTheStart", "\xC5\xBF" "ole", "sole", 0, true, 0, 5},
+        FindCase{"DotlessIInTheNeedleMatchesI", "xiy", "x\xC4\xB1y", 0, true, 0, 3},
+        FindCase{"SharpSIsNotSS", "strasse", "straße", 0, false, 0, 0},
+        FindCase{"StrayByteMatchesItself", std::string("a\xC3z\xC3z", 5), std::string("\xC3Z", 2), 0, true, 1, 2},
+        // A stray lead byte must not match the first byte of a whole character.
+        FindCase{"StrayByteIsNotPartOfACharacter", "à", std::string("\xC3", 1), 0, false, 0, 0},
+        FindCase{"WholeCharacterIsNotAStrayByte", std::string("\xC3z", 2), "à", 0, false, 0, 0},
+        FindCase{"MatchAtTheEnd", "xxab", "AB", 0, true, 2, 2}),
+    [](const auto& info) { return info.param.name; });
+
+// The characters of text, each as its own bytes.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto next = platform::advanceCharacters(text, at, 1);
+        out.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return out;
+}
+
+// The search compared with a plain walk over every character, on random texts whose pieces may
+// join into other characters when put together.
+TEST(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
+    const std::vector<std::string> pieces{"a", "A", "i", "I", "s", "\xC3", "\xA0", "\x80", "à", "À", "\xC4\xB1", "\xC5\xBF", "€"};
+    std::mt19937 random(1234);
+    const auto randomText = [&](int maxPieces) {
+        std::string text;
+        const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
+        for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const auto haystack = randomText(10);
+        const auto needle = randomText(3);
+        const auto hay = characters(haystack);
+        const auto wanted = characters(needle);
+        std::optional<platform::Match> expected;
+        std::size_t offset = 0;
+        for (std::size_t i = 0; !needle.empty() && !expected && i + wanted.size() <= hay.size(); offset += hay[i].size(), ++i) {
+            std::size_t length = 0;
+            bool same = true;
+            for (std::size_t k = 0; k < wanted.size() && same; ++k) {
+                same = toUpper(hay[i + k]) == toUpper(wanted[k]);
+                length += hay[i + k].size();
+            }
+            if (same) expected = platform::Match{offset, length};
+        }
+        const auto found = findNoCase(haystack, needle);
+        ASSERT_EQ(found.has_value(), expected.has_value()) << testing::PrintToString(haystack) << " / " << testing::PrintToString(needle);
+        if (found) {
+            ASSERT_EQ(found->start, expected->start) << testing::PrintToString(haystack) << " / " << testing::PrintToString(needle);
+            ASSERT_EQ(found->length, expected->length);
+        }
+    }
+}
+
+TEST(CharacterSteps, CountAdvanceAndStepBackOverCharacters) {
+    const std::string text = std::string("aà\x80€b", 8);  // a, à (2 bytes), stray 0x80, € (3 bytes), b
+    EXPECT_EQ(platform::characterCount(text), 5u);
+    EXPECT_EQ(platform::advanceCharacters(text, 0, 2), 3u);
+    EXPECT_EQ(platform::advanceCharacters(text, 1, 3), 7u);
+    EXPECT_EQ(platform::advanceCharacters(text, 0, 99), text.size());
+    EXPECT_EQ(platform::boundaryBefore(text, 7, 1), 4u);
+    // The stray byte looks like part of à from behind: the step lands one character earlier.
+    EXPECT_EQ(platform::boundaryBefore(text, 4, 1), 1u);
+    EXPECT_EQ(platform::boundaryBefore(text, 7, 0), 7u);
+    EXPECT_EQ(platform::boundaryBefore(text, 3, 9), 0u);
+}
+
+TEST(CharacterSteps, WholeCharactersHaveNoStrayByte) {
+    EXPECT_TRUE(platform::isWholeCharacters("città €"));
+    EXPECT_TRUE(platform::isWholeCharacters(""));
+    EXPECT_FALSE(platform::isWholeCharacters(std::string("ab\xC3", 3)));
+    EXPECT_FALSE(platform::isWholeCharacters(std::string("\x80" "ab", 3)));
+}
+
+}  // namespace
