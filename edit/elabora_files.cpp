@@ -43,17 +43,9 @@ std::string formaConfrontabile(std::string_view path) {
     return text;
 }
 
-// The text without its last character. Names are in the host's code page, UTF-8 here: the last
-// character is the last well-formed sequence, or the last byte when it ends none.
 std::string_view senzaUltimoCarattere(std::string_view text) {
-    if (text.empty()) return text;
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 && (byte(start) & 0xC0) == 0x80) --start;
-    const auto lead = byte(start);
-    const std::size_t expected = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    const bool wellFormed = lead >= 0xC2 && lead < 0xF5 && text.size() - start == expected;
-    return text.substr(0, wellFormed ? start : text.size() - 1);
+    const auto count = platform::characterCount(text);
+    return count == 0 ? text : text.substr(0, platform::advanceCharacters(text, 0, count - 1));
 }
 
 class Passata {

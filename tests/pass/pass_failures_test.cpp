@@ -1,0 +1,99 @@
+// Failures that need a process of their own: a limit set on the process, or privileges dropped,
+// so that a file fails the way a full disk or a read-only file does, for root too.
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "tests/pass/pass_fixture.h"
+
+namespace pass_test {
+namespace {
+
+struct PassFailures : PassFixture, ::testing::Test {
+    // Runs a replace pass in a child process after limit() has set the child up, and returns the
+    // child's journal; the child's memory is lost, so it hands the journal over in a file.
+    std::string replaceInChild(const std::function<void()>& limit, const std::string& replacement) {
+        const auto journalFile = logs / "journal.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            int status = 0;
+            try {
+                limit();
+                replace(replacement);
+                std::ofstream(journalFile, std::ios::binary) << t.journal();
+            } catch (...) {
+                status = 2;
+            }
+            std::_Exit(status);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        return testing_support::readFile(journalFile);
+    }
+};
+
+// Root opens any file for writing; without these two capabilities the permission bits hold for
+// root as for anyone else. Nothing to drop for another user.
+void dropFileAccessOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
+    caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
+}
+
+TEST_F(PassFailures, ReadOnlyFileIsReportedAndLeftUnchangedWithItsBackupMade) {
+    const std::string original = "needle\r\nsecond\n";
+    data.write("ro.txt", original);
+    ASSERT_EQ(chmod((data / "ro.txt").c_str(), 0444), 0);
+    const auto entry = listFile("ro.txt");
+
+    const auto journal = replaceInChild(dropFileAccessOverride, "pin");
+
+    EXPECT_EQ(journal, passJournal(readError(shown(entry))));
+    EXPECT_EQ(data.read("ro.txt"), original);
+    EXPECT_EQ(backup("ro.tx_"), original);
+    EXPECT_EQ(log(), "") << "a file the pass could not open has no section";
+}
+
+// The rewrite of a file whose lines end with CR alone grows by one byte a line; under a file-size
+// limit equal to the file's size the writing fails some way into the file.
+TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
+    std::string original;
+    for (int line = 0; line < 50000; ++line) original += "riga\r";
+    data.write("big.txt", original);
+    data.write("after.txt", "needle");
+    const auto entry = listFile("big.txt");
+    const auto after = listFile("after.txt");
+    const auto limit = [size = original.size()] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit fileSize{};
+        getrlimit(RLIMIT_FSIZE, &fileSize);
+        fileSize.rlim_cur = size;
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) std::_Exit(3);
+    };
+
+    const auto journal = replaceInChild(limit, "pin");
+
+    static const std::regex code(" ERR= 61 - Disk full[^\r]*");
+    const auto report = "Errore in scrittura file " + shown(entry) + "\r\r ERR= 61 - Disk full\r\r" +
+                        "File ripristinato dalla copia " + t.programFolder() + "\\big.tx_";
+    EXPECT_EQ(std::regex_replace(journal, code, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
+    EXPECT_TRUE(data.read("big.txt") == original) << "restored byte for byte";
+    EXPECT_TRUE(backup("big.tx_") == original);
+    EXPECT_EQ(data.read("after.txt"), "pin\r\n") << "the pass goes on";
+    EXPECT_EQ(log(), section(shown(entry)) + section(shown(after)) + record("pin"));
+}
+
+}  // namespace
+}  // namespace pass_test

@@ -1,0 +1,94 @@
+#pragma once
+
+// A pass on the headless window: listed files in one temporary folder, the program folder (where
+// backups go) in another, the log in a third. Confirmation is off and the search text is "needle".
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edit/comandi_esecuzione.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tests/support/headless_window.h"
+
+namespace pass_test {
+
+using testing_support::TempDir;
+
+inline constexpr const char* Completed = "Elaborazione terminata !";
+
+// One line of the journal for an OK box titled with the application's name.
+inline std::string box(const std::string& prompt) {
+    return std::string("box Ok [") + testing_support::TestProductName + "] " + prompt + " -> 1\n";
+}
+inline std::string readError(const std::string& shownPath) { return "beep\n" + box("Errore in lettura file " + shownPath); }
+// The journal of a pass started by a run command, with what the pass reported in between.
+inline std::string passJournal(const std::string& reports = {}) {
+    return "busy\n" + reports + "default pointer\nbeep\nbeep\n" + box(Completed);
+}
+
+// A log section's opening lines, with the clock's fields as the normalised log shows them.
+inline std::string section(const std::string& shownPath) {
+    return " \r\n===== Elaborato file  " + shownPath + "======= mm-dd-yyyy - hh:mm:ss\r\n";
+}
+inline std::string record(const std::string& line) { return line + "\r\n"; }
+
+struct PassFixture {
+    PassFixture() {
+        useLog(logs / "elenco.txt");
+        t.setText("txtNUM_FILE", "1");
+        t.setText("Text1", "needle");
+        t.setValue("Check1", 0);
+    }
+
+    // Lists a path below the data folder, in the system's form.
+    std::string listFile(const std::string& relative) {
+        auto entry = data.system(relative);
+        t.listAppend("List1", entry);
+        return entry;
+    }
+    // The path the pass shows for an entry: lower case unless Option1 is selected.
+    std::string shown(const std::string& entry) const {
+        return t.value("Option1") == 1 ? platform::toUpper(entry) : platform::toLower(entry);
+    }
+    void replace(const std::string& replacement) {
+        t.setText("Text2", replacement);
+        commands.Command8_Click();
+    }
+    void search() { commands.Command1_Click(); }
+
+    // The log with the date and time of every header replaced by their formats.
+    std::string log() const {
+        static const std::regex clock("======= \\d\\d-\\d\\d-\\d{4} - \\d\\d:\\d\\d:\\d\\d\r\n");
+        return std::regex_replace(readLog(), clock, "======= mm-dd-yyyy - hh:mm:ss\r\n");
+    }
+    std::string readLog() const { return testing_support::readFile(logFile); }
+    void useLog(const std::filesystem::path& hostPath) {
+        logFile = hostPath;
+        t.setText("txtNOME_FILE_LOG", testing_support::systemPath(hostPath));
+    }
+    // The names in the program folder but the log's: the backups a pass made.
+    std::set<std::string> backups() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(w.programFolder.path())) {
+            if (e.path() != logFile) names.insert(e.path().filename().string());
+        }
+        return names;
+    }
+    std::string backup(const std::string& name) const { return w.programFolder.read(name); }
+
+    testing_support::HeadlessWindow w;
+    platform::HeadlessToolkit& t = w.toolkit;
+    platform::FileSystem files;
+    TempDir data;
+    TempDir logs;
+    std::filesystem::path logFile;
+    edit::ComandiEsecuzione commands{t, files};
+};
+
+}  // namespace pass_test

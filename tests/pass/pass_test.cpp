@@ -1,0 +1,316 @@
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "tests/pass/pass_fixture.h"
+
+namespace pass_test {
+namespace {
+
+using std::string_literals::operator""s;
+
+struct Pass : PassFixture, ::testing::Test {};
+
+TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
+    const std::string changed = "one needle\r\nNEEDLE two Needle\r\nnothing\r\n";
+    const std::string unchanged = "nothing here";
+    data.write("a.txt", changed);
+    data.write("b.txt", unchanged);
+    data.write("empty.txt", "");
+    ASSERT_EQ(chmod((data / "a.txt").c_str(), 0640), 0);
+    const auto a = listFile("a.txt");
+    const auto b = listFile("b.txt");
+    const auto empty = listFile("empty.txt");
+
+    replace("pin");
+
+    EXPECT_EQ(t.journal(), passJournal());
+    EXPECT_EQ(data.read("a.txt"), "one pin\r\npin two pin\r\nnothing\r\n");
+    EXPECT_EQ(data.read("b.txt"), "nothing here\r\n");
+    EXPECT_EQ(data.read("empty.txt"), "");
+    EXPECT_EQ(log(), section(shown(a)) + record("one pin") + record("pin two pin") + section(shown(b)) +
+                         section(shown(empty)));
+    EXPECT_EQ(backups(), (std::set<std::string>{"a.tx_", "b.tx_", "empty.tx_"}));
+    EXPECT_EQ(backup("a.tx_"), changed);
+    EXPECT_EQ(backup("b.tx_"), unchanged);
+    EXPECT_EQ(backup("empty.tx_"), "");
+    EXPECT_EQ(std::filesystem::status(data / "a.txt").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640))
+        << "the rewritten file keeps its permissions";
+    EXPECT_EQ(commands.intervallo().Num_Files, 3);
+    EXPECT_EQ(commands.intervallo().Da_File, 1);
+    EXPECT_EQ(commands.intervallo().A_File, 3);
+    EXPECT_FALSE(t.busy());
+}
+
+TEST_F(Pass, HeaderCarriesTheClockReadWhenItIsWritten) {
+    data.write("a.txt", "x");
+    const auto a = listFile("a.txt");
+    const auto before = files.currentDate();
+    replace("pin");
+    const auto after = files.currentDate();
+    const auto header = readLog().substr(0, readLog().find("\r\n", 3));
+    const std::regex form(" \r\n===== Elaborato file  (.*)======= (\\d\\d-\\d\\d-\\d{4}) - \\d\\d:\\d\\d:\\d\\d");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(header, parts, form)) << header;
+    EXPECT_EQ(parts[1], shown(a));
+    EXPECT_TRUE(parts[2] == before || parts[2] == after) << parts[2];
+}
+
+// Lines come back each with CR LF whatever they ended with: CR alone ends a line, a lone LF stays
+// inside its line, a last line without an end gains one.
+struct LineEndCase {
+    std::string name;
+    std::string original;
+    std::string rewritten;
+};
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
+
+struct LineEnds : PassFixture, ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnds, UnchangedFileIsWrittenBackWithCrLf) {
+    const auto& c = GetParam();
+    data.write("f.txt", c.original);
+    listFile("f.txt");
+    replace("pin");
+    EXPECT_EQ(data.read("f.txt"), c.rewritten);
+    EXPECT_EQ(backup("f.tx_"), c.original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, LineEnds,
+                         ::testing::Values(LineEndCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n"},
+                                           LineEndCase{"LastLineWithoutEnd", "a\r\nb", "a\r\nb\r\n"},
+                                           LineEndCase{"LoneLfStaysInItsLine", "a\nb\r\n", "a\nb\r\n"},
+                                           LineEndCase{"LfAtTheEnd", "a\n", "a\n\r\n"},
+                                           LineEndCase{"CrAloneEndsALine", "a\rb", "a\r\nb\r\n"},
+                                           LineEndCase{"EmptyLines", "\r\r\n\r", "\r\n\r\n\r\n"},
+                                           LineEndCase{"Empty", "", ""}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
+    const std::string a = "x needle\r\ny\r\n";
+    const std::string b = "NEEDLE\nsame line\r\n";
+    const std::string binary = "ab\0needle\r\ncd"s;
+    data.write("a.txt", a);
+    data.write("b.txt", b);
+    data.write("c.doc", binary);
+    const auto pathA = listFile("a.txt");
+    const auto pathB = listFile("b.txt");
+    const auto pathC = listFile("c.doc");
+    t.setText("Text2", "pin");
+
+    search();
+
+    EXPECT_EQ(t.text("Text2"), "");
+    EXPECT_EQ(t.journal(), passJournal());
+    EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) +
+                         record("NEEDLE\nsame line") + section(shown(pathC)) + record("ab\0needle"s));
+    EXPECT_EQ(data.read("a.txt"), a);
+    EXPECT_EQ(data.read("b.txt"), b);
+    EXPECT_EQ(data.read("c.doc"), binary);
+    EXPECT_TRUE(backups().empty()) << "no backup in search-only mode";
+}
+
+TEST_F(Pass, ReplacementMadeOfBlanksSearchesOnly) {
+    data.write("a.txt", "needle");
+    const auto a = listFile("a.txt");
+    replace("   ");
+    EXPECT_EQ(data.read("a.txt"), "needle");
+    EXPECT_EQ(log(), section(shown(a)) + record("needle"));
+    EXPECT_TRUE(backups().empty());
+}
+
+// Entries that name no file are reported and the pass goes on; a blank entry is skipped silently.
+struct Mode {
+    std::string name;
+    std::string replacement;
+};
+void PrintTo(const Mode& c, std::ostream* out) { *out << c.name; }
+
+struct EntriesNamingNoFile : PassFixture, ::testing::TestWithParam<Mode> {};
+
+TEST_P(EntriesNamingNoFile, AreReportedAndLeaveNoTrace) {
+    data.makeFolder("sub");
+    data.write("ok.txt", "needle\r\n");
+    t.listAppend("List1", "   ");
+    const auto gone = listFile("gone.txt");
+    const auto folderEntry = "<" + data.system("sub") + ">";
+    t.listAppend("List1", folderEntry);
+    const auto backslash = listFile("sub\\");
+    const auto ok = listFile("ok.txt");
+    const bool replacing = !GetParam().replacement.empty();
+
+    t.setText("Text2", GetParam().replacement);
+    commands.Command8_Click();
+
+    EXPECT_EQ(t.journal(), passJournal(readError(shown(gone)) + readError(shown(folderEntry)) +
+                                       readError(shown(backslash))));
+    EXPECT_EQ(log(), section(shown(ok)) + record(replacing ? "pin" : "needle"));
+    EXPECT_EQ(backups(), replacing ? std::set<std::string>{"ok.tx_"} : std::set<std::string>{});
+    EXPECT_FALSE(data.exists("gone.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, EntriesNamingNoFile,
+                         ::testing::Values(Mode{"Replace", "pin"}, Mode{"SearchOnly", ""}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
+    data.write("dati/index.htm", "<b>needle</b>\r\n");
+    t.setValue("Option1", 1);
+    const auto entry = "c:" + data.system("dati\\index.htm");
+    t.listAppend("List1", entry);
+    const auto missing = "c:" + data.system("dati\\Missing.htm");
+    t.listAppend("List1", missing);
+
+    replace("pin");
+
+    const auto upper = platform::toUpper(entry);
+    EXPECT_TRUE(upper.ends_with("\\DATI\\INDEX.HTM")) << upper;
+    EXPECT_EQ(t.journal(), passJournal(readError(platform::toUpper(missing))));
+    EXPECT_EQ(log(), section(upper) + record("<b>pin</b>"));
+    EXPECT_EQ(backups(), std::set<std::string>{"INDEX.HT_"});
+    EXPECT_EQ(backup("INDEX.HT_"), "<b>needle</b>\r\n");
+    EXPECT_EQ(data.read("dati/index.htm"), "<b>pin</b>\r\n") << "the file keeps its own name";
+    EXPECT_FALSE(data.exists("DATI"));
+}
+
+// Regression: on a file system that tells letter case apart, the converted path would name
+// another file; the file listed is the one rewritten.
+TEST_F(Pass, OpensTheFileTheEntryNamesExactly) {
+    data.write("Note.txt", "needle listed\r\n");
+    data.write("note.txt", "needle other\r\n");
+    const auto entry = listFile("Note.txt");
+    replace("pin");
+    EXPECT_EQ(data.read("Note.txt"), "pin listed\r\n");
+    EXPECT_EQ(data.read("note.txt"), "needle other\r\n");
+    EXPECT_EQ(backup("note.tx_"), "needle listed\r\n");
+    EXPECT_EQ(log(), section(shown(entry)) + record("pin listed"));
+}
+
+TEST_F(Pass, FilesOfOneNameShareOneBackupTheLaterWins) {
+    data.write("d1/same.txt", "first needle");
+    data.write("d2/same.txt", "second needle");
+    listFile("d1\\same.txt");
+    listFile("d2\\same.txt");
+    replace("pin");
+    EXPECT_EQ(backups(), std::set<std::string>{"same.tx_"});
+    EXPECT_EQ(backup("same.tx_"), "second needle");
+    EXPECT_EQ(data.read("d1/same.txt"), "first pin\r\n");
+    EXPECT_EQ(data.read("d2/same.txt"), "second pin\r\n");
+}
+
+TEST_F(Pass, FileListedTwiceIsProcessedTwice) {
+    data.write("a.txt", "needle");
+    const auto a = listFile("a.txt");
+    listFile("a.txt");
+    replace("pin");
+    EXPECT_EQ(data.read("a.txt"), "pin\r\n");
+    EXPECT_EQ(backup("a.tx_"), "pin\r\n") << "the backup holds what the first processing left";
+    EXPECT_EQ(log(), section(shown(a)) + record("pin") + section(shown(a)));
+}
+
+TEST_F(Pass, OneCharacterNameGivesBackupUnderscore) {
+    data.write("x", "needle");
+    listFile("x");
+    replace("pin");
+    EXPECT_EQ(backup("_"), "needle");
+}
+
+TEST(NomeCopia, DropsTheLastCharacterOfTheName) {
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "index.htm"), "C:\\prog\\index.ht_");
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "INDEX.HTM"), "C:\\prog\\INDEX.HT_");
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "a"), "C:\\prog\\_");
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", ""), "C:\\prog\\_");
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "citt\xc3\xa0"), "C:\\prog\\citt_") << "a two-byte character";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "a\xe2\x82\xac"), "C:\\prog\\a_") << "a three-byte character";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "ab\xa0"), "C:\\prog\\ab_") << "a stray byte is a character";
+}
+
+// Files that the pass must not rewrite: reported, left byte for byte as they were, no section in
+// the log, and no backup made for them.
+struct RefusedCase {
+    std::string name;
+    std::string replacement;
+    // Prepares the file and lists it; returns the file's host path.
+    std::function<std::filesystem::path(PassFixture&)> prepare;
+    // The report, from the listed entry.
+    std::function<std::string(const PassFixture&, const std::string& entry)> report;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+std::string readErrorFor(const PassFixture& f, const std::string& entry) { return readError(f.shown(entry)); }
+
+struct RefusedFiles : PassFixture, ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFiles, AreReportedAndLeftUntouched) {
+    const auto& c = GetParam();
+    const auto file = c.prepare(*this);
+    const auto original = testing_support::readFile(file);
+    const auto backupsBefore = backups();
+    const auto entry = t.listText("List1", 0);
+    data.write("after.txt", "needle");
+    const auto after = listFile("after.txt");
+
+    t.setText("Text2", c.replacement);
+    commands.Command8_Click();
+
+    EXPECT_EQ(t.journal(), passJournal(c.report(*this, entry)));
+    EXPECT_EQ(log(), section(shown(after)) + record(c.replacement.empty() ? "needle" : "pin"));
+    if (file != logFile) {
+        EXPECT_EQ(testing_support::readFile(file), original);
+    }
+    auto expectedBackups = backupsBefore;
+    if (!c.replacement.empty()) expectedBackups.insert("after.tx_");
+    EXPECT_EQ(backups(), expectedBackups);
+}
+
+std::filesystem::path inProgramFolder(PassFixture& f, const std::string& name, const std::string& listedAs) {
+    f.w.programFolder.write(name, "needle kept\r");
+    f.t.listAppend("List1", f.w.programFolder.system(listedAs));
+    return f.w.programFolder / name;
+}
+
+std::filesystem::path theLog(PassFixture& f, const std::string& listedAs) {
+    f.logs.write("elenco.txt", "");
+    f.t.listAppend("List1", listedAs);
+    return f.logs / "elenco.txt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pass, RefusedFiles,
+    ::testing::Values(
+        RefusedCase{"ItsOwnBackup", "pin", [](PassFixture& f) { return inProgramFolder(f, "keep_", "keep_"); },
+                    readErrorFor},
+        RefusedCase{"ItsOwnBackupInAnotherCase", "pin",
+                    [](PassFixture& f) { return inProgramFolder(f, "Keep_", "Keep_"); }, readErrorFor},
+        RefusedCase{"TheLog", "pin", [](PassFixture& f) { return theLog(f, f.logs.system("elenco.txt")); },
+                    readErrorFor},
+        RefusedCase{"TheLogSearchOnly", "", [](PassFixture& f) { return theLog(f, f.logs.system("elenco.txt")); },
+                    readErrorFor},
+        RefusedCase{"TheLogSpelledInAnotherCase", "pin",
+                    [](PassFixture& f) { return theLog(f, platform::toUpper(f.logs.system("elenco.txt"))); },
+                    readErrorFor},
+        RefusedCase{"TheLogSpelledWithSlashes", "pin",
+                    [](PassFixture& f) { return theLog(f, (f.logs / "elenco.txt").string()); }, readErrorFor},
+        RefusedCase{"BackupWouldBeTheLog", "pin",
+                    [](PassFixture& f) {
+                        f.useLog(f.w.programFolder / "notes.tx_");
+                        f.data.write("notes.txt", "needle\r\n");
+                        f.listFile("notes.txt");
+                        return f.data / "notes.txt";
+                    },
+                    readErrorFor},
+        RefusedCase{"NotText", "pin",
+                    [](PassFixture& f) {
+                        f.data.write("doc.doc", "needle\r\0lone\r"s);
+                        f.listFile("doc.doc");
+                        return f.data / "doc.doc";
+                    },
+                    [](const PassFixture& f, const std::string& entry) {
+                        return "beep\n" + box("File non di testo, non modificato " + f.shown(entry));
+                    }}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pass_test

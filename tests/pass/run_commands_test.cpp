@@ -1,0 +1,132 @@
+#include <functional>
+#include <vector>
+
+#include "app/didascalie.h"
+#include "tests/pass/pass_fixture.h"
+
+namespace pass_test {
+namespace {
+
+enum class Button { Replace, Search };
+
+void click(PassFixture& f, Button button) {
+    if (button == Button::Replace) {
+        f.commands.Command8_Click();
+    } else {
+        f.commands.Command1_Click();
+    }
+}
+
+// A pass that does not start: beep and message only; the list, the buttons and the log untouched.
+struct RefusedStart {
+    std::string name;
+    Button button = Button::Replace;
+    std::string count;
+    std::string searchText;
+    std::string message;
+};
+void PrintTo(const RefusedStart& c, std::ostream* out) { *out << c.name; }
+
+struct RunGuards : PassFixture, ::testing::TestWithParam<RefusedStart> {};
+
+TEST_P(RunGuards, RefuseToStart) {
+    const auto& c = GetParam();
+    data.write("a.txt", "needle");
+    listFile("a.txt");
+    t.setText("txtNUM_FILE", c.count);
+    t.setText("Text1", c.searchText);
+    t.setText("Text2", "pin");
+    t.setEnabled("Command1", false);
+    t.setEnabled("Command8", true);
+
+    click(*this, c.button);
+
+    EXPECT_EQ(t.journal(), "beep\n" + box(c.message));
+    EXPECT_EQ(t.text("Text2"), c.button == Button::Search ? "" : "pin");
+    EXPECT_FALSE(t.enabled("Command1"));
+    EXPECT_TRUE(t.enabled("Command8"));
+    EXPECT_EQ(data.read("a.txt"), "needle");
+    EXPECT_FALSE(std::filesystem::exists(logFile)) << "no pass ran";
+    EXPECT_TRUE(backups().empty());
+}
+
+constexpr const char* NoFiles = "Nessun files da elaborare !!!";
+constexpr const char* NoSearchText = "Indicare il testo da cercare !!!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pass, RunGuards,
+    ::testing::Values(RefusedStart{"ReplaceEmptyCount", Button::Replace, "", "needle", NoFiles},
+                      RefusedStart{"ReplaceZeroCount", Button::Replace, "0", "needle", NoFiles},
+                      RefusedStart{"SearchZeroCount", Button::Search, "0", "needle", NoFiles},
+                      RefusedStart{"CountCheckedBeforeSearchText", Button::Replace, "0", "", NoFiles},
+                      RefusedStart{"ReplaceWithoutSearchText", Button::Replace, "1", "", NoSearchText},
+                      RefusedStart{"SearchWithoutSearchText", Button::Search, "1", "", NoSearchText}),
+    [](const auto& info) { return info.param.name; });
+
+struct RunCommands : PassFixture, ::testing::Test {};
+
+TEST_F(RunCommands, ClearedListRunsAPassOverNoEntryAndStillCompletes) {
+    t.setText("txtNUM_FILE", "3");
+    t.setEnabled("Command1", false);
+    t.setEnabled("Command8", false);
+
+    commands.Command8_Click();
+
+    EXPECT_EQ(t.journal(), passJournal());
+    EXPECT_EQ(commands.intervallo().A_File, 0);
+    EXPECT_TRUE(std::filesystem::exists(logFile));
+    EXPECT_EQ(readLog(), "");
+    EXPECT_TRUE(t.enabled("Command1"));
+    EXPECT_TRUE(t.enabled("Command8"));
+}
+
+TEST_F(RunCommands, PassCoversTheEntriesTheListHoldsNotTheCountShown) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) data.write(name, "needle");
+    const auto a = listFile("a.txt");
+    listFile("b.txt");
+    const auto c = listFile("c.txt");
+    t.setText("txtNUM_FILE", "3");
+    t.listRemove("List1", 1);
+
+    commands.Command1_Click();
+
+    EXPECT_EQ(commands.intervallo().Num_Files, 2);
+    EXPECT_EQ(commands.intervallo().A_File, 2);
+    EXPECT_EQ(log(), section(shown(a)) + record("needle") + section(shown(c)) + record("needle"));
+}
+
+// The completion message follows the caption set showing when the pass ends.
+struct CompletionCase {
+    std::string name;
+    std::vector<int> flagClicks;  // 0: Italian, 1: English
+    std::string message;
+};
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
+
+struct Completion : PassFixture, ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(Completion, FollowsTheCaptionsShowing) {
+    for (const int flag : GetParam().flagClicks) app::Image1_Click(t, flag);
+    for (const auto button : {Button::Replace, Button::Search}) {
+        t.clearEvents();
+        t.setEnabled("Command1", false);
+        t.setEnabled("Command8", false);
+        click(*this, button);
+        const auto boxes = t.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << t.journal();
+        EXPECT_EQ(boxes.back().prompt, GetParam().message);
+        EXPECT_EQ(boxes.back().buttons, platform::Buttons::Ok);
+        EXPECT_EQ(boxes.back().title, t.applicationName());
+        EXPECT_TRUE(t.enabled("Command1"));
+        EXPECT_TRUE(t.enabled("Command8"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, Completion,
+                         ::testing::Values(CompletionCase{"Italian", {}, Completed},
+                                           CompletionCase{"English", {1}, "End Work !"},
+                                           CompletionCase{"BackToItalian", {1, 0}, Completed}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pass_test
