@@ -1,0 +1,47 @@
+#include "platform/qt/qt_text.h"
+
+#include <QFile>
+
+namespace platform::qt {
+
+QString toShown(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+std::string fromShown(const QString& shown) { return shown.toUtf8().toStdString(); }
+
+QVariant keptBytes(std::string_view bytes, const QString& shown) {
+    const auto back = shown.toUtf8();
+    if (std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == bytes) return {};
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string coreText(const QString& shown, const QVariant& kept) {
+    if (kept.isValid()) {
+        const auto bytes = kept.toByteArray();
+        if (toShown(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == shown) {
+            return bytes.toStdString();
+        }
+    }
+    return fromShown(shown);
+}
+
+std::string systemPath(std::string hostPath) {
+    for (auto& c : hostPath) {
+        if (c == '/') c = '\\';
+    }
+    return hostPath;
+}
+
+std::string systemPath(const QString& hostPath) { return systemPath(QFile::encodeName(hostPath).toStdString()); }
+
+QString hostPath(std::string_view systemPath) {
+    std::string path(systemPath);
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drive) path.erase(0, 2);
+    for (auto& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,588 @@
+#include "platform/qt/qt_toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/program_folder.h"
+#include "platform/qt/artwork.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace platform::qt {
+
+namespace {
+
+// Where a widget keeps the core's bytes of its text when they do not convert both ways.
+constexpr const char* KeptBytes = "tessitoreBytes";
+constexpr int KeptBytesRole = Qt::UserRole;
+
+// Fonts the host may lack, each followed by metric-compatible ones.
+QStringList fontFamilies(const std::string& family) {
+    const auto name = QString::fromStdString(family);
+    if (family == "Arial") return {name, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+    if (family == "MS Sans Serif") {
+        return {name, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
+    }
+    return {name};
+}
+
+// Sizes are given in points at 96 dots per inch; in pixels the layout stays the same on any screen.
+QFont qtFont(const Font& font) {
+    QFont f;
+    f.setFamilies(fontFamilies(font.family));
+    f.setPixelSize(static_cast<int>(std::lround(font.points * 96.0 / 72.0)));
+    f.setBold(font.bold);
+    // The stand-ins for "MS Sans Serif" run a little wider than it: set a touch closer, the
+    // captions fit where the window has room for them.
+    if (font.family == "MS Sans Serif" && !QFontInfo(f).family().startsWith(QLatin1String("M"))) {
+        f.setLetterSpacing(QFont::PercentageSpacing, 96);
+    }
+    return f;
+}
+
+QColor qtColour(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
+
+// The shown text of a widget that has one.
+QString shownText(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+void setShownText(QWidget* w, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(text);
+    }
+}
+
+// The filter of the open dialog, given as "*.*" or as "description|patterns|...": any name on
+// this host for "*.*", which on Windows matches names without a dot too.
+QString qtFilter(const std::string& filter) {
+    const auto parts = toShown(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const auto& description = parts[i];
+        const auto patterns = i + 1 < parts.size() ? parts[i + 1] : parts[i];
+        QStringList host;
+        for (auto pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            pattern = pattern.trimmed();
+            host << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        if (host.isEmpty()) host << QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(description, host.join(QLatin1Char(' ')));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove: return true;
+    default: return false;
+    }
+}
+
+// Keeps the mouse pointer a plain arrow while a box or dialog waits for the user, also under
+// the busy pointer.
+struct ArrowWhileAsking {
+    explicit ArrowWhileAsking(bool busy) : active(busy) {
+        if (active) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking() {
+        if (active) QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+    bool active;
+};
+
+}  // namespace
+
+// The list's scrolling width: at least the extent the core set, and wide enough for its widest
+// entry. With uniform item sizes the list asks only one entry for its size, so the width is the
+// list's, not the entry's.
+class QtToolkit::ListExtent final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        auto size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max({size.width(), extent, widest}));
+        return size;
+    }
+
+    int extent = 0;
+    int widest = 0;
+};
+
+// While the window shows work, user input for it is swallowed: it takes no clicks or typing,
+// and none is held back to run when the work is over.
+class QtToolkit::InputGuard final : public QObject {
+public:
+    InputGuard() { qApp->installEventFilter(this); }
+    ~InputGuard() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!active || window == nullptr || !isUserInput(event->type())) return false;
+        const auto* w = qobject_cast<const QWidget*>(receiver);
+        return w != nullptr && w->window() == window;
+    }
+
+    bool active = false;
+    const QWidget* window = nullptr;
+};
+
+QtToolkit::QtToolkit() = default;
+
+QtToolkit::~QtToolkit() {
+    inputGuard_.reset();
+    controls_.clear();
+    window_.reset();
+}
+
+QWidget* QtToolkit::window() const { return window_.get(); }
+
+QWidget* QtToolkit::widget(std::string_view name) const {
+    const auto found = controls_.find(name);
+    return found == controls_.end() ? nullptr : found->second.widget.data();
+}
+
+QtToolkit::Control& QtToolkit::control(std::string_view name) {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+const QtToolkit::Control& QtToolkit::control(std::string_view name) const {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+QListWidget* QtToolkit::list(std::string_view name) const {
+    auto* l = qobject_cast<QListWidget*>(control(name).widget.data());
+    if (l == nullptr) throw std::invalid_argument(std::string(name) + " is no list");
+    return l;
+}
+
+void QtToolkit::createWindow(const WindowSpec& spec) {
+    // A new window starts with no click handlers; its owner connects them after creating it.
+    handlers_.clear();
+    controls_.clear();
+    optionGroups_.clear();
+    window_.reset();
+
+    window_ = std::make_unique<MainWindow>([this] { return mayClose(); });
+    if (!inputGuard_) inputGuard_ = std::make_unique<InputGuard>();
+    inputGuard_->window = window_.get();
+    window_->setObjectName(QString::fromStdString(spec.name));
+    window_->setFixedSize(spec.clientWidth, spec.clientHeight);
+    window_->setWindowIcon(programIcon());
+    window_->setFont(qtFont(Font{}));
+    setWindowCaption(spec.caption);
+
+    for (const auto& c : spec.controls) {
+        QWidget* parent = c.container.empty() ? window_.get() : control(c.container).widget.data();
+        auto* w = c.visible ? build(c, parent) : nullptr;
+        controls_.insert_or_assign(c.name, Control{c, w, c.text, {}});
+    }
+    nameTextBoxesAfterCaptions();
+    setFocusOrder(spec.focusOrder);
+}
+
+QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
+    const auto caption = toShown(c.text);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case ControlKind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = l;
+        break;
+    }
+    case ControlKind::TextBox: {
+        auto* e = new QLineEdit(parent);
+        // A text box holds as much as the core puts in it.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->setReadOnly(c.readOnly);
+        w = e;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* b = new CaptionButton(parent);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
+        w = b;
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto* b = new QCheckBox(parent);
+        b->setChecked(c.ticked);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
+        w = b;
+        break;
+    }
+    case ControlKind::OptionButton: {
+        auto* b = new QRadioButton(parent);
+        b->setAutoExclusive(false);
+        auto*& group = optionGroups_[c.container];
+        if (group == nullptr) {
+            group = new QButtonGroup(window_.get());
+            group->setExclusive(true);
+        }
+        group->addButton(b);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
+        w = b;
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto* l = new QListWidget(parent);
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setSortingEnabled(false);
+        // Uniform sizes keep appending and the event pump cheap with thousands of entries.
+        l->setUniformItemSizes(true);
+        l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        l->setItemDelegate(new ListExtent(l));
+        w = l;
+        break;
+    }
+    case ControlKind::Frame: w = new QGroupBox(parent); break;
+    case ControlKind::Image:
+        w = new PictureBox(parent, picture(c.picture, QSize(c.width, c.height)), [this, name = c.name] { click(name); });
+        w->setToolTip(pictureDescription(c.picture));
+        break;
+    case ControlKind::Shape: w = new ShapeOutline(parent); break;
+    case ControlKind::OpenDialog: return nullptr;
+    }
+
+    w->setObjectName(QString::fromStdString(c.name));
+    w->setGeometry(c.left, c.top, c.width, c.height);
+    w->setFont(qtFont(c.font));
+    w->setEnabled(c.enabled);
+    auto palette = w->palette();
+    if (c.foreground) palette.setColor(QPalette::WindowText, qtColour(*c.foreground));
+    if (c.background) {
+        const auto role = c.kind == ControlKind::TextBox ? QPalette::Base : QPalette::Window;
+        palette.setColor(role, qtColour(*c.background));
+        if (role == QPalette::Window && !c.transparent) w->setAutoFillBackground(true);
+    }
+    w->setPalette(palette);
+    setShownText(w, caption);
+    w->setProperty(KeptBytes, keptBytes(c.text, caption));
+    w->setAccessibleName(c.kind == ControlKind::Image ? pictureDescription(c.picture)
+                         : caption.isEmpty()          ? QString::fromStdString(c.name)
+                                                      : caption);
+    return w;
+}
+
+// A text box has no caption of its own; it is named, for screen readers, after the label on its
+// left or the button right above it.
+void QtToolkit::nameTextBoxesAfterCaptions() {
+    const auto overlap = [](int a, int aLength, int b, int bLength) {
+        return std::min(a + aLength, b + bLength) - std::max(a, b);
+    };
+    for (auto& [boxName, box] : controls_) {
+        if (box.spec.kind != ControlKind::TextBox || box.widget == nullptr) continue;
+        const auto& b = box.spec;
+        Control* introducer = nullptr;
+        int nearest = std::numeric_limits<int>::max();
+        for (auto& [name, other] : controls_) {
+            const auto& o = other.spec;
+            if (o.container != b.container || other.widget == nullptr) continue;
+            int distance = std::numeric_limits<int>::max();
+            if (o.kind == ControlKind::Label && o.left < b.left &&
+                overlap(o.top, o.height, b.top, b.height) * 2 >= b.height) {
+                distance = b.left - (o.left + o.width);
+            } else if (o.kind == ControlKind::Button && o.top < b.top &&
+                       overlap(o.left, o.width, b.left, b.width) * 2 >= b.width) {
+                distance = b.top - (o.top + o.height);
+            }
+            if (distance >= -2 && distance <= 16 && distance < nearest) {
+                nearest = distance;
+                introducer = &other;
+            }
+        }
+        if (introducer == nullptr) continue;
+        introducer->introduces.push_back(boxName);
+        box.widget->setAccessibleName(shownText(introducer->widget));
+    }
+}
+
+void QtToolkit::setFocusOrder(const std::vector<std::string>& order) {
+    for (auto& [name, c] : controls_) {
+        if (c.widget == nullptr) continue;
+        const bool inOrder = std::find(order.begin(), order.end(), name) != order.end();
+        if (!inOrder) c.widget->setFocusPolicy(Qt::NoFocus);
+    }
+    QWidget* previous = nullptr;
+    for (const auto& name : order) {
+        auto* w = widget(name);
+        if (w == nullptr) continue;
+        w->setFocusPolicy(Qt::StrongFocus);
+        if (previous != nullptr) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    if (!order.empty()) {
+        if (auto* first = widget(order.front())) first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtToolkit::showWindow() {
+    window_->show();
+    window_->activateWindow();
+}
+
+void QtToolkit::setWindowCaption(const std::string& caption) {
+    caption_ = caption;
+    if (!working_) window_->setWindowTitle(toShown(caption));
+}
+
+void QtToolkit::endProgram() {
+    if (window_) window_->hide();
+    std::fflush(nullptr);
+    // At once: no event loop, no destructors that could run more of the program.
+    std::_Exit(0);
+}
+
+void QtToolkit::onClick(const std::string& baseName, ClickHandler handler) { handlers_[baseName] = std::move(handler); }
+
+void QtToolkit::click(const std::string& name) {
+    const auto parts = splitControlName(name);
+    const auto found = handlers_.find(parts.base);
+    if (found == handlers_.end()) return;
+    const auto handler = found->second;
+    struct Running {
+        explicit Running(int& count) : count(count) { ++count; }
+        ~Running() { --count; }
+        int& count;
+    };
+    {
+        Running running(handlersRunning_);
+        handler(parts.index);
+    }
+    if (handlersRunning_ == 0) endWork();
+}
+
+bool QtToolkit::mayClose() {
+    // A rewrite must not be cut off: a close asked for during a pass ends the program after it.
+    if (working_) {
+        closeAsked_ = true;
+        return false;
+    }
+    // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
+    if (handlersRunning_ > 0) endProgram();
+    return true;
+}
+
+void QtToolkit::endWork() {
+    if (working_) {
+        dropHeldInput();
+        working_ = false;
+        window_->setWindowTitle(toShown(caption_));
+    }
+    if (closeAsked_) endProgram();
+}
+
+void QtToolkit::dropHeldInput() {
+    inputGuard_->active = true;
+    QCoreApplication::processEvents();
+    inputGuard_->active = false;
+}
+
+std::string QtToolkit::text(std::string_view name) const {
+    const auto& c = control(name);
+    if (c.widget == nullptr) return c.text;
+    return coreText(shownText(c.widget), c.widget->property(KeptBytes));
+}
+
+void QtToolkit::setText(std::string_view name, const std::string& text) {
+    auto& c = control(name);
+    if (c.widget == nullptr) {
+        c.text = text;
+        return;
+    }
+    const auto shown = toShown(text);
+    setShownText(c.widget, shown);
+    c.widget->setProperty(KeptBytes, keptBytes(text, shown));
+    if (c.spec.kind != ControlKind::TextBox && c.spec.kind != ControlKind::Image) c.widget->setAccessibleName(shown);
+    for (const auto& box : c.introduces) widget(box)->setAccessibleName(shown);
+}
+
+int QtToolkit::value(std::string_view name) const {
+    const auto* b = qobject_cast<const QAbstractButton*>(control(name).widget.data());
+    return b != nullptr && b->isChecked() ? 1 : 0;
+}
+
+void QtToolkit::setValue(std::string_view name, int value) {
+    auto* b = qobject_cast<QAbstractButton*>(control(name).widget.data());
+    if (b == nullptr) return;
+    auto* group = b->group();
+    // An exclusive group keeps its checked button; leaving none selected needs it relaxed.
+    if (group != nullptr && value == 0) group->setExclusive(false);
+    b->setChecked(value != 0);
+    if (group != nullptr && value == 0) group->setExclusive(true);
+}
+
+bool QtToolkit::enabled(std::string_view name) const {
+    const auto& c = control(name);
+    return c.widget != nullptr ? c.widget->isEnabled() : c.spec.enabled;
+}
+
+void QtToolkit::setEnabled(std::string_view name, bool enabled) {
+    auto& c = control(name);
+    if (c.widget != nullptr) c.widget->setEnabled(enabled);
+}
+
+void QtToolkit::listClear(std::string_view name) {
+    auto* l = list(name);
+    l->clear();
+    static_cast<ListExtent*>(l->itemDelegate())->widest = 0;
+}
+
+void QtToolkit::listAppend(std::string_view name, const std::string& entry) {
+    auto* l = list(name);
+    const auto shown = toShown(entry);
+    auto* item = new QListWidgetItem(shown);
+    if (const auto kept = keptBytes(entry, shown); kept.isValid()) item->setData(KeptBytesRole, kept);
+    auto* extent = static_cast<ListExtent*>(l->itemDelegate());
+    extent->widest = std::max(extent->widest, l->fontMetrics().horizontalAdvance(shown) + 8);
+    l->addItem(item);
+}
+
+void QtToolkit::listRemove(std::string_view name, int position) {
+    auto* l = list(name);
+    if (position < 0 || position >= l->count()) throw std::out_of_range("no list entry " + std::to_string(position));
+    delete l->takeItem(position);
+}
+
+int QtToolkit::listCount(std::string_view name) const { return list(name)->count(); }
+
+namespace {
+
+QListWidgetItem* entryAt(QListWidget* l, int position) {
+    auto* item = l->item(position);
+    if (item == nullptr) throw std::out_of_range("no list entry " + std::to_string(position));
+    return item;
+}
+
+}  // namespace
+
+std::string QtToolkit::listText(std::string_view name, int position) const {
+    const auto* item = entryAt(list(name), position);
+    return coreText(item->text(), item->data(KeptBytesRole));
+}
+
+bool QtToolkit::listSelected(std::string_view name, int position) const {
+    return entryAt(list(name), position)->isSelected();
+}
+
+void QtToolkit::listSetSelected(std::string_view name, int position, bool selected) {
+    entryAt(list(name), position)->setSelected(selected);
+}
+
+int QtToolkit::listFocused(std::string_view name) const { return list(name)->currentRow(); }
+
+void QtToolkit::listSetHorizontalExtent(std::string_view name, int pixels) {
+    auto* l = list(name);
+    static_cast<ListExtent*>(l->itemDelegate())->extent = pixels;
+    l->doItemsLayout();
+}
+
+int QtToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+    if (working_) dropHeldInput();
+    ArrowWhileAsking arrow(busy_);
+    return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons);
+}
+
+void QtToolkit::beep() { QApplication::beep(); }
+
+void QtToolkit::setBusyPointer(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void QtToolkit::pumpEvents() {
+    if (lastPump_.isValid() && lastPump_.elapsed() < FrameMilliseconds) return;
+    QCoreApplication::processEvents();
+    lastPump_.start();
+}
+
+void QtToolkit::showWork(const std::string& what) {
+    if (!window_) return;
+    working_ = true;
+    if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
+    window_->setWindowTitle(toShown(what + " - " + caption_));
+    inputGuard_->active = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    inputGuard_->active = false;
+    lastWorkShown_.start();
+}
+
+std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
+    if (working_) dropHeldInput();
+    auto folder = hostPath(request.initialFolder);
+    // A folder that is not there: the dialog starts where it likes.
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
+    ArrowWhileAsking arrow(busy_);
+    const auto chosen =
+        QFileDialog::getOpenFileName(window_.get(), toShown(request.title), folder, qtFilter(request.filter));
+    return chosen.isEmpty() ? std::string() : systemPath(chosen);
+}
+
+std::string QtToolkit::programFolder() const {
+    if (programFolder_.empty()) {
+        const auto executable = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+        programFolder_ = systemPath(programDataFolder(executable));
+    }
+    return programFolder_;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,85 @@
+// The window tests' program. It makes the application first, as every Qt widget needs it, and
+// can also run as a child process that plays one way of ending the program, so a test can watch
+// the program end.
+
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "app/module1.h"
+#include "platform/files.h"
+#include "tests/window/child_modes.h"
+#include "tests/window/qt_driver.h"
+
+namespace {
+
+using window_testing::ChildMode;
+
+// A click that pumps events until the program ends; it never returns by itself.
+void pumpForever(platform::Toolkit& t) {
+    for (;;) {
+        t.pumpEvents();
+        QThread::msleep(1);
+    }
+}
+
+// A pass's loop of files: shows each one, pumps nothing, and reports that it ran to its end.
+void workThroughFiles(platform::Toolkit& t) {
+    for (int i = 0; i < 40; ++i) {
+        t.showWork("\\data\\file" + std::to_string(i) + ".txt");
+        QThread::msleep(2);
+    }
+    std::puts(window_testing::WorkFinished);
+    std::fflush(stdout);
+}
+
+int runChild(ChildMode mode, int& argc, char** argv) {
+    platform::qt::QtApplication application(argc, argv);
+    window_testing::setApplication(application);
+    platform::FileSystem files;
+    const auto window = app::Main(application.toolkit(), files);
+    auto& t = application.toolkit();
+    auto* main = window_testing::toolkit().window();
+
+    switch (mode) {
+    case ChildMode::EndButton: QTimer::singleShot(0, [] { window_testing::click("cmdFINE"); }); break;
+    case ChildMode::EndButtonWhilePumping:
+    case ChildMode::CloseWhilePumping:
+        t.onClick("Command2", [&t](int) { pumpForever(t); });
+        QTimer::singleShot(0, [] { window_testing::click("Command2"); });
+        QTimer::singleShot(50, [mode, main] {
+            if (mode == ChildMode::EndButtonWhilePumping) {
+                window_testing::click("cmdFINE");
+            } else {
+                main->close();
+            }
+        });
+        break;
+    case ChildMode::CloseWindow: QTimer::singleShot(0, [main] { main->close(); }); break;
+    case ChildMode::CloseDuringWork:
+        t.onClick("Command2", [&t](int) { workThroughFiles(t); });
+        QTimer::singleShot(0, [] { window_testing::click("Command2"); });
+        // Arrives while the work runs; only the desktop's own events get through then.
+        QTimer::singleShot(20, [main] { main->close(); });
+        break;
+    }
+    const int code = application.run();
+    std::puts(window_testing::EventLoopReturned);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (const auto mode = window_testing::childMode(argv[i])) return runChild(*mode, argc, argv);
+    }
+    platform::qt::QtApplication application(argc, argv);
+    window_testing::setApplication(application);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,534 @@
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/didascalie.h"
+#include "app/module1.h"
+#include "app/window_layout.h"
+#include "platform/files.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_widgets.h"
+#include "tests/support/temp_dir.h"
+#include "tests/window/child_modes.h"
+#include "tests/window/qt_driver.h"
+
+namespace {
+
+using namespace window_testing;
+using platform::ControlKind;
+
+std::string shown(const QString& text) { return text.toStdString(); }
+
+// The program's real window, started as the program starts it.
+class RealWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        window = app::Main(toolkit(), files);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toolkit().window()));
+    }
+
+    platform::Toolkit& t() { return toolkit(); }
+    QWidget* main() { return toolkit().window(); }
+
+    static const platform::WindowSpec& layout() {
+        static const auto spec = app::frmALBUM_layout(app::Nome_Prodotto(app::Lingua::Italiano));
+        return spec;
+    }
+
+    platform::FileSystem files;
+    std::unique_ptr<app::FrmAlbum> window;
+};
+
+const char* qtClass(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Label: return "QLabel";
+    case ControlKind::TextBox: return "QLineEdit";
+    case ControlKind::Button: return "QPushButton";
+    case ControlKind::CheckBox: return "QCheckBox";
+    case ControlKind::OptionButton: return "QRadioButton";
+    case ControlKind::ListBox: return "QListWidget";
+    case ControlKind::Frame: return "QGroupBox";
+    default: return "QWidget";
+    }
+}
+
+TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
+    EXPECT_EQ(main()->objectName(), "frmALBUM");
+    EXPECT_EQ(main()->size(), QSize(619, 473));
+    EXPECT_EQ(main()->minimumSize(), main()->maximumSize()) << "the client area is fixed";
+    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Italiano));
+    EXPECT_FALSE(main()->windowIcon().isNull());
+    EXPECT_EQ(main()->style()->name().toLower(), "windows");
+
+    for (const auto& c : layout().controls) {
+        SCOPED_TRACE(c.name);
+        auto* w = toolkit().widget(c.name);
+        if (!c.visible) {
+            EXPECT_EQ(w, nullptr);
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(shown(w->objectName()), c.name);
+        EXPECT_TRUE(w->inherits(qtClass(c.kind))) << w->metaObject()->className();
+        EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height));
+        EXPECT_EQ(shown(w->parentWidget()->objectName()), c.container.empty() ? "frmALBUM" : c.container);
+        EXPECT_TRUE(w->isVisible());
+        if (c.name != "txtNOME_FILE_LOG") {
+            EXPECT_EQ(t().text(c.name), c.text);
+        }
+
+        const auto font = w->font();
+        EXPECT_EQ(font.pixelSize(), static_cast<int>(std::lround(c.font.points * 96 / 72)));
+        EXPECT_EQ(font.bold(), c.font.bold);
+        EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans") << "metric-compatible stand-in";
+        if (c.background) {
+            const auto role = c.kind == ControlKind::TextBox ? QPalette::Base : QPalette::Window;
+            EXPECT_EQ(w->palette().color(role), QColor(c.background->red, c.background->green, c.background->blue));
+        }
+        if (c.foreground) {
+            EXPECT_EQ(w->palette().color(QPalette::WindowText),
+                      QColor(c.foreground->red, c.foreground->green, c.foreground->blue));
+        }
+        if (c.transparent) {
+            EXPECT_FALSE(w->autoFillBackground());
+        }
+    }
+
+    EXPECT_EQ(t().text("txtNOME_FILE_LOG"), t().programFolder() + "\\Elenco_Files_Modificati.txt");
+    EXPECT_FALSE(t().enabled("Command1"));
+    EXPECT_FALSE(t().enabled("Command8"));
+    EXPECT_TRUE(widgetAs<QLineEdit>("txtNUM_FILE")->isReadOnly());
+    EXPECT_FALSE(widgetAs<QLineEdit>("txtPATH_RICERCA")->isReadOnly());
+    EXPECT_TRUE(widgetAs<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(widgetAs<QCheckBox>("Check3")->isChecked());
+    for (const char* option : {"Option1", "Option2", "Option3(0)", "Option3(1)"}) {
+        EXPECT_FALSE(widgetAs<QRadioButton>(option)->isChecked()) << option;
+    }
+    auto* list = widgetAs<QListWidget>("List1");
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(list->isSortingEnabled());
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(RealWindow, OptionButtonsExcludeEachOtherWithinTheirContainerOnly) {
+    click("Option1");
+    click("Option3(1)");
+    EXPECT_EQ(t().value("Option1"), 1);
+    EXPECT_EQ(t().value("Option3(1)"), 1) << "another container, another group";
+    click("Option2");
+    EXPECT_EQ(t().value("Option1"), 0);
+    EXPECT_EQ(t().value("Option2"), 1);
+    EXPECT_EQ(t().value("Option3(1)"), 1);
+    t().setValue("Option2", 0);
+    EXPECT_EQ(t().value("Option1") + t().value("Option2"), 0) << "a group may again have none selected";
+}
+
+// As on the classic desktop an option group is one tab stop (the arrows move inside it), so
+// the walk meets each group at its first button in the order.
+TEST_F(RealWindow, TheKeyboardWalksTheFocusOrderFromTheInputFolder) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    t().setEnabled("Command1", true);
+    t().setEnabled("Command8", true);
+    std::vector<std::string> expected;
+    std::set<std::string> groupsMet;
+    for (const auto& name : layout().focusOrder) {
+        const auto* option = qobject_cast<QRadioButton*>(widget(name));
+        if (option != nullptr && !groupsMet.insert(shown(option->parentWidget()->objectName())).second) continue;
+        expected.push_back(name);
+    }
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        walked.push_back(shown(focus->objectName()));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(shown(QApplication::focusWidget()->objectName()), expected.front()) << "and round again";
+
+    widget("Option2")->setFocus();
+    QTest::keyClick(widget("Option2"), Qt::Key_Up);
+    EXPECT_EQ(shown(QApplication::focusWidget()->objectName()), "Option1") << "the arrows move inside a group";
+}
+
+TEST_F(RealWindow, EveryWidgetCarriesAnAccessibleNameThatFollowsTheCaptions) {
+    for (const auto& c : layout().controls) {
+        if (!c.visible) continue;
+        auto* w = toolkit().widget(c.name);
+        auto* accessible = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(accessible, nullptr) << c.name;
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << c.name;
+    }
+    EXPECT_EQ(shown(widget("Command3")->accessibleName()), "Sfoglia / Ricerca   Cartella/Directory...");
+    EXPECT_EQ(shown(widget("txtPATH_RICERCA")->accessibleName()), "Cartella di input files") << "named after Label1";
+    EXPECT_EQ(shown(widget("Text2")->accessibleName()), "Sostituisci con il testo") << "named after the button above";
+    app::Image1_Click(t(), 1);
+    EXPECT_EQ(shown(widget("Command3")->accessibleName()), "Search Folder...");
+    EXPECT_EQ(shown(widget("txtPATH_RICERCA")->accessibleName()), "Folder input immagini");
+    EXPECT_EQ(shown(widget("txtNUM_FILE")->accessibleName()), "N.files found");
+}
+
+// Each way of ending runs in a child process of this program, which must end by itself.
+TEST(Ending, TheProgramEndsAtOnceWithNoQuestion) {
+    struct Case {
+        window_testing::ChildMode mode;
+        const char* story;
+        bool loopReturns;   // ended by leaving the event loop, not from inside a click
+        bool workFinishes;  // a pass in progress runs to its end first
+    };
+    const std::vector<Case> cases = {
+        {ChildMode::EndButton, "a click on cmdFINE", false, false},
+        {ChildMode::EndButtonWhilePumping, "cmdFINE clicked inside a click that pumps events", false, false},
+        {ChildMode::CloseWhilePumping, "the window closed inside a click that pumps events", false, false},
+        {ChildMode::CloseWindow, "the window closed by its title bar", true, false},
+        {ChildMode::CloseDuringWork, "the window closed during a pass: after the pass", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        const char* argument = nullptr;
+        for (const auto& m : ChildModes) {
+            if (m.mode == c.mode) argument = m.argument;
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(argument)});
+        ASSERT_TRUE(child.waitForFinished(20000)) << "the program did not end";
+        const auto output = child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(output.find(EventLoopReturned) != std::string::npos, c.loopReturns) << output;
+        EXPECT_EQ(output.find(WorkFinished) != std::string::npos, c.workFinishes) << output;
+    }
+}
+
+struct BytesCase {
+    const char* name;
+    std::string bytes;
+};
+
+class TextRoundTrip : public RealWindow, public testing::WithParamInterface<BytesCase> {};
+
+// Guards against the core reading back other bytes than it wrote (a Linux file name that is
+// not UTF-8, a long text cut at Qt's default length limit).
+TEST_P(TextRoundTrip, BytesComeBackExactlyFromListAndBoxes) {
+    const auto& bytes = GetParam().bytes;
+    t().listAppend("List1", "before");
+    t().listAppend("List1", bytes);
+    EXPECT_EQ(t().listText("List1", 1), bytes);
+    t().listRemove("List1", 0);
+    EXPECT_EQ(t().listText("List1", 0), bytes);
+    for (const char* control : {"txtPATH_RICERCA", "Text1", "txtNUM_FILE", "Label1", "Command2"}) {
+        t().setText(control, bytes);
+        EXPECT_EQ(t().text(control), bytes) << control;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextRoundTrip,
+    testing::Values(BytesCase{"Utf8Accents", "\\home\\ada\\citt\xc3\xa0\\perch\xc3\xa9.txt"},
+                    BytesCase{"Latin1FileName", "\\home\\ada\\caf\xe9 cr\xe8me.txt"},
+                    BytesCase{"StrayContinuationBytes", "\x80\x81 abc \xbf"},
+                    BytesCase{"CutSequenceAtTheEnd", "abc\xe2\x82"},
+                    BytesCase{"EncodedSurrogate", "x\xed\xa0\x80y"},
+                    BytesCase{"LongTextWithABadByte", std::string(70000, 'x') + "\xff"}),
+    [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RealWindow, TypingIntoABoxReplacesTheKeptBytes) {
+    t().setText("Text1", "caf\xe9");
+    auto* box = widgetAs<QLineEdit>("Text1");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "perche");
+    EXPECT_EQ(t().text("Text1"), "perche");
+}
+
+TEST_F(RealWindow, TheListSelectsAsAnExtendedSelectionWithTheMouse) {
+    for (int i = 0; i < 6; ++i) t().listAppend("List1", "\\data\\file" + std::to_string(i) + ".txt");
+    auto* list = widgetAs<QListWidget>("List1");
+    const auto entry = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    const auto selected = [this] {
+        std::vector<int> rows;
+        for (int i = 0; i < t().listCount("List1"); ++i) {
+            if (t().listSelected("List1", i)) rows.push_back(i);
+        }
+        return rows;
+    };
+    EXPECT_EQ(t().listFocused("List1"), -1);
+
+    click(list->viewport(), Qt::NoModifier, entry(1));
+    EXPECT_EQ(selected(), (std::vector<int>{1}));
+    EXPECT_EQ(t().listFocused("List1"), 1);
+
+    click(list->viewport(), Qt::ShiftModifier, entry(4));
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(t().listFocused("List1"), 4);
+
+    click(list->viewport(), Qt::ControlModifier, entry(2));
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(t().listFocused("List1"), 2);
+
+    t().listSetSelected("List1", 5, true);
+    EXPECT_TRUE(list->item(5)->isSelected());
+    t().listClear("List1");
+    EXPECT_EQ(t().listFocused("List1"), -1);
+}
+
+TEST_F(RealWindow, TheListScrollsAcrossItsExtentAndItsWidestEntry) {
+    auto* list = widgetAs<QListWidget>("List1");
+    t().listSetHorizontalExtent("List1", 800);
+    t().listAppend("List1", "short");
+    QApplication::processEvents();
+    const int viewport = list->viewport()->width();
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), 800 - viewport - 8);
+    t().listAppend("List1", std::string(400, 'W'));
+    QApplication::processEvents();
+    EXPECT_GE(list->horizontalScrollBar()->maximum() + viewport,
+              list->fontMetrics().horizontalAdvance(QString(400, QLatin1Char('W'))));
+}
+
+struct BoxCase {
+    const char* name;
+    platform::Buttons buttons;
+    QDialogButtonBox::StandardButton pressed;  // NoButton: closed with Escape
+    int answer;
+};
+
+class MessageBoxes : public RealWindow, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxes, AnswerWithTheButtonPressed) {
+    const auto& c = GetParam();
+    QString title;
+    bool modal = false;
+    WhenModalOpens answer([&](QWidget* box) {
+        title = box->windowTitle();
+        modal = box->isModal();
+        if (c.pressed == QDialogButtonBox::NoButton) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            press(box, c.pressed);
+        }
+    });
+    EXPECT_EQ(t().messageBox("Trovata stringa abc\r\nAnnullo messaggi (S/N) ?", c.buttons), c.answer);
+    EXPECT_TRUE(answer.acted());
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(shown(title), app::Nome_Prodotto(app::Lingua::Italiano)) << "no title: the application's name";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MessageBoxes,
+    testing::Values(BoxCase{"Yes", platform::Buttons::YesNo, QDialogButtonBox::Yes, platform::Yes},
+                    BoxCase{"No", platform::Buttons::YesNo, QDialogButtonBox::No, platform::No},
+                    BoxCase{"EscapeIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::No},
+                    BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Ok}),
+    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
+    const std::string line = "Confermi la nuova stringa " + std::string(4 * 1024 * 1024, 'a') + "\r\n" +
+                             std::string(300'000, '\n') + "Annullo messaggi (S/N) ?";
+    QRect box;
+    QRect screen;
+    QString text;
+    WhenModalOpens answer([&](QWidget* modal) {
+        box = modal->frameGeometry();
+        screen = modal->screen()->availableGeometry();
+        if (auto* area = modal->findChild<QPlainTextEdit*>("prompt")) text = area->toPlainText();
+        press(modal, QDialogButtonBox::Yes);
+    });
+    EXPECT_EQ(t().messageBox(line, platform::Buttons::YesNo, std::string("File: \\data\\big.txt")), platform::Yes);
+    ASSERT_TRUE(answer.acted());
+    EXPECT_TRUE(screen.contains(box)) << "box " << box.width() << "x" << box.height();
+    EXPECT_TRUE(text.startsWith("Confermi la nuova stringa aaaa"));
+    EXPECT_TRUE(text.endsWith("\nAnnullo messaggi (S/N) ?")) << "the question stays readable";
+    EXPECT_LT(text.size(), 200'000);
+}
+
+TEST(PromptForDisplay, BreaksLinesAtCrLfAndLoneCr) {
+    EXPECT_EQ(platform::qt::promptForDisplay("uno\r\ndue\rtre"), "uno\ndue\ntre");
+}
+
+TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
+    testing_support::TempDir dir;
+    dir.write("in/a.txt", "x");
+    const auto folder = QString::fromStdString((dir / "in").string());
+    QString startedIn;
+    WhenModalOpens answer([&](QWidget* dialog) {
+        startedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        choose(dialog, folder + "/a.txt");
+    });
+    platform::OpenDialogRequest request;
+    request.title = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
+    request.initialFolder = "C:" + dir.system("in") + "\\";
+    request.filter = "*.*";
+    request.defaultExtension = "*.*";
+    EXPECT_EQ(t().openFileDialog(request), dir.system("in/a.txt"));
+    EXPECT_EQ(startedIn, folder);
+
+    for (const std::string& missing : {std::string(), dir.system("gone") + "\\"}) {
+        request.initialFolder = missing;
+        WhenModalOpens cancel([&](QWidget* dialog) { choose(dialog, {}); });
+        EXPECT_EQ(t().openFileDialog(request), "") << "cancelled, starting in " << missing;
+        EXPECT_TRUE(cancel.acted());
+    }
+}
+
+TEST_F(RealWindow, TheProgramFolderIsTheExecutablesInTheSystemsForm) {
+    const auto folder = t().programFolder();
+    EXPECT_EQ(folder, platform::qt::systemPath(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(folder.front(), '\\');
+    EXPECT_NE(folder.back(), '\\');
+}
+
+TEST_F(RealWindow, TheBusyPointerStaysBalanced) {
+    t().setBusyPointer(true);
+    t().setBusyPointer(true);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    t().setBusyPointer(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    t().setBusyPointer(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A scan pumps after every file: the pump handles events at most once a frame.
+TEST_F(RealWindow, ThePumpHandlesEventsAtMostOnceAFrame) {
+    int ran = 0;
+    QElapsedTimer clock;
+    QThread::msleep(platform::qt::QtToolkit::FrameMilliseconds + 4);
+    t().pumpEvents();
+    clock.start();
+    QTimer::singleShot(0, [&ran] { ++ran; });
+    t().pumpEvents();
+    if (clock.elapsed() >= platform::qt::QtToolkit::FrameMilliseconds) GTEST_SKIP() << "the machine stalled";
+    EXPECT_EQ(ran, 0) << "a pump within a frame of the last one returns at once";
+    QThread::msleep(platform::qt::QtToolkit::FrameMilliseconds + 4);
+    t().pumpEvents();
+    EXPECT_EQ(ran, 1);
+}
+
+// A pass pumps no events, but shows its file: the window keeps answering the desktop and
+// takes no clicks or typing, then or afterwards.
+TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
+    int clicks = 0;
+    t().onClick("Command7", [&clicks](int) { ++clicks; });
+    auto* button = widget("Command7");
+    auto* box = widget("Text1");
+    const auto postClickAndTyping = [&] {
+        const QPointF at = button->rect().center();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                 : Qt::NoButton,
+                                                                Qt::NoModifier));
+        }
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    };
+
+    // The same events reach the window when no work is shown.
+    postClickAndTyping();
+    QApplication::processEvents();
+    ASSERT_EQ(clicks, 1);
+    ASSERT_EQ(t().text("Text1"), "a");
+    t().setText("Text1", "");
+
+    QString titleDuringWork;
+    t().onClick("Command2", [&](int) {
+        postClickAndTyping();
+        for (int i = 0; i < 10; ++i) {
+            t().showWork("\\data\\file" + std::to_string(i) + ".txt");
+            QThread::msleep(3);
+        }
+        titleDuringWork = main()->windowTitle();
+    });
+    click("Command2");
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(t().text("Text1"), "");
+    EXPECT_TRUE(titleDuringWork.startsWith("\\data\\file")) << shown(titleDuringWork);
+    EXPECT_TRUE(titleDuringWork.endsWith(QString::fromStdString(app::Nome_Prodotto(app::Lingua::Italiano))));
+    EXPECT_EQ(shown(main()->windowTitle()), t().windowCaption()) << "the title comes back after the work";
+}
+
+// Every caption of a window in a given language fits its control, so all of it can be read.
+void expectEveryCaptionFits(const platform::WindowSpec& spec) {
+    for (const auto& c : spec.controls) {
+        auto* w = toolkit().widget(c.name);
+        if (w == nullptr) continue;
+        const auto caption = QString::fromStdString(toolkit().text(c.name));
+        const QFontMetrics metrics(w->font());
+        if (auto* button = qobject_cast<platform::qt::CaptionButton*>(w)) {
+            const auto area = button->captionArea();
+            const auto lines = button->captionLines();
+            EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), area.height())
+                << c.name << ": \"" << shown(caption) << "\" in " << lines.size() << " lines";
+            for (const auto& line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(line), area.width()) << c.name << ": \"" << shown(line) << "\"";
+            }
+        } else if (qobject_cast<QLabel*>(w) != nullptr) {
+            EXPECT_LE(metrics.horizontalAdvance(caption), w->width()) << c.name << ": \"" << shown(caption) << "\"";
+            EXPECT_LE(metrics.height(), w->height()) << c.name;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = caption;
+            const auto element =
+                qobject_cast<QRadioButton*>(w) != nullptr ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+            const auto room = b->style()->subElementRect(element, &option, b);
+            EXPECT_LE(metrics.horizontalAdvance(caption), room.width()) << c.name << ": \"" << shown(caption) << "\"";
+        }
+    }
+}
+
+// The screenshots of the README come from here.
+TEST_F(RealWindow, RendersReadablyAtStartInItalianAndInEnglish) {
+    const QDir folder(QStringLiteral(TESSITORE_SCREENSHOTS));
+    ASSERT_TRUE(folder.mkpath("."));
+    struct Shot {
+        const char* file;
+        int flag;  // -1: as at start
+    };
+    for (const auto& shot : {Shot{"window-start.png", -1}, Shot{"window-english.png", 1}, Shot{"window-italian.png", 0}}) {
+        SCOPED_TRACE(shot.file);
+        if (shot.flag >= 0) click("Image1(" + std::to_string(shot.flag) + ")");
+        expectEveryCaptionFits(layout());
+        const auto image = main()->grab().toImage();
+        EXPECT_EQ(image.size(), QSize(619, 473) * image.devicePixelRatio());
+        EXPECT_TRUE(image.save(folder.filePath(shot.file)));
+    }
+    EXPECT_EQ(t().text("cmdFINE"), "F I N E");
+}
+
+TEST_F(RealWindow, AFlagClickSwitchesTheCaptionsOnTheRealWindow) {
+    click("Image1(1)");
+    EXPECT_EQ(t().text("cmdFINE"), "E N D");
+    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Inglese));
+    EXPECT_EQ(shown(widgetAs<QLabel>("Label6(4)")->text()), app::Nome_Prodotto(app::Lingua::Inglese));
+    click("Image1(0)");
+    EXPECT_EQ(t().text("Label1"), "Cartella di input immagini");
+    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Italiano));
+}
+
+}  // namespace
