@@ -58,31 +58,55 @@ std::tm localNow() {
     return fields;
 }
 
+int attributesOf(EntryKind kind, std::string_view name) {
+    int attributes = 0;
+    if (kind == EntryKind::Folder) attributes |= FolderAttribute;
+    if (kind == EntryKind::SystemEntry) attributes |= fc::SystemAttribute;
+    if (fc::isHiddenName(name)) attributes |= fc::HiddenAttribute;
+    return attributes;
+}
+
 }  // namespace
 
+// The cursor also remembers the kind of the name it gave last, so that the attributes of that
+// entry, asked for right after, need no second look at the disk.
 struct FileSystem::Cursor {
     DIR* dir = nullptr;
     EntryKinds kinds = EntryKinds::NormalFiles;
+    std::string folder;  // the pattern's folder part, as given
     std::string patternName;
+    std::string lastName;
+    EntryKind lastKind = EntryKind::SystemEntry;
 
     ~Cursor() { end(); }
 
     void end() {
         if (dir != nullptr) closedir(dir);
         dir = nullptr;
+        lastName.clear();
     }
 
-    bool takes(const dirent& entry) const {
+    bool takes(const dirent& entry) {
         const std::string_view name = entry.d_name;
         if (!fc::matchesPattern(name, patternName)) return false;
-        if (fc::isDotOrDotDot(name)) return kinds == EntryKinds::NormalFilesAndFolders;
+        if (fc::isDotOrDotDot(name)) {
+            lastKind = EntryKind::Folder;
+            return kinds == EntryKinds::NormalFilesAndFolders;
+        }
         if (fc::isHiddenName(name)) return false;
-        switch (kindOf(dir, entry)) {
+        lastKind = kindOf(dir, entry);
+        switch (lastKind) {
         case EntryKind::NormalFile: return true;
         case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
         case EntryKind::SystemEntry: return false;
         }
         return false;
+    }
+
+    // Whether path is the folder followed by the name given last.
+    bool gaveLast(std::string_view path) const {
+        return !lastName.empty() && path.size() == folder.size() + lastName.size() && path.starts_with(folder) &&
+               path.ends_with(lastName);
     }
 };
 
@@ -94,9 +118,10 @@ std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds)
     c.end();
     auto split = fc::splitPattern(pattern);
     c.kinds = kinds;
+    c.folder = std::move(split.folder);
     c.patternName = std::move(split.name);
     std::string used;
-    posix::onHostPath(split.folder, used, [&c](const char* p) {
+    posix::onHostPath(c.folder, used, [&c](const char* p) {
         c.dir = opendir(p);
         return c.dir == nullptr ? -1 : 0;
     });
@@ -107,24 +132,21 @@ std::string FileSystem::nextEntry() {
     auto& c = *cursor_;
     if (c.dir == nullptr) return {};
     while (const dirent* entry = readdir(c.dir)) {
-        if (c.takes(*entry)) return entry->d_name;
+        if (c.takes(*entry)) {
+            c.lastName = entry->d_name;
+            return c.lastName;
+        }
     }
     c.end();
     return {};
 }
 
 std::optional<int> FileSystem::attributes(const std::string& path) const {
+    if (cursor_->gaveLast(path)) return attributesOf(cursor_->lastKind, cursor_->lastName);
     std::string used;
     struct stat info {};
     if (posix::onHostPath(path, used, [&info](const char* p) { return lstat(p, &info); }) != 0) return std::nullopt;
-    int attributes = 0;
-    switch (kindOf(info.st_mode)) {
-    case EntryKind::NormalFile: break;
-    case EntryKind::Folder: attributes |= FolderAttribute; break;
-    case EntryKind::SystemEntry: attributes |= fc::SystemAttribute; break;
-    }
-    if (fc::isHiddenName(lastName(path))) attributes |= fc::HiddenAttribute;
-    return attributes;
+    return attributesOf(kindOf(info.st_mode), lastName(path));
 }
 
 FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {

@@ -41,7 +41,9 @@ int onHostPath(std::string_view systemPath, std::string& used, Op op) {
 }
 
 // The error for errno after an operation on hostPath. A missing entry is 53 when its folder
-// exists and 76 when the folder itself is missing.
+// exists and 76 when the folder itself is missing (or a part of the path is no folder); a refused
+// permission (EACCES, EPERM) is 70; a full volume, a quota or the size limit is 61; EIO is 57; too
+// many open files is 67; everything else, a read-only volume among it, is 75.
 FileError errorFor(int errnoValue, const std::string& hostPath);
 
 // An open file descriptor, or -1 with the reason.

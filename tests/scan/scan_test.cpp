@@ -214,6 +214,27 @@ TEST_F(Scan, HiddenAndSystemEntriesAreNeitherListedNorEntered) {
     EXPECT_EQ(load(""), Strings{folder("sub")});
 }
 
+// Pumps come after each matching file, listed or not, after each folder entry, and when a
+// folder's subfolders are done; a file that does not match and a folder without subfolders pump
+// nothing.
+TEST_F(Scan, EventsArePumpedAtTheirThreePlaces) {
+    tree.write("a.txt", "x");
+    tree.write("b.log", "x");
+    tree.write("_vti_cnf/c.txt", "x");
+    tree.makeFolder("_vti_cnf/inner");
+    struct Case {
+        const char* extension;
+        Strings entries;
+        int pumps;
+    };
+    for (const auto& c : {Case{"txt", {file("a.txt")}, 2 + 2}, Case{"", {folder("_vti_cnf"), folder("_vti_cnf/inner")}, 2 + 2},
+                          Case{"zip", {}, 0 + 2}}) {
+        const int before = toolkit.pumps();
+        EXPECT_EQ(load(c.extension), c.entries) << '"' << c.extension << '"';
+        EXPECT_EQ(toolkit.pumps() - before, c.pumps) << '"' << c.extension << '"';
+    }
+}
+
 TEST_F(Scan, SecondLoadReplacesTheList) {
     tree.write("a.txt", "x");
     tree.write("sub/b.txt", "x");
