@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/didascalie.h"
+#include "app/module1.h"
+#include "platform/files.h"
+#include "platform/headless/headless_toolkit.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using app::Lingua;
+
+// The program started on the headless toolkit, with its folder in a temporary folder.
+struct Started {
+    Started() {
+        toolkit.setProgramFolder(programFolder.system());
+        window = app::Main(toolkit, files);
+    }
+    testing_support::TempDir programFolder;
+    platform::HeadlessToolkit toolkit;
+    platform::FileSystem files;
+    std::unique_ptr<app::FrmAlbum> window;
+};
+
+struct Expected {
+    const char* control;
+    const char* italian;
+    const char* english;
+};
+
+// The captions each flag must show, written out on their own so a slip in the table shows.
+const std::vector<Expected> expectedCaptions = {
+    {"Label1", "Cartella di input immagini", "Folder input immagini"},
+    {"Label2", "Ricerca files con estensione", "Search files with extension"},
+    {"Label3", " ( * per tutti i files) o (gif / jpg / png / bmp)", " ( * for all files) or (gif / jpg / png / bmp)"},
+    {"Label4", "N.files trovati", "N.files found"},
+    {"Label5", "Cartella di output", "Folder of output"},
+    {"Label8", "Nome files con", "Name files with"},
+    {"Option1", "Maiuscole", "Uper case"},
+    {"Option2", "Minuscole", "Lower"},
+    {"Option3(0)", "Selez.tutti", "Select all"},
+    {"Option3(1)", "Deselez.tutti", "Not select all"},
+    {"Command1", "Cerca il testo", "Search Text"},
+    {"Command8", "Sostituisci con il testo", "Replace with Text "},
+    {"Command2", "Nuovo elenco files", "New dir files"},
+    {"Command3", "Sfoglia / Ricerca   Cartella/Directory...", "Search Folder..."},
+    {"cmdCANC_FILE", "Elimina files selez. da elenco", "Delete only select files"},
+    {"cmdCONFERMA", "Carica i nomi dei files della estensione indicata", "Loads only files of the indicated extension"},
+    {"cmdFINE", "F I N E", "E N D"},
+    {"cmdIns_File", "Inserisce un solo file in elenco", "Insert only one file"},
+    {"Check1", "Chiede conferma sostituzione", "Input confirm modify"},
+    {"Check3", "Elimina files e cartelle inutili", "Delete files and empy folders"},
+};
+
+void expectLanguage(const platform::HeadlessToolkit& t, Lingua lingua) {
+    const bool italian = lingua == Lingua::Italiano;
+    for (const auto& e : expectedCaptions) {
+        EXPECT_EQ(t.text(e.control), italian ? e.italian : e.english) << e.control;
+    }
+    const auto name = app::Nome_Prodotto(lingua);
+    EXPECT_EQ(t.windowCaption(), name);
+    EXPECT_EQ(t.text("Label6(4)"), name);
+    EXPECT_EQ(t.text("Label6(5)"), name);
+}
+
+// Everything the window shows and holds, one control a line, for whole comparisons.
+std::map<std::string, std::string> everything(const platform::HeadlessToolkit& t) {
+    std::map<std::string, std::string> state{{"caption", t.windowCaption()}};
+    for (const auto& c : t.window().controls) {
+        auto& s = state[c.name];
+        s = t.text(c.name) + " | value " + std::to_string(t.value(c.name)) + (t.enabled(c.name) ? " enabled" : " disabled");
+        if (c.kind == platform::ControlKind::ListBox) {
+            for (int i = 0; i < t.listCount(c.name); ++i) {
+                s += " | " + t.listText(c.name, i) + (t.listSelected(c.name, i) ? " (selected)" : "");
+            }
+        }
+    }
+    return state;
+}
+
+std::vector<std::string> changedBetween(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, state] : after) {
+        if (before.at(name) != state) changed.push_back(name);
+    }
+    return changed;
+}
+
+TEST(Captions, TheTwoFlagsSetTheTwoSetsBothWays) {
+    Started s;
+    s.toolkit.click("Image1(1)");
+    expectLanguage(s.toolkit, Lingua::Inglese);
+    s.toolkit.click("Image1(0)");
+    expectLanguage(s.toolkit, Lingua::Italiano);
+    EXPECT_EQ(s.toolkit.text("Label1"), "Cartella di input immagini") << "not its start text";
+    app::Image1_Click(s.toolkit, 7);
+    expectLanguage(s.toolkit, Lingua::Inglese);
+}
+
+TEST(Captions, TheItalianFlagRightAfterStartChangesExactlyTheFourStartLabels) {
+    Started s;
+    const auto atStart = everything(s.toolkit);
+    s.toolkit.click("Image1(0)");
+    EXPECT_EQ(changedBetween(atStart, everything(s.toolkit)),
+              (std::vector<std::string>{"Label1", "Label2", "Label3", "Label5"}));
+    expectLanguage(s.toolkit, Lingua::Italiano);
+    EXPECT_EQ(s.toolkit.applicationName(), app::Nome_Prodotto(Lingua::Italiano));
+}
+
+TEST(Captions, TheSwitchChangesNoSettingOrEntryAndTwiceIsAsOnce) {
+    Started s;
+    auto& t = s.toolkit;
+    t.setText("txtPATH_RICERCA", "\\data\\");
+    t.setText("Text1", "abc");
+    t.setValue("Check1", 0);
+    t.setValue("Option1", 1);
+    t.listAppend("List1", "\\data\\a.txt");
+    t.listAppend("List1", "\\data\\b.txt");
+    t.clickListEntry("List1", 1);
+    s.toolkit.click("Image1(1)");
+    const auto afterOnce = everything(t);
+    s.toolkit.click("Image1(1)");
+    EXPECT_EQ(everything(t), afterOnce);
+
+    s.toolkit.click("Image1(0)");
+    std::vector<std::string> captioned;
+    for (const auto& e : expectedCaptions) captioned.push_back(e.control);
+    captioned.insert(captioned.end(), {"Label6(4)", "Label6(5)", "caption"});
+    std::sort(captioned.begin(), captioned.end());
+    EXPECT_EQ(changedBetween(afterOnce, everything(t)), captioned) << "only the captions of the table";
+    EXPECT_EQ(t.text("Text1"), "abc");
+    EXPECT_EQ(t.value("Check1"), 0);
+    EXPECT_EQ(t.value("Option1"), 1);
+    EXPECT_TRUE(t.listSelected("List1", 1));
+    EXPECT_EQ(t.listFocused("List1"), 1);
+}
+
+// The language is told by cmdFINE's caption alone, and the completion message follows it.
+TEST(Captions, TheCompletionMessageFollowsTheCaptionOfTheEndButton) {
+    Started s;
+    auto& t = s.toolkit;
+    // As after an earlier load whose list has been cleared since: a pass over no entry.
+    t.setText("txtNUM_FILE", "1");
+    t.setEnabled("Command8", true);
+    t.setText("Text1", "abc");
+    const auto completion = [&t] {
+        t.clearEvents();
+        t.click("Command8");
+        const auto boxes = t.messageBoxes();
+        return boxes.empty() ? std::string("(no box)") : boxes.back().prompt + " [" + boxes.back().title + "]";
+    };
+    const auto title = " [" + app::Nome_Prodotto(Lingua::Italiano) + "]";
+    EXPECT_EQ(completion(), "Elaborazione terminata !" + title);
+    t.click("Image1(1)");
+    EXPECT_EQ(t.text("cmdFINE"), "E N D");
+    EXPECT_EQ(completion(), "End Work !" + title);
+    t.click("Image1(0)");
+    EXPECT_EQ(completion(), "Elaborazione terminata !" + title);
+}
+
+TEST(Captions, AFlagClickedDuringAScanChangesTheCaptionsAtOnceAndLeavesTheScanWhole) {
+    Started s;
+    auto& t = s.toolkit;
+    testing_support::TempDir tree;
+    for (const char* file : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) tree.write(file, "x");
+    t.setText("txtPATH_RICERCA", tree.system() + "\\");
+    std::string duringScan;
+    t.atPump([&] {
+        t.click("Image1(1)");
+        duringScan = t.text("cmdFINE") + " / " + t.text("Label1");
+    });
+    t.click("cmdCONFERMA");
+    EXPECT_EQ(duringScan, "E N D / Folder input immagini");
+    EXPECT_EQ(t.listCount("List1"), 4);
+    EXPECT_EQ(t.text("txtNUM_FILE"), "4");
+    EXPECT_TRUE(t.enabled("cmdCONFERMA"));
+    expectLanguage(t, Lingua::Inglese);
+}
+
+}  // namespace
