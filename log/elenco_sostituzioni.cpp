@@ -1,10 +1,61 @@
 #include "log/elenco_sostituzioni.h"
 
+#include "platform/text.h"
+
 namespace logfile {
 
-void Elenco_Sostituzioni::Apre_Elenco(const std::string&) {}
-void Elenco_Sostituzioni::Scrive_Intestazione(const std::string&) {}
-void Elenco_Sostituzioni::Scrive_Esito(const std::string&, edit::Stato_Riga) {}
-void Elenco_Sostituzioni::Chiude_Elenco() {}
+namespace {
+
+// A number joined into a message: one blank in the place of the sign.
+std::string signedNumber(int value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
+
+bool isPathError(int code) { return code == platform::ErrPathFileAccess || code == platform::ErrPathNotFound; }
+
+}  // namespace
+
+void Elenco_Sostituzioni::Apre_Elenco(const std::string& logPath) {
+    Chiude_Elenco();
+    const auto path = platform::trim(logPath);
+    const auto error = output_.create(path);
+    if (error.failed()) {
+        reportOpenFailure(path, error);
+        return;
+    }
+    openedPath_ = path;
+}
+
+void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
+    const auto cause = " ERR=" + signedNumber(error.code) + " - " + error.description;
+    const auto prompt = isPathError(error.code)
+                            ? "Errore in registrazione Elenco (forse e' un CD-ROM) " + logPath + "\r\r" +
+                                  "Tento di registrare sul disco C: " + "\r\r" + cause
+                            : "Errore in registrazione Elenco " + logPath + "\r\r" + cause;
+    toolkit_.beep();
+    toolkit_.messageBox(prompt, platform::Buttons::Ok);
+}
+
+void Elenco_Sostituzioni::Scrive_Intestazione(const std::string& fullPath) {
+    if (!isOpen()) return;
+    write(" ");
+    write("===== Elaborato file  " + fullPath + "======= " + files_.currentDate() + " - " + files_.currentTime());
+}
+
+void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, edit::Stato_Riga stato) {
+    switch (stato) {
+    case edit::Stato_Riga::Nessuna: return;
+    case edit::Stato_Riga::Trovata:
+    case edit::Stato_Riga::Sostituita: write(newLine); return;
+    case edit::Stato_Riga::Annullata: write("ANNULLATA SOSTITUZIONE - Stringa: " + newLine); return;
+    }
+}
+
+void Elenco_Sostituzioni::Chiude_Elenco() {
+    output_.close();
+    openedPath_.clear();
+}
+
+void Elenco_Sostituzioni::write(const std::string& line) {
+    if (output_.isOpen()) output_.writeLine(line);
+}
 
 }  // namespace logfile

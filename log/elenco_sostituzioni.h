@@ -15,17 +15,32 @@ class Elenco_Sostituzioni {
 public:
     Elenco_Sostituzioni(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
 
-    // Closes the log if open, then creates or empties the file. A failure is reported to the user
-    // here, and the later writes of the pass are dropped.
+    // Closes the log if open, then creates or empties the file at logPath with the blanks at both
+    // ends removed. A failure is reported to the user here, once, with a beep and a message box;
+    // the pass then goes on without a log and the later writes are dropped. No other path is tried.
     void Apre_Elenco(const std::string& logPath);
+    // The blank line and the header of a file's section: its path, the date and the time.
     void Scrive_Intestazione(const std::string& fullPath);
+    // The record of one line: the line for Trovata and Sostituita, the line after the refusal's
+    // opening for Annullata, nothing for Nessuna.
     void Scrive_Esito(const std::string& newLine, edit::Stato_Riga stato);
     void Chiude_Elenco();
 
+    // Whether the log is open; a failed write leaves it open, a failed opening does not.
+    bool isOpen() const { return output_.isOpen(); }
+    // The path the log was opened at (trimmed, as the file layer was given it), so that a pass
+    // can leave the log itself alone; empty while the log is not open.
+    const std::string& openedPath() const { return openedPath_; }
+
 private:
+    void reportOpenFailure(const std::string& logPath, const platform::FileError& error);
+    // A failed write is dropped without a message, as the pass must go on.
+    void write(const std::string& line);
+
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
     platform::TextOutput output_;
+    std::string openedPath_;
 };
 
 }  // namespace logfile
