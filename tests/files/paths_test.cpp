@@ -151,6 +151,19 @@ TEST_F(Enumeration, AttributesOfEachKind) {
     }
 }
 
+// Guards the shortcut that answers for the entry just enumerated without looking at the disk.
+TEST_F(Enumeration, AttributesDuringAnEnumerationMatchThoseAfterIt) {
+    const auto folder = dir.system("top\\");
+    std::vector<std::pair<std::string, std::optional<int>>> during;
+    for (auto name = files.firstEntry(folder + "*.*", EntryKinds::NormalFilesAndFolders); !name.empty();
+         name = files.nextEntry()) {
+        during.emplace_back(name, files.attributes(folder + name));
+        EXPECT_EQ(files.attributes(folder + "pipe.txt"), platform::files_common::SystemAttribute);
+    }
+    ASSERT_EQ(during.size(), 6u);
+    for (const auto& [name, attributes] : during) EXPECT_EQ(attributes, files.attributes(folder + name)) << name;
+}
+
 TEST(Clock, Formats) {
     namespace fc = platform::files_common;
     EXPECT_EQ(fc::formatDate(2024, 3, 7), "03-07-2024");
