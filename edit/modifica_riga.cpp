@@ -1,5 +1,6 @@
 #include "edit/modifica_riga.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
