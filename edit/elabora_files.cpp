@@ -155,11 +155,10 @@ private:
         toolkit_.messageBox(testo, platform::Buttons::Ok);
     }
 
-    // Whether two paths name one file: the same existing file however spelled, or, while either
-    // does not exist yet, the same path.
+    // Whether two paths name one file: the same path, which holds also for a file that does not
+    // exist yet, or the same existing file however spelled.
     bool stessoFile(const std::string& first, const std::string& second) const {
-        if (files_.attributes(first) && files_.attributes(second)) return files_.sameFile(first, second);
-        return formaConfrontabile(first) == formaConfrontabile(second);
+        return formaConfrontabile(first) == formaConfrontabile(second) || files_.sameFile(first, second);
     }
 
     platform::Toolkit& toolkit_;
