@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -146,7 +148,7 @@ struct ArrowWhileAsking {
 // list's, not the entry's.
 class QtToolkit::ListExtent final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ListExtent(QListWidget* list) : QStyledItemDelegate(list), metrics_(list->font()) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         auto size = QStyledItemDelegate::sizeHint(option, index);
@@ -154,8 +156,29 @@ public:
         return size;
     }
 
+    // Summing cached widths of characters costs a small part of laying out every entry, which a
+    // scan of thousands of files would feel; kerning is left out, the margin covers it.
+    void widen(const QString& entry) {
+        int width = 0;
+        for (const QChar c : entry) {
+            if (c.isSurrogate()) {
+                width = metrics_.horizontalAdvance(entry);
+                break;
+            }
+            auto& cached = advances_[c.unicode()];
+            if (cached == 0) cached = static_cast<std::int16_t>(metrics_.horizontalAdvance(c) + 1);
+            width += cached - 1;
+        }
+        widest = std::max(widest, width + Margin);
+    }
+
     int extent = 0;
     int widest = 0;
+
+private:
+    static constexpr int Margin = 12;
+    QFontMetrics metrics_;
+    QHash<char16_t, std::int16_t> advances_;
 };
 
 // While the window shows work, user input for it is swallowed: it takes no clicks or typing,
@@ -234,70 +257,8 @@ void QtToolkit::createWindow(const WindowSpec& spec) {
 }
 
 QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
-    const auto caption = toShown(c.text);
-    QWidget* w = nullptr;
-    switch (c.kind) {
-    case ControlKind::Label: {
-        auto* l = new QLabel(parent);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        w = l;
-        break;
-    }
-    case ControlKind::TextBox: {
-        auto* e = new QLineEdit(parent);
-        // A text box holds as much as the core puts in it.
-        e->setMaxLength(std::numeric_limits<int>::max());
-        e->setReadOnly(c.readOnly);
-        w = e;
-        break;
-    }
-    case ControlKind::Button: {
-        auto* b = new CaptionButton(parent);
-        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
-        w = b;
-        break;
-    }
-    case ControlKind::CheckBox: {
-        auto* b = new QCheckBox(parent);
-        b->setChecked(c.ticked);
-        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
-        w = b;
-        break;
-    }
-    case ControlKind::OptionButton: {
-        auto* b = new QRadioButton(parent);
-        b->setAutoExclusive(false);
-        auto*& group = optionGroups_[c.container];
-        if (group == nullptr) {
-            group = new QButtonGroup(window_.get());
-            group->setExclusive(true);
-        }
-        group->addButton(b);
-        QObject::connect(b, &QAbstractButton::clicked, b, [this, name = c.name] { click(name); });
-        w = b;
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
-        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        l->setSortingEnabled(false);
-        // Uniform sizes keep appending and the event pump cheap with thousands of entries.
-        l->setUniformItemSizes(true);
-        l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        l->setItemDelegate(new ListExtent(l));
-        w = l;
-        break;
-    }
-    case ControlKind::Frame: w = new QGroupBox(parent); break;
-    case ControlKind::Image:
-        w = new PictureBox(parent, picture(c.picture, QSize(c.width, c.height)), [this, name = c.name] { click(name); });
-        w->setToolTip(pictureDescription(c.picture));
-        break;
-    case ControlKind::Shape: w = new ShapeOutline(parent); break;
-    case ControlKind::OpenDialog: return nullptr;
-    }
-
+    auto* w = newWidget(c, parent);
+    if (w == nullptr) return nullptr;
     w->setObjectName(QString::fromStdString(c.name));
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setFont(qtFont(c.font));
@@ -310,12 +271,73 @@ QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
         if (role == QPalette::Window && !c.transparent) w->setAutoFillBackground(true);
     }
     w->setPalette(palette);
+
+    const auto caption = toShown(c.text);
     setShownText(w, caption);
     w->setProperty(KeptBytes, keptBytes(c.text, caption));
     w->setAccessibleName(c.kind == ControlKind::Image ? pictureDescription(c.picture)
                          : caption.isEmpty()          ? QString::fromStdString(c.name)
                                                       : caption);
     return w;
+}
+
+QWidget* QtToolkit::newWidget(const ControlSpec& c, QWidget* parent) {
+    const auto clicks = [this, name = c.name](QAbstractButton* b) {
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, name] { click(name); });
+        return b;
+    };
+    switch (c.kind) {
+    case ControlKind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
+    }
+    case ControlKind::TextBox: {
+        auto* e = new QLineEdit(parent);
+        // A text box holds as much as the core puts in it.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->setReadOnly(c.readOnly);
+        return e;
+    }
+    case ControlKind::Button: return clicks(new CaptionButton(parent));
+    case ControlKind::CheckBox: {
+        auto* b = new QCheckBox(parent);
+        b->setChecked(c.ticked);
+        return clicks(b);
+    }
+    case ControlKind::OptionButton: {
+        auto* b = new QRadioButton(parent);
+        b->setAutoExclusive(false);
+        auto*& group = optionGroups_[c.container];
+        if (group == nullptr) {
+            // Exclusive, yet starting with none selected.
+            group = new QButtonGroup(window_.get());
+            group->setExclusive(true);
+        }
+        group->addButton(b);
+        return clicks(b);
+    }
+    case ControlKind::ListBox: {
+        auto* l = new QListWidget(parent);
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setSortingEnabled(false);
+        // Uniform sizes keep appending and the event pump cheap with thousands of entries.
+        l->setUniformItemSizes(true);
+        l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        l->setItemDelegate(new ListExtent(l));
+        return l;
+    }
+    case ControlKind::Frame: return new QGroupBox(parent);
+    case ControlKind::Image: {
+        auto* p = new PictureBox(parent, picture(c.picture, QSize(c.width, c.height)), [this, name = c.name] { click(name); });
+        p->setToolTip(pictureDescription(c.picture));
+        return p;
+    }
+    case ControlKind::Shape: return new ShapeOutline(parent);
+    case ControlKind::OpenDialog: return nullptr;
+    }
+    return nullptr;
 }
 
 // A text box has no caption of its own; it is named, for screen readers, after the label on its
@@ -487,8 +509,7 @@ void QtToolkit::listAppend(std::string_view name, const std::string& entry) {
     const auto shown = toShown(entry);
     auto* item = new QListWidgetItem(shown);
     if (const auto kept = keptBytes(entry, shown); kept.isValid()) item->setData(KeptBytesRole, kept);
-    auto* extent = static_cast<ListExtent*>(l->itemDelegate());
-    extent->widest = std::max(extent->widest, l->fontMetrics().horizontalAdvance(shown) + 8);
+    static_cast<ListExtent*>(l->itemDelegate())->widen(shown);
     l->addItem(item);
 }
 

@@ -82,7 +82,9 @@ private:
     Control& control(std::string_view name);
     const Control& control(std::string_view name) const;
     QListWidget* list(std::string_view name) const;
+    // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& spec, QWidget* parent);
+    QWidget* newWidget(const ControlSpec& spec, QWidget* parent);
     void nameTextBoxesAfterCaptions();
     void setFocusOrder(const std::vector<std::string>& order);
     void click(const std::string& control);
