@@ -10,11 +10,13 @@ namespace {
 
 const QColor border{40, 40, 40};
 
-void drawItalianFlag(QPainter& p, const QRectF& r) {
-    const qreal band = r.width() / 3;
-    p.fillRect(QRectF(r.left(), r.top(), band, r.height()), QColor(0, 146, 70));
-    p.fillRect(QRectF(r.left() + band, r.top(), band, r.height()), QColor(244, 245, 240));
-    p.fillRect(QRectF(r.left() + 2 * band, r.top(), r.width() - 2 * band, r.height()), QColor(206, 43, 55));
+// Whole-pixel bands, the outer two alike, so no band edge blurs.
+void drawItalianFlag(QPainter& p, const QRect& r) {
+    const int outer = (r.width() + 1) / 3;
+    const int middle = r.width() - 2 * outer;
+    p.fillRect(QRect(r.left(), r.top(), outer, r.height()), QColor(0, 146, 70));
+    p.fillRect(QRect(r.left() + outer, r.top(), middle, r.height()), QColor(244, 245, 240));
+    p.fillRect(QRect(r.left() + outer + middle, r.top(), outer, r.height()), QColor(206, 43, 55));
 }
 
 // The British flag on a 60 x 30 grid, scaled into the rectangle.
@@ -51,9 +53,9 @@ QPixmap picture(const std::string& name, QSize size) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF inside(1, 1, size.width() - 2, size.height() - 2);
+    const QRect inside(1, 1, size.width() - 2, size.height() - 2);
     if (name == "flag_it") drawItalianFlag(p, inside);
-    if (name == "flag_uk") drawBritishFlag(p, inside);
+    if (name == "flag_uk") drawBritishFlag(p, QRectF(inside));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(border);
     p.setBrush(Qt::NoBrush);

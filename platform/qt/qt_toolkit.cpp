@@ -393,13 +393,14 @@ void QtToolkit::setFocusOrder(const std::vector<std::string>& order) {
 }
 
 void QtToolkit::showWindow() {
+    if (!window_) return;
     window_->show();
     window_->activateWindow();
 }
 
 void QtToolkit::setWindowCaption(const std::string& caption) {
     caption_ = caption;
-    if (!working_) window_->setWindowTitle(toShown(caption));
+    if (window_ && !working_) window_->setWindowTitle(toShown(caption));
 }
 
 void QtToolkit::endProgram() {
