@@ -63,6 +63,8 @@ public:
     void showWork(const std::string& what) override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string programFolder() const override;
+    // For tests: the program folder to use instead of the executable's (system form).
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
