@@ -63,3 +63,6 @@ printf '%-28s %10.1f %12d   %s x the line; the line alone: %d KiB before editing
 printf '%-28s %10.1f %12d   ratio %s (goal: 2 or less)\n' 'sed s///gI, LC_ALL=C.UTF-8' "$sed_utf8_ms" "$sed_utf8_kib" \
   "$(ratio "$editor_ms" "$sed_utf8_ms")"
 printf '%-28s %10.1f %12d   ratio %s\n' 'sed s///gI, LC_ALL=C' "$sed_c_ms" "$sed_c_kib" "$(ratio "$editor_ms" "$sed_c_ms")"
+printf 'TABLE|Replace in one %d MB line (%d occurrences)|%.1f ms|sed s///gI: %.1f ms|%s (goal 2)|%d KiB\n' \
+  "$((line_bytes / 1000000))" "$(value replacements "$work/editor.best")" "$editor_ms" "$sed_utf8_ms" \
+  "$(ratio "$editor_ms" "$sed_utf8_ms")" "$editor_kib"

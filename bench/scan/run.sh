@@ -48,3 +48,6 @@ if [[ "$entries" != "$find_count" ]]; then
   echo "the load listed $entries entries where find found $find_count" >&2
   exit 1
 fi
+printf 'TABLE|Load the list (%d .txt files of %s)|%.1f ms|find -iname: %.1f ms|%.2f (goal 3)|%d KiB\n' \
+  "$entries" "$(find "$tree" -type f | wc -l)" "$load_ms" "$find_ms" \
+  "$(awk -v a="$load_ms" -v b="$find_ms" 'BEGIN { print a / b }')" "$rss_after"
