@@ -68,11 +68,15 @@ bool HeadlessToolkit::click(std::string_view name) {
     const auto parts = splitControlName(name);
     const auto handler = handlers_.find(parts.base);
     if (handler == handlers_.end()) return true;
+    // A click inside another click's pump lets the end of the program unwind the outer one too.
+    ++clicksRunning_;
     try {
         handler->second(parts.index);
     } catch (const ProgramEnded&) {
+        if (--clicksRunning_ > 0) throw;
         return false;
     }
+    --clicksRunning_;
     return true;
 }
 

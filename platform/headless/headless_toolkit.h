@@ -137,6 +137,7 @@ private:
     std::string programFolder_ = "\\tmp";
     std::string applicationName_;
     int pumps_ = 0;
+    int clicksRunning_ = 0;
     bool busy_ = false;
     bool ended_ = false;
     bool shown_ = false;

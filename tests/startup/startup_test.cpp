@@ -2,6 +2,7 @@
 
 #include "app/module1.h"
 #include "platform/headless/headless_toolkit.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TEST(Startup, EndButtonEndsTheProgramAtOnce) {
     EXPECT_FALSE(s.toolkit.click("cmdFINE"));
     EXPECT_TRUE(s.toolkit.ended());
     EXPECT_TRUE(s.toolkit.events().empty()) << "no question on quitting";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, EndButtonClickedDuringAScanEndsItAtOnce) {
+    testing_support::TempDir tree;
+    for (const char* name : {"a/1.txt", "a/2.txt", "b/3.txt", "c/4.txt"}) tree.write(name, "x\r\n");
+    Started s("\\opt\\tool");
+    auto& t = s.toolkit;
+    t.setText("txtPATH_RICERCA", tree.system());
+    t.setText("txtESTENSIONE", "txt");
+    t.atPump([&t] { t.click("cmdFINE"); });
+    EXPECT_FALSE(t.click("cmdCONFERMA"));
+    EXPECT_TRUE(t.ended());
+    EXPECT_EQ(t.listCount("List1"), 1) << "nothing listed after the pump that ended the program";
+    EXPECT_EQ(t.beeps(), 0) << "the load never reached its end";
 }
 
 }  // namespace
