@@ -55,8 +55,7 @@ public:
 
     void esegui(const Intervallo_Files& intervallo) {
         toolkit_.setBusyPointer(true);
-        logPath_ = platform::trim(toolkit_.text("txtNOME_FILE_LOG"));
-        elenco_.Apre_Elenco(logPath_);
+        elenco_.Apre_Elenco(platform::trim(toolkit_.text("txtNOME_FILE_LOG")));
         for (int n = intervallo.Da_File; n <= intervallo.A_File; ++n) elaboraVoce(n - 1);
         input_.close();
         output_.close();
@@ -94,14 +93,14 @@ private:
     // Opens the input and, in replace mode, the output; reports and returns false when a step
     // fails, with nothing left open and the listed file untouched.
     bool apre(const File_In_Lavoro& file) {
-        if (stessoFile(file.voce, logPath_)) return erroreLettura(file);
+        if (eIlLog(file.voce)) return erroreLettura(file);
         if (file.modo == Modo::SoloRicerca) {
             if (input_.open(file.voce).failed()) return erroreLettura(file);
             return true;
         }
         // Copying a file onto itself and then emptying it would destroy it, and a backup that is
         // the log would mix the log into the file being rewritten.
-        if (stessoFile(file.voce, file.nomeCopia) || stessoFile(file.nomeCopia, logPath_)) return erroreLettura(file);
+        if (stessoFile(file.voce, file.nomeCopia) || eIlLog(file.nomeCopia)) return erroreLettura(file);
         // The line-by-line rewrite would corrupt a file that is not text.
         if (files_.holdsNulByte(file.voce)) {
             avvisa("File non di testo, non modificato " + file.fullPath);
@@ -161,10 +160,12 @@ private:
         return formaConfrontabile(first) == formaConfrontabile(second) || files_.sameFile(first, second);
     }
 
+    // Whether path names the log this pass is writing.
+    bool eIlLog(const std::string& path) const { return elenco_.isOpen() && stessoFile(path, elenco_.openedPath()); }
+
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
     logfile::Elenco_Sostituzioni elenco_;
-    std::string logPath_;
     platform::TextInput input_;
     platform::TextOutput output_;
 };
