@@ -85,6 +85,11 @@ printf '%-20s %10.1f %10d\n' 'sed -i.bak' "$sed_ms" "$sed_kib"
 printf '%-20s %10.1f %10d   ratio %s (goal: 1.5 or less)\n' 'replace pass' "$replace_ms" "$replace_kib" \
   "$(ratio "$replace_ms" "$sed_ms")"
 
+printf 'TABLE|Search-only pass (%d .txt files)|%.1f ms|grep -r -i -F -c: %.1f ms|%s (goal 2)|%d KiB\n' \
+  "$files" "$search_ms" "$grep_ms" "$(ratio "$search_ms" "$grep_ms")" "$search_kib"
+printf 'TABLE|Replace pass, confirmation off (%d .txt files)|%.1f ms|sed -i.bak s///gI: %.1f ms|%s (goal 1.5)|%d KiB\n' \
+  "$files" "$replace_ms" "$sed_ms" "$(ratio "$replace_ms" "$sed_ms")" "$replace_kib"
+
 # Both leave the same .txt files: the tree's lines all end with CR LF, which the pass keeps.
 if ! diff -r -q -x '*.bak' -x '*.log' -x '*.htm' -x '*.dat' -x '.tessitore-bench-tree' "$work/sed" "$work/pass" > /dev/null; then
   echo "sed and the replace pass left different files" >&2
@@ -134,5 +139,7 @@ for name in short long; do
   read -r ms kib < <(measure "$bench" replace "$work/big/$name.list" "$work/program" "$work/big/$name.log")
   read -r sms skib < <(measure sed -i.bak 's/NEEDLE/REPL/gI' "$work/big/$name.sed.txt")
   printf '  %-6s replace pass %8.1f ms %8d KiB   sed %8.1f ms %8d KiB\n' "$name" "$ms" "$kib" "$sms" "$skib"
+  [[ $name == short ]] && printf 'TABLE|Replace pass over one %d MB file of short lines|%.1f ms|sed -i.bak s///gI: %.1f ms|%s|%d KiB\n' \
+    "$big_mb" "$ms" "$sms" "$(ratio "$ms" "$sms")" "$kib"
   rm -f "$work/big/$name".*.txt* "$work/program"/*
 done
