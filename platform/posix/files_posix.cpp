@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/files.h"
@@ -149,6 +150,8 @@ std::optional<int> FileSystem::attributes(const std::string& path) const {
     return attributesOf(kindOf(info.st_mode), lastName(path));
 }
 
+constexpr std::size_t CopyBufferSize = 256 * 1024;
+
 FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
     const auto input = posix::openForReading(source);
     if (input.error.failed()) return input.error;
@@ -165,15 +168,18 @@ FileError FileSystem::copyFile(const std::string& source, const std::string& tar
         posix::closeFile(input.fd);
         return output.error;
     }
-    std::vector<char> buffer(256 * 1024);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     FileError failure;
+    std::size_t copied = 0;
     for (;;) {
         std::size_t got = 0;
-        failure = posix::readSome(input.fd, buffer.data(), buffer.size(), got);
+        failure = posix::readSome(input.fd, buffer.get(), CopyBufferSize, got);
         if (failure.failed() || got == 0) break;
-        failure = posix::writeAll(output.fd, buffer.data(), got);
+        failure = posix::writeAll(output.fd, buffer.get(), got);
         if (failure.failed()) break;
+        copied += got;
     }
+    if (!failure.failed()) failure = posix::truncateTo(output.fd, copied);
     posix::closeFile(input.fd);
     const auto closed = posix::closeFile(output.fd);
     return failure.failed() ? failure : closed;
@@ -188,12 +194,12 @@ bool FileSystem::sameFile(const std::string& first, const std::string& second) c
 bool FileSystem::holdsNulByte(const std::string& path) const {
     const auto input = posix::openForReading(path);
     if (input.error.failed()) return false;
-    std::vector<char> buffer(256 * 1024);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     bool found = false;
     for (;;) {
         std::size_t got = 0;
-        if (posix::readSome(input.fd, buffer.data(), buffer.size(), got).failed() || got == 0) break;
-        if (std::memchr(buffer.data(), '\0', got) != nullptr) {
+        if (posix::readSome(input.fd, buffer.get(), CopyBufferSize, got).failed() || got == 0) break;
+        if (std::memchr(buffer.get(), '\0', got) != nullptr) {
             found = true;
             break;
         }

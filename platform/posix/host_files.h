@@ -56,8 +56,10 @@ struct Opened {
 // is refused with 75 before it is opened, so nothing blocks.
 Opened openForReading(std::string_view systemPath);
 
-// Opens a regular file for writing, created when missing and emptied otherwise; an existing file
-// keeps its permissions and its identity. A name that does not exist as written but differs only
+// Opens a regular file for writing, created when missing; an existing file keeps its content
+// until the writer cuts it to what it wrote (truncateTo), and keeps its permissions and identity.
+// Overwriting in place rather than emptying at open spares the volume the forced flush that some
+// file systems make of a file emptied and written again. A name that does not exist as written but differs only
 // in case from one existing file names that file. Folders and system entries are refused with 75.
 Opened openForWriting(std::string_view systemPath);
 
@@ -65,6 +67,8 @@ Opened openForWriting(std::string_view systemPath);
 FileError readSome(int fd, char* buffer, std::size_t size, std::size_t& got);
 // Writes all bytes, resuming after partial writes.
 FileError writeAll(int fd, const char* data, std::size_t size);
+// Cuts the file to size bytes, dropping whatever an earlier, longer content left behind.
+FileError truncateTo(int fd, std::size_t size);
 // Closes fd; a failure of the close itself is reported.
 FileError closeFile(int fd);
 

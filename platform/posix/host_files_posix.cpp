@@ -164,7 +164,7 @@ Opened openForWriting(std::string_view systemPath) {
         present = stat(path.c_str(), &info) == 0;
     }
     if (present && !S_ISREG(info.st_mode)) return {-1, notRegular(info)};
-    return openChecked(path, O_WRONLY | O_CREAT | O_TRUNC);
+    return openChecked(path, O_WRONLY | O_CREAT);
 }
 
 FileError readSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
@@ -190,6 +190,15 @@ FileError writeAll(int fd, const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+FileError truncateTo(int fd, std::size_t size) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) == size) return {};
+    while (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) return errorFor(errno, {});
     }
     return {};
 }

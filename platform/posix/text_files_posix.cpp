@@ -90,17 +90,24 @@ FileError TextInput::readLine(std::string& line) {
 }
 
 void TextInput::close() {
-    if (impl_->fd >= 0) posix::closeFile(impl_->fd);
-    *impl_ = Impl{};
+    auto& in = *impl_;
+    if (in.fd >= 0) posix::closeFile(in.fd);
+    // The buffer stays for the next file: a pass opens thousands.
+    in.fd = -1;
+    in.begin = in.end = 0;
+    in.ended = false;
+    in.pending = {};
 }
 
 struct TextOutput::Impl {
     int fd = -1;
     std::string buffer;
+    std::size_t written = 0;
     FileError failure;  // the first failure; every later write and the close report it
 
     void flush() {
         if (!failure.failed() && !buffer.empty()) failure = posix::writeAll(fd, buffer.data(), buffer.size());
+        written += buffer.size();
         buffer.clear();
     }
 };
@@ -132,9 +139,13 @@ FileError TextOutput::close() {
     auto& out = *impl_;
     if (out.fd < 0) return {};
     out.flush();
+    if (!out.failure.failed()) out.failure = posix::truncateTo(out.fd, out.written);
     const auto closed = posix::closeFile(out.fd);
     auto result = out.failure.failed() ? out.failure : closed;
-    out = Impl{};
+    out.fd = -1;
+    out.written = 0;
+    out.buffer.clear();
+    out.failure = {};
     return result;
 }
 
