@@ -23,6 +23,12 @@ struct File_In_Lavoro {
     Modo modo = Modo::SoloRicerca;
 };
 
+// A path as the pass compares it with others: its spelling and, for an existing file, its identity.
+struct Percorso_Noto {
+    std::string forma;
+    std::optional<platform::FileIdentity> identita;
+};
+
 // A failure met after the file was opened.
 struct Guasto {
     enum class Fase { Lettura, Scrittura };
@@ -56,6 +62,7 @@ public:
     void esegui(const Intervallo_Files& intervallo) {
         toolkit_.setBusyPointer(true);
         elenco_.Apre_Elenco(platform::trim(toolkit_.text("txtNOME_FILE_LOG")));
+        if (elenco_.isOpen()) log_ = conosci(elenco_.openedPath());
         for (int n = intervallo.Da_File; n <= intervallo.A_File; ++n) elaboraVoce(n - 1);
         input_.close();
         output_.close();
@@ -93,14 +100,16 @@ private:
     // Opens the input and, in replace mode, the output; reports and returns false when a step
     // fails, with nothing left open and the listed file untouched.
     bool apre(const File_In_Lavoro& file) {
-        if (eIlLog(file.voce)) return erroreLettura(file);
+        const auto listato = conosci(file.voce);
+        if (eIlLog(listato)) return erroreLettura(file);
         if (file.modo == Modo::SoloRicerca) {
             if (input_.open(file.voce).failed()) return erroreLettura(file);
             return true;
         }
         // Copying a file onto itself and then emptying it would destroy it, and a backup that is
         // the log would mix the log into the file being rewritten.
-        if (stessoFile(file.voce, file.nomeCopia) || eIlLog(file.nomeCopia)) return erroreLettura(file);
+        const auto copia = conosci(file.nomeCopia);
+        if (stessoFile(listato, copia) || eIlLog(copia)) return erroreLettura(file);
         // The line-by-line rewrite would corrupt a file that is not text.
         if (files_.holdsNulByte(file.voce)) {
             avvisa("File non di testo, non modificato " + file.fullPath);
@@ -154,18 +163,21 @@ private:
         toolkit_.messageBox(testo, platform::Buttons::Ok);
     }
 
+    Percorso_Noto conosci(const std::string& path) const { return {formaConfrontabile(path), files_.identity(path)}; }
+
     // Whether two paths name one file: the same path, which holds also for a file that does not
     // exist yet, or the same existing file however spelled.
-    bool stessoFile(const std::string& first, const std::string& second) const {
-        return formaConfrontabile(first) == formaConfrontabile(second) || files_.sameFile(first, second);
+    static bool stessoFile(const Percorso_Noto& first, const Percorso_Noto& second) {
+        return first.forma == second.forma || (first.identita && first.identita == second.identita);
     }
 
-    // Whether path names the log this pass is writing.
-    bool eIlLog(const std::string& path) const { return elenco_.isOpen() && stessoFile(path, elenco_.openedPath()); }
+    // Whether the path names the log this pass is writing.
+    bool eIlLog(const Percorso_Noto& path) const { return log_ && stessoFile(path, *log_); }
 
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
     logfile::Elenco_Sostituzioni elenco_;
+    std::optional<Percorso_Noto> log_;  // while the log is open
     platform::TextInput input_;
     platform::TextOutput output_;
 };

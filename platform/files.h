@@ -6,6 +6,7 @@
 // exist as written); the host-specific half of each operation lives in its own file.
 // Failures come back as values: an error number with a description, never an exception.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ struct FileError {
 };
 
 inline constexpr int FolderAttribute = 16;
+
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 enum class EntryKinds { NormalFiles, NormalFilesAndFolders };
 
@@ -91,6 +99,10 @@ public:
 
     // Copies source onto target byte for byte, replacing target's content.
     FileError copyFile(const std::string& source, const std::string& target) const;
+
+    // What tells one existing file from another, however its path is spelled; empty when the
+    // path names no existing entry.
+    std::optional<FileIdentity> identity(const std::string& path) const;
 
     // Whether the two paths name one and the same existing file, however they are spelled.
     bool sameFile(const std::string& first, const std::string& second) const;

@@ -185,10 +185,15 @@ FileError FileSystem::copyFile(const std::string& source, const std::string& tar
     return failure.failed() ? failure : closed;
 }
 
+std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
+    struct stat info {};
+    if (!statOf(path, info)) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool FileSystem::sameFile(const std::string& first, const std::string& second) const {
-    struct stat a {};
-    struct stat b {};
-    return statOf(first, a) && statOf(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto a = identity(first);
+    return a && a == identity(second);
 }
 
 bool FileSystem::holdsNulByte(const std::string& path) const {

@@ -74,7 +74,8 @@ FileError notRegular(const struct stat& info) {
 }
 
 // Opens an entry already known to be a regular file; O_NONBLOCK keeps an entry that became a
-// FIFO meanwhile from blocking, and the second look refuses it.
+// FIFO meanwhile from blocking, and the second look refuses it. On a regular file the flag
+// changes nothing, so it stays.
 Opened openChecked(const std::string& path, int flags) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return {-1, errorFor(errno, path)};
@@ -88,7 +89,6 @@ Opened openChecked(const std::string& path, int flags) {
         close(fd);
         return {-1, notRegular(info)};
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return {fd, {}};
 }
 
