@@ -49,5 +49,5 @@ if [[ "$entries" != "$find_count" ]]; then
   exit 1
 fi
 printf 'TABLE|Load the list (%d .txt files of %s)|%.1f ms|find -iname: %.1f ms|%.2f (goal 3)|%d KiB\n' \
-  "$entries" "$(find "$tree" -type f | wc -l)" "$load_ms" "$find_ms" \
+  "$entries" "$(find "$tree" -type f ! -name .tessitore-bench-tree | wc -l)" "$load_ms" "$find_ms" \
   "$(awk -v a="$load_ms" -v b="$find_ms" 'BEGIN { print a / b }')" "$rss_after"
