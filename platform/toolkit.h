@@ -88,7 +88,7 @@ public:
 
     // Window. endProgram closes everything at once, with no question, also from inside a
     // handler that is pumping events; it does not return.
-    virtual void createWindow(const WindowSpec& spec) = 0;
+    virtual void createWindow(const WindowSpec& layout) = 0;
     virtual void showWindow() = 0;
     virtual void setWindowCaption(const std::string& caption) = 0;
     virtual std::string windowCaption() const = 0;

@@ -13,13 +13,13 @@ const char* buttonsName(Buttons buttons) { return buttons == Buttons::YesNo ? "Y
 
 HeadlessToolkit::HeadlessToolkit() = default;
 
-void HeadlessToolkit::createWindow(const WindowSpec& spec) {
-    spec_ = spec;
-    caption_ = spec.caption;
+void HeadlessToolkit::createWindow(const WindowSpec& layout) {
+    spec_ = layout;
+    caption_ = layout.caption;
     controls_.clear();
-    for (const auto& c : spec.controls) {
+    for (const auto& c : layout.controls) {
         Control state;
-        state.spec = c;
+        state.layout = c;
         state.text = c.text;
         state.value = c.ticked ? 1 : 0;
         state.enabled = c.enabled;
@@ -41,13 +41,13 @@ const HeadlessToolkit::Control& HeadlessToolkit::control(std::string_view name) 
 
 HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) {
     auto& c = control(name);
-    if (c.spec.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
     return c;
 }
 
 const HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) const {
     const auto& c = control(name);
-    if (c.spec.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
     return c;
 }
 
@@ -63,8 +63,8 @@ void HeadlessToolkit::onClick(const std::string& baseName, ClickHandler handler)
 bool HeadlessToolkit::click(std::string_view name) {
     auto& c = control(name);
     if (!c.enabled || ended_) return !ended_;
-    if (c.spec.kind == ControlKind::OptionButton) setValue(name, 1);
-    if (c.spec.kind == ControlKind::CheckBox) c.value = c.value == 1 ? 0 : 1;
+    if (c.layout.kind == ControlKind::OptionButton) setValue(name, 1);
+    if (c.layout.kind == ControlKind::CheckBox) c.value = c.value == 1 ? 0 : 1;
     const auto parts = splitControlName(name);
     const auto handler = handlers_.find(parts.base);
     if (handler == handlers_.end()) return true;
@@ -99,9 +99,9 @@ int HeadlessToolkit::value(std::string_view name) const { return control(name).v
 
 void HeadlessToolkit::setValue(std::string_view name, int value) {
     auto& c = control(name);
-    if (c.spec.kind == ControlKind::OptionButton && value != 0) {
+    if (c.layout.kind == ControlKind::OptionButton && value != 0) {
         for (auto& [otherName, other] : controls_) {
-            if (other.spec.kind == ControlKind::OptionButton && other.spec.container == c.spec.container) {
+            if (other.layout.kind == ControlKind::OptionButton && other.layout.container == c.layout.container) {
                 other.value = 0;
             }
         }

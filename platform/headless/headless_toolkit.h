@@ -67,7 +67,7 @@ public:
     const WindowSpec& window() const { return spec_; }
 
     // Toolkit.
-    void createWindow(const WindowSpec& spec) override;
+    void createWindow(const WindowSpec& layout) override;
     void showWindow() override { shown_ = true; }
     void setWindowCaption(const std::string& caption) override { caption_ = caption; }
     std::string windowCaption() const override { return caption_; }
@@ -108,7 +108,7 @@ private:
         bool selected = false;
     };
     struct Control {
-        ControlSpec spec;
+        ControlSpec layout;
         std::string text;
         int value = 0;
         bool enabled = true;

@@ -231,7 +231,7 @@ QListWidget* QtToolkit::list(std::string_view name) const {
     return l;
 }
 
-void QtToolkit::createWindow(const WindowSpec& spec) {
+void QtToolkit::createWindow(const WindowSpec& layout) {
     // A new window starts with no click handlers; its owner connects them after creating it.
     handlers_.clear();
     controls_.clear();
@@ -241,19 +241,19 @@ void QtToolkit::createWindow(const WindowSpec& spec) {
     window_ = std::make_unique<MainWindow>([this] { return mayClose(); });
     if (!inputGuard_) inputGuard_ = std::make_unique<InputGuard>();
     inputGuard_->window = window_.get();
-    window_->setObjectName(QString::fromStdString(spec.name));
-    window_->setFixedSize(spec.clientWidth, spec.clientHeight);
+    window_->setObjectName(QString::fromStdString(layout.name));
+    window_->setFixedSize(layout.clientWidth, layout.clientHeight);
     window_->setWindowIcon(programIcon());
     window_->setFont(qtFont(Font{}));
-    setWindowCaption(spec.caption);
+    setWindowCaption(layout.caption);
 
-    for (const auto& c : spec.controls) {
+    for (const auto& c : layout.controls) {
         QWidget* parent = c.container.empty() ? window_.get() : control(c.container).widget.data();
         auto* w = c.visible ? build(c, parent) : nullptr;
         controls_.insert_or_assign(c.name, Control{c, w, c.text, {}});
     }
     nameTextBoxesAfterCaptions();
-    setFocusOrder(spec.focusOrder);
+    setFocusOrder(layout.focusOrder);
 }
 
 QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
@@ -347,12 +347,12 @@ void QtToolkit::nameTextBoxesAfterCaptions() {
         return std::min(a + aLength, b + bLength) - std::max(a, b);
     };
     for (auto& [boxName, box] : controls_) {
-        if (box.spec.kind != ControlKind::TextBox || box.widget == nullptr) continue;
-        const auto& b = box.spec;
+        if (box.layout.kind != ControlKind::TextBox || box.widget == nullptr) continue;
+        const auto& b = box.layout;
         Control* introducer = nullptr;
         int nearest = std::numeric_limits<int>::max();
         for (auto& [name, other] : controls_) {
-            const auto& o = other.spec;
+            const auto& o = other.layout;
             if (o.container != b.container || other.widget == nullptr) continue;
             int distance = std::numeric_limits<int>::max();
             if (o.kind == ControlKind::Label && o.left < b.left &&
@@ -470,7 +470,7 @@ void QtToolkit::setText(std::string_view name, const std::string& text) {
     const auto shown = toShown(text);
     setShownText(c.widget, shown);
     c.widget->setProperty(KeptBytes, keptBytes(text, shown));
-    if (c.spec.kind != ControlKind::TextBox && c.spec.kind != ControlKind::Image) c.widget->setAccessibleName(shown);
+    if (c.layout.kind != ControlKind::TextBox && c.layout.kind != ControlKind::Image) c.widget->setAccessibleName(shown);
     for (const auto& box : c.introduces) widget(box)->setAccessibleName(shown);
 }
 
@@ -491,7 +491,7 @@ void QtToolkit::setValue(std::string_view name, int value) {
 
 bool QtToolkit::enabled(std::string_view name) const {
     const auto& c = control(name);
-    return c.widget != nullptr ? c.widget->isEnabled() : c.spec.enabled;
+    return c.widget != nullptr ? c.widget->isEnabled() : c.layout.enabled;
 }
 
 void QtToolkit::setEnabled(std::string_view name, bool enabled) {

@@ -31,7 +31,7 @@ public:
     QWidget* window() const;
     QWidget* widget(std::string_view control) const;
 
-    void createWindow(const WindowSpec& spec) override;
+    void createWindow(const WindowSpec& layout) override;
     void showWindow() override;
     void setWindowCaption(const std::string& caption) override;
     std::string windowCaption() const override { return caption_; }
@@ -73,7 +73,7 @@ public:
 
 private:
     struct Control {
-        ControlSpec spec;
+        ControlSpec layout;
         QPointer<QWidget> widget;
         std::string text;  // for a control without a widget
         std::vector<std::string> introduces;  // text boxes named after this control's caption
@@ -85,8 +85,8 @@ private:
     const Control& control(std::string_view name) const;
     QListWidget* list(std::string_view name) const;
     // The widget of a control, with its place, look and start text; null for one not shown.
-    QWidget* build(const ControlSpec& spec, QWidget* parent);
-    QWidget* newWidget(const ControlSpec& spec, QWidget* parent);
+    QWidget* build(const ControlSpec& layout, QWidget* parent);
+    QWidget* newWidget(const ControlSpec& layout, QWidget* parent);
     void nameTextBoxesAfterCaptions();
     void setFocusOrder(const std::vector<std::string>& order);
     void click(const std::string& control);

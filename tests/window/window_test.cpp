@@ -55,8 +55,8 @@ protected:
     QWidget* main() { return toolkit().window(); }
 
     static const platform::WindowSpec& layout() {
-        static const auto spec = app::frmALBUM_layout(app::Nome_Prodotto(app::Lingua::Italiano));
-        return spec;
+        static const auto layout = app::frmALBUM_layout(app::Nome_Prodotto(app::Lingua::Italiano));
+        return layout;
     }
 
     platform::FileSystem files;
@@ -473,8 +473,8 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
 }
 
 // Every caption of a window in a given language fits its control, so all of it can be read.
-void expectEveryCaptionFits(const platform::WindowSpec& spec) {
-    for (const auto& c : spec.controls) {
+void expectEveryCaptionFits(const platform::WindowSpec& layout) {
+    for (const auto& c : layout.controls) {
         auto* w = toolkit().widget(c.name);
         if (w == nullptr) continue;
         const auto caption = QString::fromStdString(toolkit().text(c.name));
