@@ -1,6 +1,7 @@
 #include "filelist/caricamento.h"
 
 #include "filelist/caricamento_regole.h"
+#include "filelist/numero_file.h"
 #include "platform/text.h"
 
 namespace filelist {
@@ -47,12 +48,7 @@ void Caricamento::cmdCONFERMA_Click() {
     t.listSetHorizontalExtent("List1", Estensione_Orizzontale);
     Livello_ = 0;
     Legge_Dir(cartella);
-    const int voci = t.listCount("List1");
-    t.setText("txtNUM_FILE", std::to_string(voci));
-    if (voci > 0) {
-        t.setEnabled("Command1", true);
-        t.setEnabled("Command8", true);
-    }
+    Mostra_Numero_File(t);
     t.beep();
     t.setEnabled("cmdCONFERMA", true);
     t.setBusyPointer(false);

@@ -13,15 +13,6 @@ std::string numberInMessage(int number) { return " " + std::to_string(number); }
 
 }  // namespace
 
-void Mostra_Numero_File(platform::Toolkit& toolkit) {
-    const int count = toolkit.listCount(Elenco);
-    toolkit.setText("txtNUM_FILE", std::to_string(count));
-    if (count > 0) {
-        toolkit.setEnabled("Command1", true);
-        toolkit.setEnabled("Command8", true);
-    }
-}
-
 void ComandiElenco::cmdIns_File_Click() {
     toolkit_.beep();
     const auto chosen = pickers::Scegli_File(toolkit_, Ultima_Cartella_, toolkit_.text("txtPATH_RICERCA"),

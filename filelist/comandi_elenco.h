@@ -3,14 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "filelist/numero_file.h"
 #include "platform/toolkit.h"
 
 namespace filelist {
-
-// Writes the number of entries of List1 into txtNUM_FILE as plain decimal and enables the run
-// buttons Command1 and Command8 when it is above 0; it never disables them. A load and the
-// single-file add end with this.
-void Mostra_Numero_File(platform::Toolkit& toolkit);
 
 // Editing the list by hand: add one file, remove the selected entries, empty the list, select
 // or deselect every entry. No file on disk is touched. Only the add writes the count box and
