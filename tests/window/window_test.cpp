@@ -291,8 +291,15 @@ TEST_F(RealWindow, TheListSelectsAsAnExtendedSelectionWithTheMouse) {
     EXPECT_EQ(selected(), (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(t().listFocused("List1"), 2);
 
-    t().listSetSelected("List1", 5, true);
-    EXPECT_TRUE(list->item(5)->isSelected());
+    // The remove command sees the selection made with the mouse.
+    click("cmdCANC_FILE");
+    std::vector<std::string> kept;
+    for (int i = 0; i < t().listCount("List1"); ++i) kept.push_back(t().listText("List1", i));
+    EXPECT_EQ(kept, (std::vector<std::string>{"\\data\\file0.txt", "\\data\\file2.txt", "\\data\\file5.txt"}));
+    EXPECT_TRUE(selected().empty());
+
+    t().listSetSelected("List1", 2, true);
+    EXPECT_TRUE(list->item(2)->isSelected());
     t().listClear("List1");
     EXPECT_EQ(t().listFocused("List1"), -1);
 }
