@@ -62,6 +62,8 @@ public:
     bool ended() const { return ended_; }
     bool windowShown() const { return shown_; }
     std::vector<std::string> listEntries(std::string_view list) const;
+    // What the work display showed, in order.
+    const std::vector<std::string>& workShown() const { return workShown_; }
     // Every recorded event as one line each, for whole comparisons.
     std::string journal() const;
     const WindowSpec& window() const { return spec_; }
@@ -97,6 +99,7 @@ public:
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
+    void showWork(const std::string& what) override { workShown_.push_back(what); }
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string programFolder() const override { return programFolder_; }
     std::string applicationName() const override { return applicationName_; }
@@ -130,6 +133,7 @@ private:
     std::map<std::string, Control, std::less<>> controls_;
     std::map<std::string, ClickHandler, std::less<>> handlers_;
     std::vector<Event> events_;
+    std::vector<std::string> workShown_;
     std::deque<int> answers_;
     std::deque<std::string> dialogChoices_;
     std::vector<Pending> pending_;

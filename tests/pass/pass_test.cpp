@@ -37,6 +37,7 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
     EXPECT_EQ(std::filesystem::status(data / "a.txt").permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0640))
         << "the rewritten file keeps its permissions";
+    EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)})) << "the window shows each file";
     EXPECT_EQ(commands.intervallo().Num_Files, 3);
     EXPECT_EQ(commands.intervallo().Da_File, 1);
     EXPECT_EQ(commands.intervallo().A_File, 3);
