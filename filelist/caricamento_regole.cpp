@@ -33,8 +33,7 @@ bool Estensione_Corrisponde(std::string_view Nome, std::string_view Estensione) 
     const auto punto = Nome.find('.');
     if (richiesta.empty() || punto == std::string_view::npos) return false;
     const auto parte = platform::toUpper(platform::trim(Nome.substr(punto + 1)));
-    if (richiesta == "*") return Estensione_Di_Tutti(parte);
-    return parte == platform::toUpper(richiesta);
+    return parte == platform::toUpper(richiesta) || (richiesta == "*" && Estensione_Di_Tutti(parte));
 }
 
 }  // namespace filelist

@@ -95,6 +95,11 @@ struct FileSystem::Cursor {
             return kinds == EntryKinds::NormalFilesAndFolders;
         }
         if (fc::isHiddenName(name)) return false;
+        // A system path cannot spell a name holding "\": it would name another entry.
+        if (name.find('\\') != std::string_view::npos) {
+            lastKind = EntryKind::SystemEntry;
+            return false;
+        }
         lastKind = kindOf(dir, entry);
         switch (lastKind) {
         case EntryKind::NormalFile: return true;
@@ -163,7 +168,7 @@ FileError FileSystem::copyFile(const std::string& source, const std::string& tar
         posix::closeFile(input.fd);
         return {};
     }
-    const auto output = posix::openForWriting(target);
+    const auto output = posix::openForWriting(target, posix::ExistingContent::Overwrite);
     if (output.error.failed()) {
         posix::closeFile(input.fd);
         return output.error;
@@ -179,7 +184,9 @@ FileError FileSystem::copyFile(const std::string& source, const std::string& tar
         if (failure.failed()) break;
         copied += got;
     }
-    if (!failure.failed()) failure = posix::truncateTo(output.fd, copied);
+    // Cut to what was copied even after a failure, so no tail of the old content stays behind.
+    const auto cut = posix::truncateTo(output.fd, copied);
+    if (!failure.failed()) failure = cut;
     posix::closeFile(input.fd);
     const auto closed = posix::closeFile(output.fd);
     return failure.failed() ? failure : closed;

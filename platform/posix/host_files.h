@@ -56,12 +56,15 @@ struct Opened {
 // is refused with 75 before it is opened, so nothing blocks.
 Opened openForReading(std::string_view systemPath);
 
-// Opens a regular file for writing, created when missing; an existing file keeps its content
-// until the writer cuts it to what it wrote (truncateTo), and keeps its permissions and identity.
-// Overwriting in place rather than emptying at open spares the volume the forced flush that some
-// file systems make of a file emptied and written again. A name that does not exist as written but differs only
-// in case from one existing file names that file. Folders and system entries are refused with 75.
-Opened openForWriting(std::string_view systemPath);
+// What opening for writing does with the content of an existing file. Overwrite keeps it until
+// the writer cuts the file to what it wrote (truncateTo): a backup written again and again under
+// one name is spared the forced flush that some file systems make of a file emptied and refilled.
+enum class ExistingContent { Empty, Overwrite };
+
+// Opens a regular file for writing, created when missing; an existing file keeps its permissions
+// and its identity. A name that does not exist as written but differs only in case from one
+// existing file names that file. Folders and system entries are refused with 75.
+Opened openForWriting(std::string_view systemPath, ExistingContent existing);
 
 // Reads up to size bytes; got is 0 at the end of the file.
 FileError readSome(int fd, char* buffer, std::size_t size, std::size_t& got);

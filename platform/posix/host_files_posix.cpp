@@ -155,7 +155,7 @@ Opened openForReading(std::string_view systemPath) {
     return openChecked(path, O_RDONLY);
 }
 
-Opened openForWriting(std::string_view systemPath) {
+Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
     auto path = hostPath(systemPath);
     struct stat info {};
     bool present = stat(path.c_str(), &info) == 0;
@@ -164,7 +164,7 @@ Opened openForWriting(std::string_view systemPath) {
         present = stat(path.c_str(), &info) == 0;
     }
     if (present && !S_ISREG(info.st_mode)) return {-1, notRegular(info)};
-    return openChecked(path, O_WRONLY | O_CREAT);
+    return openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
 }
 
 FileError readSome(int fd, char* buffer, std::size_t size, std::size_t& got) {

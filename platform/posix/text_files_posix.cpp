@@ -102,12 +102,10 @@ void TextInput::close() {
 struct TextOutput::Impl {
     int fd = -1;
     std::string buffer;
-    std::size_t written = 0;
     FileError failure;  // the first failure; every later write and the close report it
 
     void flush() {
         if (!failure.failed() && !buffer.empty()) failure = posix::writeAll(fd, buffer.data(), buffer.size());
-        written += buffer.size();
         buffer.clear();
     }
 };
@@ -117,7 +115,7 @@ TextOutput::~TextOutput() { close(); }
 
 FileError TextOutput::create(const std::string& path) {
     close();
-    const auto opened = posix::openForWriting(path);
+    const auto opened = posix::openForWriting(path, posix::ExistingContent::Empty);
     impl_->fd = opened.fd;
     impl_->buffer.reserve(BufferSize);
     return opened.error;
@@ -139,11 +137,9 @@ FileError TextOutput::close() {
     auto& out = *impl_;
     if (out.fd < 0) return {};
     out.flush();
-    if (!out.failure.failed()) out.failure = posix::truncateTo(out.fd, out.written);
     const auto closed = posix::closeFile(out.fd);
     auto result = out.failure.failed() ? out.failure : closed;
     out.fd = -1;
-    out.written = 0;
     out.buffer.clear();
     out.failure = {};
     return result;

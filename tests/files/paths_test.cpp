@@ -90,6 +90,9 @@ protected:
         std::filesystem::create_symlink(dir / "top/a.txt", dir / "top/link.txt");
         std::filesystem::create_directory_symlink(dir / "top", dir / "top/up");
         std::filesystem::create_symlink(dir / "top/none", dir / "top/dangling.txt");
+        // Names no system path can spell: "\\" would split them into other entries.
+        dir.write("top/back\\slash.txt", "s");
+        dir.makeFolder("top/sub\\dir");
     }
     TempDir dir;
     platform::FileSystem files;

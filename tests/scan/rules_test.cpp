@@ -34,6 +34,7 @@ TEST(ExtensionRule, Table) {
                           Case{"a.bas", " * ", true}, Case{"a.Rtf", "*", true}, Case{"a.ini", "*", true},
                           Case{"a.txt", "*", true}, Case{"report.log", "*", false}, Case{"nodot", "*", false},
                           Case{"a.txt", "", false}, Case{"a.txt", "   ", false}, Case{"a.", "*", false},
+                          Case{"a.*", "*", true},
                           Case{"città.TXT", "txt", true}, Case{"a.ÀB", "àb", true}}) {
         EXPECT_EQ(Estensione_Corrisponde(c.name, c.extension), c.matches) << c.name << " / \"" << c.extension << '"';
     }
