@@ -6,6 +6,8 @@ std::string Nome_Prodotto(Lingua lingua) {
     return lingua == Lingua::Italiano ? "Cerca e Sostituisci - Tessitore" : "Search and Replace - Tessitore";
 }
 
+std::string Nome_Prodotto_Avvio() { return "Tessitore - Cerca e Sostituisci"; }
+
 const std::vector<Didascalia>& Tabella_Didascalie() {
     const auto nome = [](Lingua lingua) { return Nome_Prodotto(lingua); };
     static const std::vector<Didascalia> tabella = {

@@ -12,9 +12,13 @@ namespace app {
 
 enum class Lingua { Italiano, Inglese };
 
-// The product's name line in the given language: window caption, title labels and, in Italian,
-// the application's name in message-box titles.
+// The product's name line in the given language: window caption and title labels once a flag
+// has been clicked.
 std::string Nome_Prodotto(Lingua lingua);
+
+// The name line the window shows from the start until a flag is clicked; also the application's
+// name in message-box titles.
+std::string Nome_Prodotto_Avvio();
 
 // The control name that stands for the window's own caption in the caption table.
 inline constexpr std::string_view Didascalia_Finestra = "frmALBUM";

@@ -11,7 +11,7 @@ FrmAlbum::FrmAlbum(platform::Toolkit& toolkit, platform::FileSystem& files)
       comandiElenco_(toolkit, Ultima_Cartella_),
       comandiEsecuzione_(toolkit, files),
       selettori_(toolkit, Ultima_Cartella_) {
-    const auto name = Nome_Prodotto(Lingua::Italiano);
+    const auto name = Nome_Prodotto_Avvio();
     toolkit_.setApplicationName(name);
     toolkit_.createWindow(frmALBUM_layout(name));
     connectClicks();

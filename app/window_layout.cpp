@@ -70,7 +70,6 @@ platform::WindowSpec frmALBUM_layout(const std::string& productNameLine) {
     titleShadow.transparent = true;
     auto title = control("Label6(4)", K::Label, productNameLine, 262, 447, 249, 17, titleFont);
     title.foreground = Rgb{128, 128, 255};
-    title.transparent = true;
 
     auto dialog = control("CommonDialog1", K::OpenDialog, "", 0, 0, 0, 0);
     dialog.visible = false;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -116,7 +117,9 @@ struct FileSystem::Cursor {
     }
 };
 
-FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) {}
+// A write beyond the file-size limit must come back as an error the pass can repair from the
+// backup, not as the signal that would end the program in the middle of a rewrite.
+FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) { std::signal(SIGXFSZ, SIG_IGN); }
 FileSystem::~FileSystem() = default;
 
 std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {

@@ -426,7 +426,8 @@ void QtToolkit::click(const std::string& name) {
         Running running(handlersRunning_);
         handler(parts.index);
     }
-    if (handlersRunning_ == 0) endWork();
+    // The work ends with the click that started it, also a pass clicked inside a scan's pump.
+    if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
 }
 
 bool QtToolkit::mayClose() {
@@ -579,6 +580,7 @@ void QtToolkit::pumpEvents() {
 
 void QtToolkit::showWork(const std::string& what) {
     if (!window_) return;
+    if (!working_) workDepth_ = handlersRunning_;
     working_ = true;
     if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
     window_->setWindowTitle(toShown(what + " - " + caption_));

@@ -105,6 +105,7 @@ private:
     QElapsedTimer lastPump_;
     QElapsedTimer lastWorkShown_;
     int handlersRunning_ = 0;
+    int workDepth_ = 0;  // how many clicks were running when the work began
     bool working_ = false;
     bool closeAsked_ = false;
     bool busy_ = false;

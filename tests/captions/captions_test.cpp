@@ -103,14 +103,14 @@ TEST(Captions, TheTwoFlagsSetTheTwoSetsBothWays) {
     expectLanguage(s.toolkit, Lingua::Inglese);
 }
 
-TEST(Captions, TheItalianFlagRightAfterStartChangesExactlyTheFourStartLabels) {
+TEST(Captions, TheItalianFlagRightAfterStartChangesExactlyTheFourStartLabelsAndTheNameLine) {
     Started s;
     const auto atStart = everything(s.toolkit);
     s.toolkit.click("Image1(0)");
     EXPECT_EQ(changedBetween(atStart, everything(s.toolkit)),
-              (std::vector<std::string>{"Label1", "Label2", "Label3", "Label5"}));
+              (std::vector<std::string>{"Label1", "Label2", "Label3", "Label5", "Label6(4)", "Label6(5)", "caption"}));
     expectLanguage(s.toolkit, Lingua::Italiano);
-    EXPECT_EQ(s.toolkit.applicationName(), app::Nome_Prodotto(Lingua::Italiano));
+    EXPECT_EQ(s.toolkit.applicationName(), app::Nome_Prodotto_Avvio());
 }
 
 TEST(Captions, TheSwitchChangesNoSettingOrEntryAndTwiceIsAsOnce) {
@@ -155,7 +155,7 @@ TEST(Captions, TheCompletionMessageFollowsTheCaptionOfTheEndButton) {
         const auto boxes = t.messageBoxes();
         return boxes.empty() ? std::string("(no box)") : boxes.back().prompt + " [" + boxes.back().title + "]";
     };
-    const auto title = " [" + app::Nome_Prodotto(Lingua::Italiano) + "]";
+    const auto title = " [" + app::Nome_Prodotto_Avvio() + "]";
     EXPECT_EQ(completion(), "Elaborazione terminata !" + title);
     t.click("Image1(1)");
     EXPECT_EQ(t.text("cmdFINE"), "E N D");

@@ -55,7 +55,7 @@ protected:
     QWidget* main() { return toolkit().window(); }
 
     static const platform::WindowSpec& layout() {
-        static const auto layout = app::frmALBUM_layout(app::Nome_Prodotto(app::Lingua::Italiano));
+        static const auto layout = app::frmALBUM_layout(app::Nome_Prodotto_Avvio());
         return layout;
     }
 
@@ -80,7 +80,7 @@ TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
     EXPECT_EQ(main()->objectName(), "frmALBUM");
     EXPECT_EQ(main()->size(), QSize(619, 473));
     EXPECT_EQ(main()->minimumSize(), main()->maximumSize()) << "the client area is fixed";
-    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Italiano));
+    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto_Avvio());
     EXPECT_FALSE(main()->windowIcon().isNull());
     EXPECT_EQ(main()->style()->name().toLower(), "windows");
 
@@ -342,7 +342,7 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed) {
     EXPECT_EQ(t().messageBox("Trovata stringa abc\r\nAnnullo messaggi (S/N) ?", c.buttons), c.answer);
     EXPECT_TRUE(answer.acted());
     EXPECT_TRUE(modal);
-    EXPECT_EQ(shown(title), app::Nome_Prodotto(app::Lingua::Italiano)) << "no title: the application's name";
+    EXPECT_EQ(shown(title), app::Nome_Prodotto_Avvio()) << "no title: the application's name";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -475,8 +475,23 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(t().text("Text1"), "");
     EXPECT_TRUE(titleDuringWork.startsWith("\\data\\file")) << shown(titleDuringWork);
-    EXPECT_TRUE(titleDuringWork.endsWith(QString::fromStdString(app::Nome_Prodotto(app::Lingua::Italiano))));
+    EXPECT_TRUE(titleDuringWork.endsWith(QString::fromStdString(app::Nome_Prodotto_Avvio())));
     EXPECT_EQ(shown(main()->windowTitle()), t().windowCaption()) << "the title comes back after the work";
+}
+
+// Guards against a pass clicked inside a scan's pump holding the window as busy until the scan ends.
+TEST_F(RealWindow, WorkClickedInsideAPumpingClickEndsWithItsOwnClick) {
+    t().onClick("Command7", [this](int) { t().showWork("\\data\\file.txt"); });
+    QString titleAfterPass;
+    t().onClick("Command2", [&](int) {
+        click("Command7");
+        titleAfterPass = main()->windowTitle();
+        t().setWindowCaption("caption set by a flag inside the scan");
+        titleAfterPass += " | " + main()->windowTitle();
+    });
+    click("Command2");
+    EXPECT_EQ(shown(titleAfterPass), app::Nome_Prodotto_Avvio() +
+                                         " | caption set by a flag inside the scan");
 }
 
 // Every caption of a window in a given language fits its control, so all of it can be read.
