@@ -1,6 +1,7 @@
 #include "platform/qt/qt_text.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace platform::qt {
 
@@ -9,6 +10,7 @@ QString toShown(std::string_view bytes) { return QString::fromUtf8(bytes.data(),
 std::string fromShown(const QString& shown) { return shown.toUtf8().toStdString(); }
 
 QVariant keptBytes(std::string_view bytes, const QString& shown) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return {};
     const auto back = shown.toUtf8();
     if (std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == bytes) return {};
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

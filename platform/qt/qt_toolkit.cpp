@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,6 @@ namespace platform::qt {
 namespace {
 
 // Where a widget keeps the core's bytes of its text when they do not convert both ways.
-constexpr const char* KeptBytes = "tessitoreBytes";
 constexpr int KeptBytesRole = Qt::UserRole;
 
 // Fonts the host may lack, each followed by metric-compatible ones.
@@ -165,9 +165,7 @@ public:
                 width = metrics_.horizontalAdvance(entry);
                 break;
             }
-            auto& cached = advances_[c.unicode()];
-            if (cached == 0) cached = static_cast<std::int16_t>(metrics_.horizontalAdvance(c) + 1);
-            width += cached - 1;
+            width += advance(c);
         }
         widest = std::max(widest, width + Margin);
     }
@@ -177,8 +175,17 @@ public:
 
 private:
     static constexpr int Margin = 12;
+
+    // Most characters of a path are Latin-1: a plain table serves them, a hash the others.
+    int advance(QChar c) {
+        auto& cached = c.unicode() < latin1_.size() ? latin1_[c.unicode()] : others_[c.unicode()];
+        if (cached == 0) cached = static_cast<std::int16_t>(metrics_.horizontalAdvance(c) + 1);
+        return cached - 1;
+    }
+
     QFontMetrics metrics_;
-    QHash<char16_t, std::int16_t> advances_;
+    std::array<std::int16_t, 256> latin1_{};
+    QHash<char16_t, std::int16_t> others_;
 };
 
 // While the window shows work, user input for it is swallowed: it takes no clicks or typing,
@@ -250,7 +257,7 @@ void QtToolkit::createWindow(const WindowSpec& layout) {
     for (const auto& c : layout.controls) {
         QWidget* parent = c.container.empty() ? window_.get() : control(c.container).widget.data();
         auto* w = c.visible ? build(c, parent) : nullptr;
-        controls_.insert_or_assign(c.name, Control{c, w, c.text, {}});
+        controls_.insert_or_assign(c.name, Control{c, w, c.text, {}, keptBytes(c.text, toShown(c.text))});
     }
     nameTextBoxesAfterCaptions();
     setFocusOrder(layout.focusOrder);
@@ -274,7 +281,6 @@ QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
 
     const auto caption = toShown(c.text);
     setShownText(w, caption);
-    w->setProperty(KeptBytes, keptBytes(c.text, caption));
     w->setAccessibleName(c.kind == ControlKind::Image ? pictureDescription(c.picture)
                          : caption.isEmpty()          ? QString::fromStdString(c.name)
                                                       : caption);
@@ -459,7 +465,7 @@ void QtToolkit::dropHeldInput() {
 std::string QtToolkit::text(std::string_view name) const {
     const auto& c = control(name);
     if (c.widget == nullptr) return c.text;
-    return coreText(shownText(c.widget), c.widget->property(KeptBytes));
+    return coreText(shownText(c.widget), c.kept);
 }
 
 void QtToolkit::setText(std::string_view name, const std::string& text) {
@@ -470,7 +476,7 @@ void QtToolkit::setText(std::string_view name, const std::string& text) {
     }
     const auto shown = toShown(text);
     setShownText(c.widget, shown);
-    c.widget->setProperty(KeptBytes, keptBytes(text, shown));
+    c.kept = keptBytes(text, shown);
     if (c.layout.kind != ControlKind::TextBox && c.layout.kind != ControlKind::Image) c.widget->setAccessibleName(shown);
     for (const auto& box : c.introduces) widget(box)->setAccessibleName(shown);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -77,6 +78,7 @@ private:
         QPointer<QWidget> widget;
         std::string text;  // for a control without a widget
         std::vector<std::string> introduces;  // text boxes named after this control's caption
+        QVariant kept;  // the bytes behind the shown text when they are not valid UTF-8
     };
     class ListExtent;
     class InputGuard;
