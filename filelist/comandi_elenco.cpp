@@ -1,15 +1,13 @@
 #include "filelist/comandi_elenco.h"
 
 #include "pickers/scegli_file.h"
+#include "platform/text.h"
 
 namespace filelist {
 
 namespace {
 
 constexpr const char* Elenco = "List1";
-
-// A number joined into a message: decimal with the blank that stands in the place of its sign.
-std::string numberInMessage(int number) { return " " + std::to_string(number); }
 
 }  // namespace
 
@@ -51,7 +49,7 @@ void ComandiElenco::removeFocusedAfterQuestion(int count) {
     const int focused = toolkit_.listFocused(Elenco);
     if (focused == -1) {
         toolkit_.beep();
-        toolkit_.messageBox("SELEZIONARE UN FILE IN ELENCO tra i possibili " + numberInMessage(count) + " files !!!",
+        toolkit_.messageBox("SELEZIONARE UN FILE IN ELENCO tra i possibili " + platform::numberInMessage(count) + " files !!!",
                             platform::Buttons::Ok);
         return;
     }

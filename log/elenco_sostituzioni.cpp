@@ -6,9 +6,6 @@ namespace logfile {
 
 namespace {
 
-// A number joined into a message: one blank in the place of the sign.
-std::string signedNumber(int value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
-
 bool isPathError(int code) { return code == platform::ErrPathFileAccess || code == platform::ErrPathNotFound; }
 
 }  // namespace
@@ -25,7 +22,7 @@ void Elenco_Sostituzioni::Apre_Elenco(const std::string& logPath) {
 }
 
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
-    const auto cause = " ERR=" + signedNumber(error.code) + " - " + error.description;
+    const auto cause = " ERR=" + platform::numberInMessage(error.code) + " - " + error.description;
     const auto prompt = isPathError(error.code)
                             ? "Errore in registrazione Elenco (forse e' un CD-ROM) " + logPath + "\r\r" +
                                   "Tento di registrare sul disco C: " + "\r\r" + cause

@@ -18,6 +18,10 @@ std::string toLower(std::string_view text);
 // Removes blanks (and nothing else) from both ends.
 std::string trim(std::string_view text);
 
+// A number as it is joined into a message: decimal, with a blank in the place of the sign of a
+// number that is not negative (" 7", "-3").
+std::string numberInMessage(long long number);
+
 // A stretch of the searched text, in bytes.
 struct Match {
     std::size_t start = 0;

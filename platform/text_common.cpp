@@ -9,4 +9,8 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string numberInMessage(long long number) {
+    return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+}
+
 }  // namespace platform
