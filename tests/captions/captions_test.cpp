@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "app/didascalie.h"
-#include "app/module1.h"
-#include "platform/files.h"
-#include "platform/headless/headless_toolkit.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/started_program.h"
 
 namespace {
 
 using app::Lingua;
 
-// The program started on the headless toolkit, with its folder in a temporary folder.
-struct Started {
-    Started() {
-        toolkit.setProgramFolder(programFolder.system());
-        window = app::Main(toolkit, files);
-    }
-    testing_support::TempDir programFolder;
-    platform::HeadlessToolkit toolkit;
-    platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
-};
+using Started = testing_support::StartedProgram;
 
 struct Expected {
     const char* control;

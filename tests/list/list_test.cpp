@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/module1.h"
 #include "filelist/comandi_elenco.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/started_program.h"
 
 namespace {
 
@@ -233,11 +233,8 @@ TEST_F(ListCommands, AddPumpsEventsOnceBetweenDialogAndAppend) {
 
 // The real window routes the clicks, with the index of Option3, to these commands.
 TEST(ListCommandsOnTheWindow, ClicksReachTheCommands) {
-    testing_support::TempDir programFolder;
-    HeadlessToolkit t;
-    t.setProgramFolder(programFolder.system());
-    platform::FileSystem files;
-    const auto window = app::Main(t, files);
+    testing_support::StartedProgram program;
+    auto& t = program.toolkit;
 
     t.chooseInNextDialog("C:\\a.txt");
     t.click("cmdIns_File");

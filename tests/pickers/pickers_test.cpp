@@ -4,11 +4,11 @@
 #include <string>
 #include <tuple>
 
-#include "app/module1.h"
 #include "pickers/dividi_percorso.h"
 #include "pickers/scegli_file.h"
 #include "pickers/selettori.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/started_program.h"
 
 namespace {
 
@@ -185,11 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The real window routes the three picker buttons.
 TEST(PickersOnTheWindow, ClicksReachThePickers) {
-    testing_support::TempDir programFolder;
-    HeadlessToolkit t;
-    t.setProgramFolder(programFolder.system());
-    platform::FileSystem files;
-    const auto window = app::Main(t, files);
+    testing_support::StartedProgram program;
+    auto& t = program.toolkit;
 
     t.chooseInNextDialog("D:\\foto\\a.jpg");
     t.click("Command3");

@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/frmALBUM.h"
-#include "platform/headless/headless_toolkit.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/started_program.h"
 
 namespace {
 
@@ -17,11 +15,7 @@ using testing_support::TempDir;
 // The main window on the headless toolkit with its input folder set to a temporary tree.
 class Scan : public ::testing::Test {
 protected:
-    Scan() {
-        toolkit.setProgramFolder(programFolder.system());
-        window = std::make_unique<app::FrmAlbum>(toolkit, files);
-        toolkit.setText("txtPATH_RICERCA", tree.system());
-    }
+    Scan() { toolkit.setText("txtPATH_RICERCA", tree.system()); }
 
     Strings load(const std::string& extension) {
         toolkit.setText("txtESTENSIONE", extension);
@@ -49,11 +43,9 @@ protected:
         return names;
     }
 
-    TempDir programFolder;
+    testing_support::StartedProgram program;
     TempDir tree;
-    platform::HeadlessToolkit toolkit;
-    platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    platform::HeadlessToolkit& toolkit = program.toolkit;
 };
 
 Strings sorted(Strings entries) {
