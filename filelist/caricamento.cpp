@@ -68,13 +68,15 @@ void Caricamento::Legge_Dir(const std::string& Path_Ricerca) {
 
 void Caricamento::Passo_File() {
     auto& conta = Conta_File_[Livello_];
+    // Percorso stays the same through the file pass; Check3 is still read at each use.
+    const bool cartellaInutile = platform::toUpper(Percorso_).find(Cartelle_Inutili) != std::string::npos;
     for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles); !Voce_Dir_.empty();
          Voce_Dir_ = files_.nextEntry()) {
         if (Nome_Speciale(Voce_Dir_)) continue;
         ++conta;
         Metti(Nome_File_, static_cast<std::size_t>(conta), Voce_Dir_);
         if (!Estensione_Corrisponde(Voce_Dir_, Estensione())) continue;
-        if (!(Elimina_Inutili() && platform::toUpper(Percorso_).find(Cartelle_Inutili) != std::string::npos)) {
+        if (!(Elimina_Inutili() && cartellaInutile)) {
             toolkit_.listAppend("List1", Percorso_ + Nome_File_[static_cast<std::size_t>(conta)]);
         }
         toolkit_.pumpEvents();

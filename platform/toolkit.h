@@ -76,7 +76,6 @@ struct OpenDialogRequest {
 struct ControlName {
     std::string base;
     int index = 0;
-    bool isArrayElement = false;
 };
 ControlName splitControlName(std::string_view name);
 
