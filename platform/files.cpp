@@ -1,77 +1,195 @@
-#include <cstdio>
+#include "platform/files.h"
+
+#include <cstring>
+#include <memory>
 
 #include "platform/files_common.h"
-#include "platform/text.h"
+#include "platform/files_host.h"
 
-namespace platform::files_common {
+// The half of FileSystem that every host shares, over the host hooks of files_host.h.
+
+namespace platform {
+
+namespace fc = files_common;
 
 namespace {
 
-std::string_view describe(int code) {
-    switch (code) {
-    case ErrFileNotFound: return "File not found";
-    case ErrDeviceIo: return "Device I/O error";
-    case ErrDiskFull: return "Disk full";
-    case ErrInputPastEnd: return "Input past end of file";
-    case ErrTooManyFiles: return "Too many files";
-    case ErrPermissionDenied: return "Permission denied";
-    case ErrPathFileAccess: return "Path/File access error";
-    case ErrPathNotFound: return "Path not found";
-    default: return "File error";
-    }
+using host::EntryKind;
+
+int attributesOf(EntryKind kind, std::string_view name) {
+    int attributes = 0;
+    if (kind == EntryKind::Folder) attributes |= FolderAttribute;
+    if (kind == EntryKind::SystemEntry) attributes |= fc::SystemAttribute;
+    if (fc::isHiddenName(name)) attributes |= fc::HiddenAttribute;
+    return attributes;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+constexpr std::size_t CopyBufferSize = 256 * 1024;
 
-std::string twoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
+// Whether source and target name one file: then the target already holds the copy.
+bool isTargetOf(host::FileHandle source, const std::string& target) {
+    const auto sourceIdentity = host::identityOf(source);
+    const auto targetInfo = host::lookUp(target, host::Links::Followed);
+    return sourceIdentity && targetInfo && *sourceIdentity == targetInfo->identity;
 }
 
 }  // namespace
 
-FileError makeError(int code, std::string_view hostReason) {
-    std::string description(describe(code));
-    if (!hostReason.empty()) {
-        description += ": ";
-        description += hostReason;
+std::optional<std::string> existingFolder(std::string_view systemPath) {
+    auto info = host::lookUp(systemPath, host::Links::Followed);
+    if (!info || info->kind != EntryKind::Folder) return std::nullopt;
+    return std::move(info->hostPath);
+}
+
+// The cursor also remembers the kind of the name it gave last, so that the attributes of that
+// entry, asked for right after, need no second look at the disk.
+struct FileSystem::Cursor {
+    host::OpenFolder* folderOpen = nullptr;
+    EntryKinds kinds = EntryKinds::NormalFiles;
+    std::string folder;  // the pattern's folder part, as given
+    std::string patternName;
+    std::string lastName;
+    EntryKind lastKind = EntryKind::SystemEntry;
+
+    ~Cursor() { end(); }
+
+    void end() {
+        if (folderOpen != nullptr) host::closeFolder(folderOpen);
+        folderOpen = nullptr;
+        lastName.clear();
     }
-    return {code, std::move(description)};
+
+    bool takes(std::string_view name) {
+        if (!fc::matchesPattern(name, patternName)) return false;
+        if (fc::isDotOrDotDot(name)) {
+            lastKind = EntryKind::Folder;
+            return kinds == EntryKinds::NormalFilesAndFolders;
+        }
+        if (fc::isHiddenName(name)) return false;
+        // A system path cannot spell a name holding "\": it would name another entry.
+        if (name.find('\\') != std::string_view::npos) {
+            lastKind = EntryKind::SystemEntry;
+            return false;
+        }
+        lastKind = host::lastKind(folderOpen);
+        switch (lastKind) {
+        case EntryKind::NormalFile: return true;
+        case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
+        case EntryKind::SystemEntry: return false;
+        }
+        return false;
+    }
+
+    // Whether path is the folder followed by the name given last.
+    bool gaveLast(std::string_view path) const {
+        return !lastName.empty() && path.size() == folder.size() + lastName.size() && path.starts_with(folder) &&
+               path.ends_with(lastName);
+    }
+};
+
+FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) {}
+FileSystem::~FileSystem() = default;
+
+std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
+    auto& c = *cursor_;
+    c.end();
+    auto split = fc::splitPattern(pattern);
+    c.kinds = kinds;
+    c.folder = std::move(split.folder);
+    c.patternName = std::move(split.name);
+    c.folderOpen = host::openFolder(c.folder);
+    return nextEntry();
 }
 
-std::string formatDate(int year, int month, int day) {
-    char yearText[16];
-    std::snprintf(yearText, sizeof yearText, "%04d", year);
-    return twoDigits(month) + "-" + twoDigits(day) + "-" + yearText;
+std::string FileSystem::nextEntry() {
+    auto& c = *cursor_;
+    if (c.folderOpen == nullptr) return {};
+    for (auto name = host::nextName(c.folderOpen); !name.empty(); name = host::nextName(c.folderOpen)) {
+        if (c.takes(name)) {
+            c.lastName = name;
+            return c.lastName;
+        }
+    }
+    c.end();
+    return {};
 }
 
-std::string formatTime(int hour, int minute, int second) {
-    return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
+std::optional<int> FileSystem::attributes(const std::string& path) const {
+    if (cursor_->gaveLast(path)) return attributesOf(cursor_->lastKind, cursor_->lastName);
+    const auto info = host::lookUp(path, host::Links::NotFollowed);
+    if (!info) return std::nullopt;
+    return attributesOf(info->kind, fc::lastName(path));
 }
 
-bool sameNameNoCase(std::string_view first, std::string_view second) {
-    return first == second || toUpper(first) == toUpper(second);
+FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
+    const auto input = host::openForReading(source);
+    if (input.error.failed()) return input.error;
+    // A target that is the source under another name already holds the copy. Writing over it
+    // would gain nothing, and the cut after a failed read would shorten the source itself.
+    if (isTargetOf(input.file, target)) {
+        host::close(input.file);
+        return {};
+    }
+    const auto output = host::openForWriting(target, host::ExistingContent::Overwrite);
+    if (output.error.failed()) {
+        host::close(input.file);
+        return output.error;
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    FileError failure;
+    std::uint64_t copied = 0;
+    for (;;) {
+        std::size_t got = 0;
+        failure = host::readSome(input.file, buffer.get(), CopyBufferSize, got);
+        if (failure.failed() || got == 0) break;
+        failure = fc::writeAll(output.file, buffer.get(), got);
+        if (failure.failed()) break;
+        copied += got;
+    }
+    // Cut to what was copied even after a failure, so no tail of the old content stays behind.
+    const auto cut = host::cutToLength(output.file, copied);
+    if (!failure.failed()) failure = cut;
+    host::close(input.file);
+    const auto closed = host::close(output.file);
+    return failure.failed() ? failure : closed;
 }
 
-SplitPattern splitPattern(std::string_view pattern) {
-    std::size_t cut = pattern.size();
-    while (cut > 0 && !isSeparator(pattern[cut - 1])) --cut;
-    if (cut == 0 && hasDrivePrefix(pattern)) cut = 2;
-    return {std::string(pattern.substr(0, cut)), std::string(pattern.substr(cut))};
+std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
+    const auto info = host::lookUp(path, host::Links::Followed);
+    if (!info) return std::nullopt;
+    return info->identity;
 }
 
-bool matchesPattern(std::string_view name, std::string_view patternName) {
-    if (patternName == "*.*" || patternName == "*") return true;
-    return sameNameNoCase(name, patternName);
+bool FileSystem::sameFile(const std::string& first, const std::string& second) const {
+    const auto a = identity(first);
+    return a && a == identity(second);
 }
 
-bool hasDrivePrefix(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+bool FileSystem::holdsNulByte(const std::string& path) const {
+    const auto input = host::openForReading(path);
+    if (input.error.failed()) return false;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    bool found = false;
+    for (;;) {
+        std::size_t got = 0;
+        if (host::readSome(input.file, buffer.get(), CopyBufferSize, got).failed() || got == 0) break;
+        if (std::memchr(buffer.get(), '\0', got) != nullptr) {
+            found = true;
+            break;
+        }
+    }
+    host::close(input.file);
+    return found;
 }
 
-bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+std::string FileSystem::currentDate() const {
+    const auto now = host::localNow();
+    return fc::formatDate(now.year, now.month, now.day);
+}
 
-bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && !isDotOrDotDot(name); }
+std::string FileSystem::currentTime() const {
+    const auto now = host::localNow();
+    return fc::formatTime(now.hour, now.minute, now.second);
+}
 
-}  // namespace platform::files_common
+}  // namespace platform

@@ -3,8 +3,9 @@
 // The file layer: directory enumeration, attributes, copy, line-by-line text input and output,
 // and the clock. Every path the core hands in is in the system's form (Windows rules: "\" or "/"
 // separate folders, an optional drive prefix "X:", letter case ignored where a name does not
-// exist as written); the host-specific half of each operation lives in its own file.
-// Failures come back as values: an error number with a description, never an exception.
+// exist as written). The layer is written once over a few host hooks (files_host.h); each host
+// adds only those. Failures come back as values: an error number with a description, never an
+// exception.
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The path model, the one place where system paths and host paths meet. hostPath maps a system
+// path onto the host by its letters alone (on POSIX: the drive prefix is dropped, "\" and "/"
+// both become "/", repeated separators count once, an empty path is "."). systemPath gives a
+// host path in the system's form (on POSIX: "/" becomes "\", no drive: "/opt/tool" is
+// "\opt\tool").
+std::string hostPath(std::string_view systemPath);
+std::string systemPath(std::string_view hostPath);
+
+// The host path of the folder a system path names, found as every operation of this layer finds
+// it (a name in another letter case included); empty when the path names no folder.
+std::optional<std::string> existingFolder(std::string_view systemPath);
 
 class FileSystem {
 public:

@@ -1,13 +1,14 @@
 #pragma once
 
-// The host-independent half of the file layer: error texts, the clock's formats, the
-// enumeration pattern and the case-blind comparison of names. Only the file layer's host halves
-// include this header.
+// Helpers of the file layer that no host changes: error texts, the clock's formats, the
+// enumeration pattern, the letters of a system path and the case-blind comparison of names. Only
+// the file layer includes this header.
 
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/files_host.h"
 
 namespace platform::files_common {
 
@@ -30,8 +31,14 @@ std::string formatTime(int hour, int minute, int second);
 // Whether two names are the same without regard to letter case.
 bool sameNameNoCase(std::string_view first, std::string_view second);
 
+// Whether a character separates folders in a system path: "\" and "/" both do.
+bool isSeparator(char c);
+
 // Whether a path begins with a drive prefix such as "C:".
 bool hasDrivePrefix(std::string_view path);
+
+// The last name of a system path, trailing separators ignored: "sub" for "C:\top\sub\".
+std::string_view lastName(std::string_view systemPath);
 
 // An enumeration pattern split at its last separator ("\" or "/"): the folder part keeps its
 // trailing separator, the name part is what follows it ("*.*" for every name).
@@ -44,6 +51,9 @@ SplitPattern splitPattern(std::string_view pattern);
 // Whether name is taken by the name part of a pattern: "*.*" and "*" take every name, with a dot
 // or without; any other name part takes the names equal to it without regard to letter case.
 bool matchesPattern(std::string_view name, std::string_view patternName);
+
+// Writes all size bytes, taking as many turns of the host's writeSome as it needs.
+FileError writeAll(host::FileHandle file, const char* data, std::size_t size);
 
 // A name that is not "." or ".." and begins with "." is hidden.
 bool isHiddenName(std::string_view name);

@@ -3,23 +3,165 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/files_common.h"
-#include "platform/posix/host_files.h"
+#include "platform/files_host.h"
+
+// The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive
+// prefix is dropped, "\" and "/" separate folders, and a name that does not exist as written is
+// resolved without regard to letter case.
 
 namespace platform {
 
 namespace fc = files_common;
 
+std::string hostPath(std::string_view systemPath) {
+    if (fc::hasDrivePrefix(systemPath)) systemPath.remove_prefix(2);
+    std::string path;
+    path.reserve(systemPath.size());
+    for (const char c : systemPath) {
+        if (!fc::isSeparator(c)) {
+            path += c;
+        } else if (path.empty() || path.back() != '/') {
+            path += '/';
+        }
+    }
+    return path.empty() ? "." : path;
+}
+
+std::string systemPath(std::string_view hostPath) {
+    std::string path(hostPath);
+    for (auto& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+namespace host {
+
 namespace {
 
-enum class EntryKind { NormalFile, Folder, SystemEntry };
+std::vector<std::string> splitHostPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The one name in folder equal to name without regard to case; empty when there is none or more.
+std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return {};
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (fc::sameNameNoCase(entry->d_name, name)) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    closedir(dir);
+    return matches == 1 ? found : std::string();
+}
+
+// A host path whose entries do not all exist as written, resolved one folder at a time: an entry
+// that exists as written is kept, otherwise the one entry whose name differs only in case is
+// taken; where there is none or more than one, the rest of the path stays as written.
+std::string resolveNoCase(const std::string& path) {
+    const auto parts = splitHostPath(path);
+    std::string resolved = path.starts_with('/') ? "/" : "";
+    bool resolving = true;
+    for (const auto& part : parts) {
+        auto next = joined(resolved, part);
+        if (resolving && !exists(next)) {
+            const auto match = uniqueNoCaseMatch(resolved, part);
+            if (match.empty()) {
+                resolving = false;
+            } else {
+                next = joined(resolved, match);
+            }
+        }
+        resolved = std::move(next);
+    }
+    if (path.size() > 1 && path.back() == '/' && !resolved.ends_with('/')) resolved += '/';
+    return resolved.empty() ? path : resolved;
+}
+
+// Runs op (a system call on a host path: -1 with errno on failure) on the host form of
+// systemPath and, when that finds no such entry, once more on its case-blind resolution.
+// used receives the host path of the last try.
+template <class Op>
+int onHostPath(std::string_view systemPath, std::string& used, Op op) {
+    used = hostPath(systemPath);
+    const int first = op(used.c_str());
+    if (first >= 0 || (errno != ENOENT && errno != ENOTDIR)) return first;
+    const int firstErrno = errno;
+    auto resolved = resolveNoCase(used);
+    if (resolved == used) {
+        errno = firstErrno;
+        return first;
+    }
+    used = std::move(resolved);
+    return op(used.c_str());
+}
+
+std::string parentOf(const std::string& path) {
+    auto end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const auto cut = path.rfind('/', end - 1);
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A missing entry is 53 when its folder exists and 76 when the folder itself is missing (or a
+// part of the path is no folder); a refused permission is 70; a full volume, a quota or the size
+// limit is 61; EIO is 57; too many open files is 67; everything else, a read-only volume among
+// it, is 75.
+FileError errorFor(int errnoValue, const std::string& path) {
+    const char* reason = std::strerror(errnoValue);
+    switch (errnoValue) {
+    case ENOENT: return fc::makeError(isFolder(parentOf(path)) ? ErrFileNotFound : ErrPathNotFound, reason);
+    case ENOTDIR: return fc::makeError(ErrPathNotFound, reason);
+    case EACCES:
+    case EPERM: return fc::makeError(ErrPermissionDenied, reason);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return fc::makeError(ErrDiskFull, reason);
+    case EIO: return fc::makeError(fc::ErrDeviceIo, reason);
+    case EMFILE:
+    case ENFILE: return fc::makeError(fc::ErrTooManyFiles, reason);
+    default: return fc::makeError(ErrPathFileAccess, reason);
+    }
+}
+
+int descriptor(FileHandle file) { return static_cast<int>(file); }
 
 // Symbolic links are system entries: the scan neither lists nor enters them, so a link that
 // leads back up the tree cannot send it round a loop.
@@ -29,208 +171,174 @@ EntryKind kindOf(mode_t mode) {
     return EntryKind::SystemEntry;
 }
 
-EntryKind kindOf(DIR* dir, const dirent& entry) {
-    switch (entry.d_type) {
+FileIdentity identityFrom(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+FileError notRegular(const struct stat& info) {
+    return fc::makeError(ErrPathFileAccess, S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
+}
+
+// Opens an entry already known to be a regular file; O_NONBLOCK keeps an entry that became a
+// FIFO meanwhile from blocking, and the second look refuses it. On a regular file the flag
+// changes nothing, so it stays.
+Opened openChecked(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return {NoFile, errorFor(errno, path)};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const auto error = errorFor(errno, path);
+        ::close(fd);
+        return {NoFile, error};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {NoFile, notRegular(info)};
+    }
+    return {FileHandle(fd), {}};
+}
+
+// A write beyond the file-size limit must come back as an error the pass can repair from the
+// backup, not as the signal that would end the program in the middle of a rewrite.
+void ignoreFileSizeSignal() {
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+}  // namespace
+
+Opened openForReading(std::string_view systemPath) {
+    std::string path;
+    struct stat info {};
+    if (onHostPath(systemPath, path, [&info](const char* p) { return stat(p, &info); }) != 0) {
+        return {NoFile, errorFor(errno, path)};
+    }
+    if (!S_ISREG(info.st_mode)) return {NoFile, notRegular(info)};
+    return openChecked(path, O_RDONLY);
+}
+
+Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+    ignoreFileSizeSignal();
+    auto path = hostPath(systemPath);
+    struct stat info {};
+    bool present = stat(path.c_str(), &info) == 0;
+    if (!present && (errno == ENOENT || errno == ENOTDIR)) {
+        path = resolveNoCase(path);
+        present = stat(path.c_str(), &info) == 0;
+    }
+    if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular(info)};
+    return openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
+}
+
+FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
+    for (;;) {
+        const auto n = read(descriptor(file), buffer, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR) {
+            got = 0;
+            return errorFor(errno, {});
+        }
+    }
+}
+
+FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written) {
+    for (;;) {
+        const auto n = write(descriptor(file), data, size);
+        if (n >= 0) {
+            written = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR) {
+            written = 0;
+            return errorFor(errno, {});
+        }
+    }
+}
+
+FileError cutToLength(FileHandle file, std::uint64_t size) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size) return {};
+    while (ftruncate(descriptor(file), static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) return errorFor(errno, {});
+    }
+    return {};
+}
+
+FileError close(FileHandle file) {
+    if (::close(descriptor(file)) != 0 && errno != EINTR) return errorFor(errno, {});
+    return {};
+}
+
+std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
+    std::string used;
+    struct stat info {};
+    const auto look = [&info, links](const char* p) {
+        return links == Links::Followed ? stat(p, &info) : lstat(p, &info);
+    };
+    if (onHostPath(systemPath, used, look) != 0) return std::nullopt;
+    return EntryInfo{kindOf(info.st_mode), identityFrom(info), std::move(used)};
+}
+
+std::optional<FileIdentity> identityOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0) return std::nullopt;
+    return identityFrom(info);
+}
+
+struct OpenFolder {
+    DIR* dir = nullptr;
+    const dirent* last = nullptr;
+};
+
+OpenFolder* openFolder(std::string_view systemFolder) {
+    DIR* dir = nullptr;
+    std::string used;
+    onHostPath(systemFolder, used, [&dir](const char* p) {
+        dir = opendir(p);
+        return dir == nullptr ? -1 : 0;
+    });
+    if (dir == nullptr) return nullptr;
+    return new OpenFolder{dir};
+}
+
+std::string_view nextName(OpenFolder* folder) {
+    folder->last = readdir(folder->dir);
+    return folder->last == nullptr ? std::string_view() : std::string_view(folder->last->d_name);
+}
+
+EntryKind lastKind(OpenFolder* folder) {
+    const dirent* entry = folder->last;
+    if (entry == nullptr) return EntryKind::SystemEntry;
+    switch (entry->d_type) {
     case DT_REG: return EntryKind::NormalFile;
     case DT_DIR: return EntryKind::Folder;
     case DT_UNKNOWN: {
         struct stat info {};
-        if (fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::SystemEntry;
+        if (fstatat(dirfd(folder->dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::SystemEntry;
         return kindOf(info.st_mode);
     }
     default: return EntryKind::SystemEntry;
     }
 }
 
-std::string_view lastName(std::string_view systemPath) {
-    while (!systemPath.empty() && (systemPath.back() == '\\' || systemPath.back() == '/')) systemPath.remove_suffix(1);
-    const auto cut = systemPath.find_last_of("\\/");
-    return cut == std::string_view::npos ? systemPath : systemPath.substr(cut + 1);
+void closeFolder(OpenFolder* folder) {
+    closedir(folder->dir);
+    delete folder;
 }
 
-bool statOf(const std::string& systemPath, struct stat& info) {
-    std::string used;
-    return posix::onHostPath(systemPath, used, [&info](const char* p) { return stat(p, &info); }) == 0;
-}
-
-std::tm localNow() {
+LocalTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm fields{};
     localtime_r(&now, &fields);
-    return fields;
+    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
 }
 
-int attributesOf(EntryKind kind, std::string_view name) {
-    int attributes = 0;
-    if (kind == EntryKind::Folder) attributes |= FolderAttribute;
-    if (kind == EntryKind::SystemEntry) attributes |= fc::SystemAttribute;
-    if (fc::isHiddenName(name)) attributes |= fc::HiddenAttribute;
-    return attributes;
-}
-
-}  // namespace
-
-// The cursor also remembers the kind of the name it gave last, so that the attributes of that
-// entry, asked for right after, need no second look at the disk.
-struct FileSystem::Cursor {
-    DIR* dir = nullptr;
-    EntryKinds kinds = EntryKinds::NormalFiles;
-    std::string folder;  // the pattern's folder part, as given
-    std::string patternName;
-    std::string lastName;
-    EntryKind lastKind = EntryKind::SystemEntry;
-
-    ~Cursor() { end(); }
-
-    void end() {
-        if (dir != nullptr) closedir(dir);
-        dir = nullptr;
-        lastName.clear();
-    }
-
-    bool takes(const dirent& entry) {
-        const std::string_view name = entry.d_name;
-        if (!fc::matchesPattern(name, patternName)) return false;
-        if (fc::isDotOrDotDot(name)) {
-            lastKind = EntryKind::Folder;
-            return kinds == EntryKinds::NormalFilesAndFolders;
-        }
-        if (fc::isHiddenName(name)) return false;
-        // A system path cannot spell a name holding "\": it would name another entry.
-        if (name.find('\\') != std::string_view::npos) {
-            lastKind = EntryKind::SystemEntry;
-            return false;
-        }
-        lastKind = kindOf(dir, entry);
-        switch (lastKind) {
-        case EntryKind::NormalFile: return true;
-        case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
-        case EntryKind::SystemEntry: return false;
-        }
-        return false;
-    }
-
-    // Whether path is the folder followed by the name given last.
-    bool gaveLast(std::string_view path) const {
-        return !lastName.empty() && path.size() == folder.size() + lastName.size() && path.starts_with(folder) &&
-               path.ends_with(lastName);
-    }
-};
-
-// A write beyond the file-size limit must come back as an error the pass can repair from the
-// backup, not as the signal that would end the program in the middle of a rewrite.
-FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) { std::signal(SIGXFSZ, SIG_IGN); }
-FileSystem::~FileSystem() = default;
-
-std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
-    auto& c = *cursor_;
-    c.end();
-    auto split = fc::splitPattern(pattern);
-    c.kinds = kinds;
-    c.folder = std::move(split.folder);
-    c.patternName = std::move(split.name);
-    std::string used;
-    posix::onHostPath(c.folder, used, [&c](const char* p) {
-        c.dir = opendir(p);
-        return c.dir == nullptr ? -1 : 0;
-    });
-    return nextEntry();
-}
-
-std::string FileSystem::nextEntry() {
-    auto& c = *cursor_;
-    if (c.dir == nullptr) return {};
-    while (const dirent* entry = readdir(c.dir)) {
-        if (c.takes(*entry)) {
-            c.lastName = entry->d_name;
-            return c.lastName;
-        }
-    }
-    c.end();
-    return {};
-}
-
-std::optional<int> FileSystem::attributes(const std::string& path) const {
-    if (cursor_->gaveLast(path)) return attributesOf(cursor_->lastKind, cursor_->lastName);
-    std::string used;
-    struct stat info {};
-    if (posix::onHostPath(path, used, [&info](const char* p) { return lstat(p, &info); }) != 0) return std::nullopt;
-    return attributesOf(kindOf(info.st_mode), lastName(path));
-}
-
-constexpr std::size_t CopyBufferSize = 256 * 1024;
-
-FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
-    const auto input = posix::openForReading(source);
-    if (input.error.failed()) return input.error;
-    struct stat sourceInfo {};
-    struct stat targetInfo {};
-    // Emptying the target first would destroy a source that is the target under another name.
-    if (fstat(input.fd, &sourceInfo) == 0 && statOf(target, targetInfo) && sourceInfo.st_dev == targetInfo.st_dev &&
-        sourceInfo.st_ino == targetInfo.st_ino) {
-        posix::closeFile(input.fd);
-        return {};
-    }
-    const auto output = posix::openForWriting(target, posix::ExistingContent::Overwrite);
-    if (output.error.failed()) {
-        posix::closeFile(input.fd);
-        return output.error;
-    }
-    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
-    FileError failure;
-    std::size_t copied = 0;
-    for (;;) {
-        std::size_t got = 0;
-        failure = posix::readSome(input.fd, buffer.get(), CopyBufferSize, got);
-        if (failure.failed() || got == 0) break;
-        failure = posix::writeAll(output.fd, buffer.get(), got);
-        if (failure.failed()) break;
-        copied += got;
-    }
-    // Cut to what was copied even after a failure, so no tail of the old content stays behind.
-    const auto cut = posix::truncateTo(output.fd, copied);
-    if (!failure.failed()) failure = cut;
-    posix::closeFile(input.fd);
-    const auto closed = posix::closeFile(output.fd);
-    return failure.failed() ? failure : closed;
-}
-
-std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
-    struct stat info {};
-    if (!statOf(path, info)) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-bool FileSystem::sameFile(const std::string& first, const std::string& second) const {
-    const auto a = identity(first);
-    return a && a == identity(second);
-}
-
-bool FileSystem::holdsNulByte(const std::string& path) const {
-    const auto input = posix::openForReading(path);
-    if (input.error.failed()) return false;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
-    bool found = false;
-    for (;;) {
-        std::size_t got = 0;
-        if (posix::readSome(input.fd, buffer.get(), CopyBufferSize, got).failed() || got == 0) break;
-        if (std::memchr(buffer.get(), '\0', got) != nullptr) {
-            found = true;
-            break;
-        }
-    }
-    posix::closeFile(input.fd);
-    return found;
-}
-
-std::string FileSystem::currentDate() const {
-    const auto now = localNow();
-    return fc::formatDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-}
-
-std::string FileSystem::currentTime() const {
-    const auto now = localNow();
-    return fc::formatTime(now.tm_hour, now.tm_min, now.tm_sec);
-}
+}  // namespace host
 
 }  // namespace platform

@@ -26,24 +26,10 @@ std::string coreText(const QString& shown, const QVariant& kept) {
     return fromShown(shown);
 }
 
-std::string systemPath(std::string hostPath) {
-    for (auto& c : hostPath) {
-        if (c == '/') c = '\\';
-    }
-    return hostPath;
-}
+std::string systemPath(const QString& hostPath) { return platform::systemPath(QFile::encodeName(hostPath).toStdString()); }
 
-std::string systemPath(const QString& hostPath) { return systemPath(QFile::encodeName(hostPath).toStdString()); }
-
-QString hostPath(std::string_view systemPath) {
-    std::string path(systemPath);
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (drive) path.erase(0, 2);
-    for (auto& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+QString shownHostPath(std::string_view hostPath) {
+    return QFile::decodeName(QByteArray(hostPath.data(), static_cast<qsizetype>(hostPath.size())));
 }
 
 }  // namespace platform::qt

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace platform::qt {
 
 QString toShown(std::string_view bytes);
@@ -24,10 +26,11 @@ QVariant keptBytes(std::string_view bytes, const QString& shown);
 // text is still the one they gave, else the shown text converted.
 std::string coreText(const QString& shown, const QVariant& kept);
 
-// A host path in the system's form ("/" becomes "\"), and back ("\" and "/" separate folders,
-// a drive prefix "X:" is dropped).
-std::string systemPath(std::string hostPath);
+// Host paths as Qt holds them. The mapping between system paths and host paths is the file
+// layer's (platform::systemPath, platform::hostPath); these only convert a host path between the
+// host's bytes and a QString.
+using platform::systemPath;
 std::string systemPath(const QString& hostPath);
-QString hostPath(std::string_view systemPath);
+QString shownHostPath(std::string_view hostPath);
 
 }  // namespace platform::qt

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -598,9 +597,9 @@ void QtToolkit::showWork(const std::string& what) {
 
 std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
     if (working_) dropHeldInput();
-    auto folder = hostPath(request.initialFolder);
-    // A folder that is not there: the dialog starts where it likes.
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
+    // The folder as the scan finds it, letter case included; none: the dialog starts where it likes.
+    const auto found = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);
+    const auto folder = found ? shownHostPath(*found) : QString();
     ArrowWhileAsking arrow(busy_);
     const auto chosen =
         QFileDialog::getOpenFileName(window_.get(), toShown(request.title), folder, qtFilter(request.filter));

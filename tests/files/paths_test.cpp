@@ -55,6 +55,32 @@ TEST(Paths, EverySpellingOfAPathReachesTheFile) {
     }
 }
 
+TEST(Paths, SystemAndHostForms) {
+    struct Case {
+        const char* system;
+        const char* host;
+    };
+    for (const auto& c : {Case{"C:\\TOVERIN\\", "/TOVERIN/"}, Case{"c:\\", "/"}, Case{"\\", "/"}, Case{"", "."},
+                          Case{"\\home\\ada\\docs\\note.txt", "/home/ada/docs/note.txt"},
+                          Case{"x:a\\\\b//c", "a/b/c"}}) {
+        EXPECT_EQ(platform::hostPath(c.system), c.host) << c.system;
+    }
+    EXPECT_EQ(platform::systemPath("/opt/tool"), "\\opt\\tool");
+    EXPECT_EQ(platform::systemPath("/"), "\\");
+}
+
+// Guards the open dialog, which starts where the scan would look for a folder typed in another case.
+TEST(Paths, ExistingFolderIsFoundAsTheScanFindsIt) {
+    TempDir dir;
+    dir.write("Docs/note.txt", "n");
+    platform::FileSystem files;
+    EXPECT_EQ(allEntries(files, dir.system("DOCS\\*.*"), EntryKinds::NormalFiles), std::vector<std::string>{"note.txt"});
+    EXPECT_EQ(platform::existingFolder(dir.system("DOCS\\")), (dir / "Docs/").string());
+    EXPECT_EQ(platform::existingFolder("C:" + dir.system("docs")), (dir / "Docs").string());
+    EXPECT_EQ(platform::existingFolder(dir.system("Docs\\note.txt")), std::nullopt);
+    EXPECT_EQ(platform::existingFolder(dir.system("none\\")), std::nullopt);
+}
+
 TEST(Paths, ExactNameWinsAndTwoCaseMatchesAreNone) {
     TempDir dir;
     dir.write("Note.txt", "upper\r\n");

@@ -394,6 +394,16 @@ TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
     EXPECT_EQ(t().openFileDialog(request), dir.system("in/a.txt"));
     EXPECT_EQ(startedIn, folder);
 
+    // Guards the dialog starting where the scan looks for a folder typed in another letter case.
+    request.initialFolder = dir.system("IN") + "\\";
+    startedIn.clear();
+    WhenModalOpens again([&](QWidget* dialog) {
+        startedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        choose(dialog, {});
+    });
+    EXPECT_EQ(t().openFileDialog(request), "");
+    EXPECT_EQ(startedIn, folder);
+
     for (const std::string& missing : {std::string(), dir.system("gone") + "\\"}) {
         request.initialFolder = missing;
         WhenModalOpens cancel([&](QWidget* dialog) { choose(dialog, {}); });

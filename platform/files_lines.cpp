@@ -3,7 +3,9 @@
 
 #include "platform/files.h"
 #include "platform/files_common.h"
-#include "platform/posix/host_files.h"
+#include "platform/files_host.h"
+
+// The line reader and writer of the file layer, over the host hooks of files_host.h.
 
 namespace platform {
 
@@ -16,7 +18,7 @@ FileError notOpen() { return files_common::makeError(ErrPathFileAccess, "File no
 }  // namespace
 
 struct TextInput::Impl {
-    int fd = -1;
+    host::FileHandle file = host::NoFile;
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -28,7 +30,7 @@ struct TextInput::Impl {
         if (begin < end) return true;
         if (ended || pending.failed()) return false;
         std::size_t got = 0;
-        pending = posix::readSome(fd, buffer.data(), buffer.size(), got);
+        pending = host::readSome(file, buffer.data(), buffer.size(), got);
         begin = 0;
         end = got;
         if (got == 0 && !pending.failed()) ended = true;
@@ -53,12 +55,12 @@ TextInput::~TextInput() { close(); }
 
 FileError TextInput::open(const std::string& path) {
     close();
-    const auto opened = posix::openForReading(path);
-    impl_->fd = opened.fd;
+    const auto opened = host::openForReading(path);
+    impl_->file = opened.file;
     return opened.error;
 }
 
-bool TextInput::isOpen() const { return impl_->fd >= 0; }
+bool TextInput::isOpen() const { return impl_->file != host::NoFile; }
 
 bool TextInput::atEnd() {
     if (!isOpen()) return true;
@@ -91,21 +93,21 @@ FileError TextInput::readLine(std::string& line) {
 
 void TextInput::close() {
     auto& in = *impl_;
-    if (in.fd >= 0) posix::closeFile(in.fd);
+    if (in.file != host::NoFile) host::close(in.file);
     // The buffer stays for the next file: a pass opens thousands.
-    in.fd = -1;
+    in.file = host::NoFile;
     in.begin = in.end = 0;
     in.ended = false;
     in.pending = {};
 }
 
 struct TextOutput::Impl {
-    int fd = -1;
+    host::FileHandle file = host::NoFile;
     std::string buffer;
     FileError failure;  // the first failure; every later write and the close report it
 
     void flush() {
-        if (!failure.failed() && !buffer.empty()) failure = posix::writeAll(fd, buffer.data(), buffer.size());
+        if (!failure.failed() && !buffer.empty()) failure = files_common::writeAll(file, buffer.data(), buffer.size());
         buffer.clear();
     }
 };
@@ -115,13 +117,13 @@ TextOutput::~TextOutput() { close(); }
 
 FileError TextOutput::create(const std::string& path) {
     close();
-    const auto opened = posix::openForWriting(path, posix::ExistingContent::Empty);
-    impl_->fd = opened.fd;
+    const auto opened = host::openForWriting(path, host::ExistingContent::Empty);
+    impl_->file = opened.file;
     impl_->buffer.reserve(BufferSize);
     return opened.error;
 }
 
-bool TextOutput::isOpen() const { return impl_->fd >= 0; }
+bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
 
 FileError TextOutput::writeLine(std::string_view line) {
     if (!isOpen()) return notOpen();
@@ -135,11 +137,11 @@ FileError TextOutput::writeLine(std::string_view line) {
 
 FileError TextOutput::close() {
     auto& out = *impl_;
-    if (out.fd < 0) return {};
+    if (out.file == host::NoFile) return {};
     out.flush();
-    const auto closed = posix::closeFile(out.fd);
+    const auto closed = host::close(out.file);
     auto result = out.failure.failed() ? out.failure : closed;
-    out.fd = -1;
+    out.file = host::NoFile;
     out.buffer.clear();
     out.failure = {};
     return result;

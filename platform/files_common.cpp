@@ -1,0 +1,94 @@
+#include <cstdio>
+
+#include "platform/files_common.h"
+#include "platform/text.h"
+
+namespace platform::files_common {
+
+namespace {
+
+std::string_view describe(int code) {
+    switch (code) {
+    case ErrFileNotFound: return "File not found";
+    case ErrDeviceIo: return "Device I/O error";
+    case ErrDiskFull: return "Disk full";
+    case ErrInputPastEnd: return "Input past end of file";
+    case ErrTooManyFiles: return "Too many files";
+    case ErrPermissionDenied: return "Permission denied";
+    case ErrPathFileAccess: return "Path/File access error";
+    case ErrPathNotFound: return "Path not found";
+    default: return "File error";
+    }
+}
+
+std::string twoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+}  // namespace
+
+FileError makeError(int code, std::string_view hostReason) {
+    std::string description(describe(code));
+    if (!hostReason.empty()) {
+        description += ": ";
+        description += hostReason;
+    }
+    return {code, std::move(description)};
+}
+
+std::string formatDate(int year, int month, int day) {
+    char yearText[16];
+    std::snprintf(yearText, sizeof yearText, "%04d", year);
+    return twoDigits(month) + "-" + twoDigits(day) + "-" + yearText;
+}
+
+std::string formatTime(int hour, int minute, int second) {
+    return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
+}
+
+bool sameNameNoCase(std::string_view first, std::string_view second) {
+    return first == second || toUpper(first) == toUpper(second);
+}
+
+SplitPattern splitPattern(std::string_view pattern) {
+    std::size_t cut = pattern.size();
+    while (cut > 0 && !isSeparator(pattern[cut - 1])) --cut;
+    if (cut == 0 && hasDrivePrefix(pattern)) cut = 2;
+    return {std::string(pattern.substr(0, cut)), std::string(pattern.substr(cut))};
+}
+
+bool matchesPattern(std::string_view name, std::string_view patternName) {
+    if (patternName == "*.*" || patternName == "*") return true;
+    return sameNameNoCase(name, patternName);
+}
+
+bool hasDrivePrefix(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+FileError writeAll(host::FileHandle file, const char* data, std::size_t size) {
+    while (size > 0) {
+        std::size_t written = 0;
+        if (auto error = host::writeSome(file, data, size, written); error.failed()) return error;
+        data += written;
+        size -= written;
+    }
+    return {};
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view lastName(std::string_view systemPath) {
+    while (!systemPath.empty() && isSeparator(systemPath.back())) systemPath.remove_suffix(1);
+    std::size_t cut = systemPath.size();
+    while (cut > 0 && !isSeparator(systemPath[cut - 1])) --cut;
+    return systemPath.substr(cut);
+}
+
+bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+
+bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && !isDotOrDotDot(name); }
+
+}  // namespace platform::files_common

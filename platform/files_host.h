@@ -1,0 +1,110 @@
+#pragma once
+
+// The host hooks of the file layer: the few operations each host implements in a file of its own
+// (platform/posix/files_posix.cpp, one per host, chosen by the build). Everything else of the
+// file layer (the line reader and writer, the copy, the enumeration's filter, the attributes) is
+// written once over these hooks. Only the file layer includes this header.
+//
+// Every path handed to a hook is in the system's form. A hook maps it onto the host
+// (platform::hostPath) and, where the host's names are case-sensitive and the path names nothing
+// as written, tries once more with its case-blind resolution, so every operation finds the same
+// entry for the same path. Failures come back as a FileError carrying the layer's error numbers
+// (files.h), each with the host's reason in its description.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform::host {
+
+// An open file. The value means something only to the host that gave it; NoFile is none.
+// Whoever opened a file owns it and closes it exactly once.
+enum class FileHandle : std::intptr_t {};
+inline constexpr FileHandle NoFile = FileHandle(-1);
+
+struct Opened {
+    FileHandle file = NoFile;
+    FileError error;  // set exactly when file is NoFile
+};
+
+// Opens an existing regular file for reading. A folder or a system entry (anything that is not a
+// regular file or a folder) is refused with 75 before it is opened, so opening never blocks.
+Opened openForReading(std::string_view systemPath);
+
+// What opening for writing does with the content of an existing file. Overwrite keeps it until
+// the writer cuts the file to what it wrote (cutToLength): a backup written again and again under
+// one name is spared the forced flush that some file systems make of a file emptied and refilled.
+enum class ExistingContent { Empty, Overwrite };
+
+// Opens a regular file for writing, created when missing. An existing file keeps its permissions
+// and its identity; a name that does not exist as written but differs only in case from one
+// existing file names that file. A folder or a system entry is refused with 75. A write beyond a
+// size limit of the process comes back as the error 61, never ends the program.
+Opened openForWriting(std::string_view systemPath, ExistingContent existing);
+
+// Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
+// file. An interrupted read is resumed, not reported.
+FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got);
+
+// Writes some of the size bytes (size > 0); written is the number taken, at least 1 when nothing
+// failed. An interrupted write is resumed, not reported.
+FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written);
+
+// Cuts the file to size bytes, dropping whatever an earlier, longer content left behind. A file
+// already of that size is left as it is.
+FileError cutToLength(FileHandle file, std::uint64_t size);
+
+// Closes the file; the handle is then no longer valid, even when the close reports a failure.
+FileError close(FileHandle file);
+
+// What a path names.
+enum class EntryKind { NormalFile, Folder, SystemEntry };
+
+struct EntryInfo {
+    EntryKind kind = EntryKind::SystemEntry;
+    FileIdentity identity;
+    std::string hostPath;  // where the entry was found, resolved as above
+};
+
+// Whether a symbolic link counts as what it leads to or as a system entry of its own.
+enum class Links { Followed, NotFollowed };
+
+// The entry a system path names; empty when it names none or cannot be looked at.
+std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links);
+
+// The identity of an open file; empty when the host cannot tell it.
+std::optional<FileIdentity> identityOf(FileHandle file);
+
+// A folder open for enumeration, owned by whoever opened it until closeFolder. Opaque: each host
+// defines it.
+struct OpenFolder;
+
+// Opens a folder for enumeration; null when it does not exist or cannot be read.
+OpenFolder* openFolder(std::string_view systemFolder);
+
+// The next name of the folder, in the file system's order, "." and ".." among them; empty at the
+// end. The name stays valid until the next call on the same folder.
+std::string_view nextName(OpenFolder* folder);
+
+// The kind of the entry nextName gave last, looked up only when asked (a symbolic link is a
+// system entry). Asked before any name or after the end, it is SystemEntry.
+EntryKind lastKind(OpenFolder* folder);
+
+void closeFolder(OpenFolder* folder);
+
+// The local date and time.
+struct LocalTime {
+    int year = 0;
+    int month = 0;  // 1 to 12
+    int day = 0;    // 1 to 31
+    int hour = 0;   // 0 to 23
+    int minute = 0;
+    int second = 0;
+};
+LocalTime localNow();
+
+}  // namespace platform::host
