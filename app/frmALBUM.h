@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "edit/comandi_esecuzione.h"
-#include "filelist/caricamento.h"
-#include "filelist/comandi_elenco.h"
-#include "pickers/selettori.h"
+#include "edit/run_commands.h"
+#include "filelist/list_loader.h"
+#include "filelist/list_commands.h"
+#include "pickers/folder_pickers.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -27,10 +27,10 @@ private:
 
     platform::Toolkit& toolkit_;
     std::string Ultima_Cartella_;
-    filelist::Caricamento caricamento_;
-    filelist::ComandiElenco comandiElenco_;
-    edit::ComandiEsecuzione comandiEsecuzione_;
-    pickers::Selettori selettori_;
+    filelist::ListLoader listLoader_;
+    filelist::ListCommands listCommands_;
+    edit::RunCommands runCommands_;
+    pickers::FolderPickers folderPickers_;
 };
 
 }  // namespace app

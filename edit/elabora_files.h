@@ -7,18 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/pass_range.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
 namespace edit {
-
-// Module1's range of a pass, set by the run commands before each pass. Entry number n is the
-// list entry at position n - 1.
-struct Intervallo_Files {
-    int Num_Files = 0;
-    int Da_File = 0;
-    int A_File = 0;
-};
 
 // Goes over the entries Da_File to A_File of List1 in order, with the busy pointer showing, and
 // ends with the pointer restored and a beep. The log is created afresh at txtNOME_FILE_LOG
@@ -37,10 +30,10 @@ struct Intervallo_Files {
 // in replace mode, the file is put back from its backup. Every report beeps first, shows an OK
 // box titled with the application's name, and the pass goes on with the next entry. At most
 // three files are open at a time: the log, one input and one output.
-void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const Intervallo_Files& intervallo);
+void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range);
 
-// The backup path of a file whose name part is nome: the program folder, "\", the name without
+// The backup path of a file whose name part is name: the program folder, "\", the name without
 // its last character and "_" ("index.htm" -> "index.ht_", a one-character name -> "_").
-std::string Nome_Copia(std::string_view programFolder, std::string_view nome);
+std::string Nome_Copia(std::string_view programFolder, std::string_view name);
 
 }  // namespace edit

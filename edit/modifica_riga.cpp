@@ -4,16 +4,18 @@
 #include <optional>
 #include <string_view>
 
+#include "common/controls.h"
 #include "platform/text.h"
 
 namespace edit {
 
 namespace {
 
+using common::Stato_Riga;
 using platform::Match;
 
-// The line being edited: the part rebuilt so far (testa_), followed by the rest of the line as
-// read (riga_ from resto_ on). A replacement touches only its own neighbourhood, so the new line
+// The line being edited: the part rebuilt so far (head_), followed by the rest of the line as
+// read (line_ from rest_ on). A replacement touches only its own neighbourhood, so the new line
 // is built once however many replacements it takes.
 //
 // Where the next search resumes: when the replacement holds the search text, right after it.
@@ -21,146 +23,146 @@ using platform::Match;
 // replaced was the first one, so a new occurrence can only begin within the last (characters of
 // the search text - 1) characters before the replacement, or later, and the search resumes there
 // with the same result.
-class RigaInModifica {
+class LineInEdit {
 public:
-    explicit RigaInModifica(std::string_view riga) : riga_(riga) {}
+    explicit LineInEdit(std::string_view line) : line_(line) {}
 
-    // The first occurrence of cerca from where the search resumes, in the line as it stands.
-    std::optional<Match> trova(const std::string& cerca) {
-        if (cerca != cercaRipresa_) {
+    // The first occurrence of search from where the search resumes, in the line as it stands.
+    std::optional<Match> find(const std::string& search) {
+        if (search != resumeSearch_) {
             // The resume point was worked out for another text.
-            cercaRipresa_ = cerca;
-            ripresa_ = fondo_;
-            pulita_ = fondo_ == 0;
+            resumeSearch_ = search;
+            resume_ = afterReplacement_;
+            clean_ = afterReplacement_ == 0;
         }
-        if (ripresa_ < testa_.size()) {
-            if (resto_ == riga_.size()) return platform::findNoCase(testa_, cerca, ripresa_);
-            if (auto trovata = trovaAttraversoTesta(cerca)) return trovata;
+        if (resume_ < head_.size()) {
+            if (rest_ == line_.size()) return platform::findNoCase(head_, search, resume_);
+            if (auto found = findAcrossHead(search)) return found;
         }
-        const auto nelResto = platform::findNoCase(riga_, cerca, resto_);
-        if (!nelResto) return std::nullopt;
-        return Match{testa_.size() + (nelResto->start - resto_), nelResto->length};
+        const auto inRest = platform::findNoCase(line_, search, rest_);
+        if (!inRest) return std::nullopt;
+        return Match{head_.size() + (inRest->start - rest_), inRest->length};
     }
 
     // The whole line as it would stand with the occurrence replaced.
-    std::string proposta(const Match& occorrenza, std::string_view sostituto) const {
-        std::string nuova;
-        nuova.reserve(lunghezza() - occorrenza.length + sostituto.size());
-        aggiunge(nuova, 0, occorrenza.start);
-        nuova += sostituto;
-        aggiunge(nuova, occorrenza.start + occorrenza.length, lunghezza());
-        return nuova;
+    std::string proposal(const Match& occurrence, std::string_view replacement) const {
+        std::string line;
+        line.reserve(length() - occurrence.length + replacement.size());
+        appendStretch(line, 0, occurrence.start);
+        line += replacement;
+        appendStretch(line, occurrence.start + occurrence.length, length());
+        return line;
     }
 
-    void sostituisce(const Match& occorrenza, const std::string& sostituto, const std::string& cerca) {
-        if (testa_.capacity() < riga_.size()) testa_.reserve(riga_.size());
-        const auto inizio = occorrenza.start;
-        const auto fine = occorrenza.start + occorrenza.length;
-        const auto lunghezzaTesta = testa_.size();
-        if (fine <= lunghezzaTesta) {
-            testa_.replace(inizio, occorrenza.length, sostituto);
+    void replace(const Match& occurrence, const std::string& replacement, const std::string& search) {
+        if (head_.capacity() < line_.size()) head_.reserve(line_.size());
+        const auto start = occurrence.start;
+        const auto end = occurrence.start + occurrence.length;
+        const auto headLength = head_.size();
+        if (end <= headLength) {
+            head_.replace(start, occurrence.length, replacement);
         } else {
-            const auto fineNelResto = resto_ + (fine - lunghezzaTesta);
-            if (inizio < lunghezzaTesta) {
-                testa_.resize(inizio);
+            const auto endInRest = rest_ + (end - headLength);
+            if (start < headLength) {
+                head_.resize(start);
             } else {
-                testa_.append(riga_, resto_, inizio - lunghezzaTesta);
+                head_.append(line_, rest_, start - headLength);
             }
-            testa_ += sostituto;
-            resto_ = fineNelResto;
+            head_ += replacement;
+            rest_ = endInRest;
         }
-        if (!platform::isWholeCharacters(sostituto)) {
+        if (!platform::isWholeCharacters(replacement)) {
             // Stray bytes could join with their neighbours into new characters: from here on
             // the line is searched whole from the start.
-            letterale_ = true;
-            testa_.append(riga_, resto_);
-            resto_ = riga_.size();
+            literal_ = true;
+            head_.append(line_, rest_);
+            rest_ = line_.size();
         }
-        cercaRipresa_ = cerca;
-        if (platform::findNoCase(sostituto, cerca)) {
-            fondo_ = ripresa_ = inizio + sostituto.size();
-            pulita_ = false;
+        resumeSearch_ = search;
+        if (platform::findNoCase(replacement, search)) {
+            afterReplacement_ = resume_ = start + replacement.size();
+            clean_ = false;
             return;
         }
-        fondo_ = 0;
-        ripresa_ = letterale_ || !pulita_ ? 0 : platform::boundaryBefore(testa_, inizio, platform::characterCount(cerca) - 1);
-        pulita_ = true;
+        afterReplacement_ = 0;
+        resume_ = literal_ || !clean_ ? 0 : platform::boundaryBefore(head_, start, platform::characterCount(search) - 1);
+        clean_ = true;
     }
 
-    std::string prende() && {
-        testa_.append(riga_, resto_);
-        return std::move(testa_);
+    std::string take() && {
+        head_.append(line_, rest_);
+        return std::move(head_);
     }
 
 private:
-    std::size_t lunghezza() const { return testa_.size() + (riga_.size() - resto_); }
+    std::size_t length() const { return head_.size() + (line_.size() - rest_); }
 
     // Appends the stretch [from, to) of the line as it stands.
-    void aggiunge(std::string& out, std::size_t from, std::size_t to) const {
-        if (from < testa_.size()) {
-            out.append(testa_, from, std::min(to, testa_.size()) - from);
-            from = testa_.size();
+    void appendStretch(std::string& out, std::size_t from, std::size_t to) const {
+        if (from < head_.size()) {
+            out.append(head_, from, std::min(to, head_.size()) - from);
+            from = head_.size();
         }
-        if (to > from) out.append(riga_, resto_ + (from - testa_.size()), to - from);
+        if (to > from) out.append(line_, rest_ + (from - head_.size()), to - from);
     }
 
     // An occurrence that begins in the rebuilt part, within a window holding that part from the
     // resume point and as many characters of the rest as the search text has: an occurrence
     // beginning in the rebuilt part reaches fewer than that into the rest.
-    std::optional<Match> trovaAttraversoTesta(const std::string& cerca) {
-        const auto fineFinestra = platform::advanceCharacters(riga_, resto_, platform::characterCount(cerca));
-        finestra_.assign(testa_, ripresa_);
-        finestra_.append(riga_, resto_, fineFinestra - resto_);
-        const auto trovata = platform::findNoCase(finestra_, cerca);
-        if (!trovata || trovata->start >= testa_.size() - ripresa_) return std::nullopt;
-        return Match{ripresa_ + trovata->start, trovata->length};
+    std::optional<Match> findAcrossHead(const std::string& search) {
+        const auto windowEnd = platform::advanceCharacters(line_, rest_, platform::characterCount(search));
+        window_.assign(head_, resume_);
+        window_.append(line_, rest_, windowEnd - rest_);
+        const auto found = platform::findNoCase(window_, search);
+        if (!found || found->start >= head_.size() - resume_) return std::nullopt;
+        return Match{resume_ + found->start, found->length};
     }
 
-    std::string_view riga_;
-    std::size_t resto_ = 0;
-    std::string testa_;
-    std::size_t ripresa_ = 0;     // where the next search begins
-    std::size_t fondo_ = 0;       // after a replacement holding the search text: its end; else 0
-    bool pulita_ = true;          // no occurrence of cercaRipresa_ begins before ripresa_
-    bool letterale_ = false;      // the line is searched whole from the start at every step
-    std::string cercaRipresa_;    // the search text the resume point was worked out for
-    std::string finestra_;
+    std::string_view line_;
+    std::size_t rest_ = 0;
+    std::string head_;
+    std::size_t resume_ = 0;            // where the next search begins
+    std::size_t afterReplacement_ = 0;  // after a replacement holding the search text: its end; else 0
+    bool clean_ = true;                 // no occurrence of resumeSearch_ begins before resume_
+    bool literal_ = false;              // the line is searched whole from the start at every step
+    std::string resumeSearch_;          // the search text the resume point was worked out for
+    std::string window_;
 };
 
-bool soloRicerca(const platform::Toolkit& toolkit) { return platform::trim(toolkit.text("Text2")).empty(); }
-bool conConferma(const platform::Toolkit& toolkit) { return toolkit.value("Check1") == 1; }
+bool searchOnly(const platform::Toolkit& toolkit) { return platform::trim(toolkit.text(controls::Text2)).empty(); }
+bool withConfirmation(const platform::Toolkit& toolkit) { return toolkit.value(controls::Check1) == 1; }
 
-bool chiedeConsenso(platform::Toolkit& toolkit, const std::string& prompt, const std::string& fullPath) {
-    return toolkit.messageBox(prompt, platform::Buttons::YesNo, "File: " + fullPath) == platform::Yes;
+bool asksConsent(platform::Toolkit& toolkit, const std::string& prompt, const std::string& fullPath) {
+    return toolkit.messageBox(prompt, platform::Buttons::YesNo, "File: " + fullPath) == platform::Answer::Yes;
 }
 
 }  // namespace
 
-Esito_Riga Modifica_Riga(platform::Toolkit& toolkit, const std::string& riga, const std::string& fullPath) {
-    RigaInModifica corrente(riga);
-    auto stato = Stato_Riga::Nessuna;
-    const auto limite = MaxReplacementsPerByte * (riga.size() + 1);
-    for (std::size_t sostituzioni = 0; sostituzioni < limite; ++sostituzioni) {
-        const auto cerca = toolkit.text("Text1");
-        const auto trovata = corrente.trova(cerca);
-        if (!trovata) break;
-        if (soloRicerca(toolkit)) {
-            if (conConferma(toolkit) &&
-                chiedeConsenso(toolkit, "Trovata stringa " + riga + "\r\n" + "Annullo messaggi (S/N) ?", fullPath)) {
-                toolkit.setValue("Check1", 0);
+LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {
+    LineInEdit current(line);
+    auto state = Stato_Riga::Nessuna;
+    const auto limit = MaxReplacementsPerByte * (line.size() + 1);
+    for (std::size_t replacements = 0; replacements < limit; ++replacements) {
+        const auto search = toolkit.text(controls::Text1);
+        const auto found = current.find(search);
+        if (!found) break;
+        if (searchOnly(toolkit)) {
+            if (withConfirmation(toolkit) &&
+                asksConsent(toolkit, "Trovata stringa " + line + "\r\n" + "Annullo messaggi (S/N) ?", fullPath)) {
+                toolkit.setValue(controls::Check1, 0);
             }
-            return {riga, Stato_Riga::Trovata};
+            return {line, Stato_Riga::Trovata};
         }
-        stato = Stato_Riga::Sostituita;
-        const auto sostituto = toolkit.text("Text2");
-        if (conConferma(toolkit) &&
-            !chiedeConsenso(toolkit, "Confermi la nuova stringa " + corrente.proposta(*trovata, sostituto), fullPath)) {
-            stato = Stato_Riga::Annullata;
+        state = Stato_Riga::Sostituita;
+        const auto replacement = toolkit.text(controls::Text2);
+        if (withConfirmation(toolkit) &&
+            !asksConsent(toolkit, "Confermi la nuova stringa " + current.proposal(*found, replacement), fullPath)) {
+            state = Stato_Riga::Annullata;
             break;
         }
-        corrente.sostituisce(*trovata, sostituto, cerca);
+        current.replace(*found, replacement, search);
     }
-    return {std::move(corrente).prende(), stato};
+    return {std::move(current).take(), state};
 }
 
 }  // namespace edit

@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <string>
 
-#include "edit/stato_riga.h"
+#include "common/stato_riga.h"
 #include "platform/toolkit.h"
 
 namespace edit {
 
-struct Esito_Riga {
-    std::string nuova;  // the line after editing
-    Stato_Riga stato = Stato_Riga::Nessuna;
+struct LineOutcome {
+    std::string line;  // the line after editing
+    common::Stato_Riga state = common::Stato_Riga::Nessuna;
 };
 
 // Searches the line for the text of Text1 without regard to letter case and, when Text2 trimmed
@@ -37,6 +37,6 @@ struct Esito_Riga {
 // number of replacements, not with their product.
 inline constexpr std::size_t MaxReplacementsPerByte = 100;
 
-Esito_Riga Modifica_Riga(platform::Toolkit& toolkit, const std::string& riga, const std::string& fullPath);
+LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath);
 
 }  // namespace edit

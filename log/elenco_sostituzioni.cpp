@@ -37,12 +37,12 @@ void Elenco_Sostituzioni::Scrive_Intestazione(const std::string& fullPath) {
     write("===== Elaborato file  " + fullPath + "======= " + files_.currentDate() + " - " + files_.currentTime());
 }
 
-void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, edit::Stato_Riga stato) {
-    switch (stato) {
-    case edit::Stato_Riga::Nessuna: return;
-    case edit::Stato_Riga::Trovata:
-    case edit::Stato_Riga::Sostituita: write(newLine); return;
-    case edit::Stato_Riga::Annullata: write("ANNULLATA SOSTITUZIONE - Stringa: " + newLine); return;
+void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato_Riga state) {
+    switch (state) {
+    case common::Stato_Riga::Nessuna: return;
+    case common::Stato_Riga::Trovata:
+    case common::Stato_Riga::Sostituita: write(newLine); return;
+    case common::Stato_Riga::Annullata: write("ANNULLATA SOSTITUZIONE - Stringa: " + newLine); return;
     }
 }
 

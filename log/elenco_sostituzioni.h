@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "edit/stato_riga.h"
+#include "common/stato_riga.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -23,7 +23,7 @@ public:
     void Scrive_Intestazione(const std::string& fullPath);
     // The record of one line: the line for Trovata and Sostituita, the line after the refusal's
     // opening for Annullata, nothing for Nessuna.
-    void Scrive_Esito(const std::string& newLine, edit::Stato_Riga stato);
+    void Scrive_Esito(const std::string& newLine, common::Stato_Riga state);
     void Chiude_Elenco();
 
     // Whether the log is open; a failed write leaves it open, a failed opening does not.

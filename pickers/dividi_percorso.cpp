@@ -2,7 +2,7 @@
 
 namespace pickers {
 
-Percorso_Diviso Dividi_Percorso(std::string_view path) {
+SplitPath Dividi_Percorso(std::string_view path) {
     const auto last = path.rfind('\\');
     if (last == std::string_view::npos) return {"", std::string(path)};
     return {std::string(path.substr(0, last + 1)), std::string(path.substr(last + 1))};

@@ -5,12 +5,12 @@
 
 namespace pickers {
 
-struct Percorso_Diviso {
-    std::string cartella;  // up to and including the last backslash; empty when there is none
-    std::string nome;      // the rest; empty when the path ends with a backslash
+struct SplitPath {
+    std::string folder;  // up to and including the last backslash; empty when there is none
+    std::string name;    // the rest; empty when the path ends with a backslash
 };
 
 // Splits a path at its last backslash. A path without one is all name.
-Percorso_Diviso Dividi_Percorso(std::string_view path);
+SplitPath Dividi_Percorso(std::string_view path);
 
 }  // namespace pickers

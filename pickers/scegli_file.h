@@ -7,7 +7,7 @@
 namespace pickers {
 
 // The title that the add command and the input-folder picker give the open-file dialog.
-inline constexpr const char* Titolo_Ricerca_Cartelle = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
+inline constexpr const char* FolderSearchTitle = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
 
 // Stores the folder part of pathText (used untrimmed) in Ultima_Cartella, then shows the modal
 // open-file dialog with the given title, starting in that folder (the toolkit chooses when it is

@@ -1,21 +1,40 @@
 #include "platform/toolkit.h"
 
-#include <charconv>
+#include <exception>
 
 namespace platform {
 
-ControlName splitControlName(std::string_view name) {
-    const auto open = name.find('(');
-    if (open == std::string_view::npos || name.empty() || name.back() != ')') {
-        return {std::string(name), 0};
+std::string Control::name() const {
+    if (!isElement()) return std::string(base_);
+    return std::string(base_) + "(" + std::to_string(index_) + ")";
+}
+
+namespace {
+
+void reportFailure(Toolkit& toolkit, const char* what) {
+    // A failure while reporting one (no memory left for the box) has nowhere left to go; the
+    // window still goes on.
+    try {
+        toolkit.beep();
+        toolkit.messageBox(what, Buttons::Ok);
+    } catch (const HandlerUnwind&) {
+        throw;
+    } catch (...) {
     }
-    int index = 0;
-    const auto digits = name.substr(open + 1, name.size() - open - 2);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        return {std::string(name), 0};
+}
+
+}  // namespace
+
+void runClickHandler(Toolkit& toolkit, const Toolkit::ClickHandler& handler, int index) {
+    try {
+        handler(index);
+    } catch (const HandlerUnwind&) {
+        throw;
+    } catch (const std::exception& failure) {
+        reportFailure(toolkit, failure.what());
+    } catch (...) {
+        reportFailure(toolkit, "Errore imprevisto");
     }
-    return {std::string(name.substr(0, open)), index};
 }
 
 }  // namespace platform

@@ -13,12 +13,65 @@
 
 namespace platform {
 
-// Results of a message box. Callers treat only Yes as consent.
-inline constexpr int Ok = 1;
-inline constexpr int Yes = 6;
-inline constexpr int No = 7;
+// The button that closed a message box. Callers treat only Yes as consent.
+enum class Answer { Ok = 1, Yes = 6, No = 7 };
 
 enum class Buttons { Ok, YesNo };
+
+// A control of the window by its name, as the window's table gives it. It never converts from a
+// text by itself: the core names controls only through the constants of common/controls.h, which
+// the compiler checks. An array element carries its index.
+class Control {
+public:
+    // "cmdFINE", or an element written with its index, "Label6(4)". The name is not copied: it
+    // must outlive the control.
+    constexpr explicit Control(std::string_view name) : base_(name) {
+        const auto open = name.find('(');
+        if (open == std::string_view::npos || open == 0 || name.back() != ')' || open + 2 >= name.size()) return;
+        int index = 0;
+        for (const char digit : name.substr(open + 1, name.size() - open - 2)) {
+            if (digit < '0' || digit > '9') return;
+            index = index * 10 + (digit - '0');
+        }
+        base_ = name.substr(0, open);
+        index_ = index;
+    }
+
+    // The name without the index: the one the element shares with its array.
+    constexpr std::string_view base() const { return base_; }
+    // The element's index; 0 for a control that is no array element.
+    constexpr int index() const { return index_ < 0 ? 0 : index_; }
+    constexpr bool isElement() const { return index_ >= 0; }
+    // The full name, as "Label6(4)" or "cmdFINE".
+    std::string name() const;
+
+    friend constexpr bool operator==(const Control&, const Control&) = default;
+
+private:
+    friend class ControlArray;
+    constexpr Control(std::string_view base, int index) : base_(base), index_(index) {}
+
+    std::string_view base_;
+    int index_ = -1;
+};
+
+// Controls sharing one name, addressed by a 0-based index: Label6(4). An index outside the
+// array does not compile.
+class ControlArray {
+public:
+    constexpr ControlArray(std::string_view base, int count) : base_(base), count_(count) {}
+
+    consteval Control operator()(int index) const {
+        if (index < 0 || index >= count_) throw "no such element of the control array";
+        return Control(base_, index);
+    }
+    constexpr std::string_view base() const { return base_; }
+    constexpr int count() const { return count_; }
+
+private:
+    std::string_view base_;
+    int count_ = 0;
+};
 
 enum class ControlKind { Label, TextBox, Button, CheckBox, OptionButton, ListBox, Frame, Image, Shape, OpenDialog };
 
@@ -72,12 +125,11 @@ struct OpenDialogRequest {
     std::string defaultExtension;
 };
 
-// "Label6(4)" -> {"Label6", 4}; "cmdFINE" -> {"cmdFINE", 0}, not an array element.
-struct ControlName {
-    std::string base;
-    int index = 0;
-};
-ControlName splitControlName(std::string_view name);
+// The control in a map keyed by full control names; end() when it is not there.
+template <class Map>
+auto findControl(Map& controls, Control control) {
+    return control.isElement() ? controls.find(control.name()) : controls.find(control.base());
+}
 
 class Toolkit {
 public:
@@ -93,33 +145,35 @@ public:
     virtual std::string windowCaption() const = 0;
     [[noreturn]] virtual void endProgram() = 0;
 
-    // One handler per control or control array (by base name); it receives the element's index,
-    // 0 for a control that is not an array element.
-    virtual void onClick(const std::string& baseName, ClickHandler handler) = 0;
+    // One handler per control or control array; it receives the element's index, 0 for a control
+    // that is not an array element. A handler runs through runClickHandler: what it throws stops
+    // at the toolkit's edge.
+    void onClick(Control control, ClickHandler handler) { connectClick(control.base(), std::move(handler)); }
+    void onClick(ControlArray array, ClickHandler handler) { connectClick(array.base(), std::move(handler)); }
 
     // Controls by name. text is a text box's text or the caption of any other control.
     // value is a check box's tick (0 or 1) or whether an option button is selected (1 or 0);
     // selecting an option button deselects the others of its container.
-    virtual std::string text(std::string_view control) const = 0;
-    virtual void setText(std::string_view control, const std::string& text) = 0;
-    virtual int value(std::string_view control) const = 0;
-    virtual void setValue(std::string_view control, int value) = 0;
-    virtual bool enabled(std::string_view control) const = 0;
-    virtual void setEnabled(std::string_view control, bool enabled) = 0;
+    virtual std::string text(Control control) const = 0;
+    virtual void setText(Control control, const std::string& text) = 0;
+    virtual int value(Control control) const = 0;
+    virtual void setValue(Control control, int value) = 0;
+    virtual bool enabled(Control control) const = 0;
+    virtual void setEnabled(Control control, bool enabled) = 0;
 
     // List box with extended multiple selection. Positions count from 0.
-    virtual void listClear(std::string_view list) = 0;
-    virtual void listAppend(std::string_view list, const std::string& entry) = 0;
-    virtual void listRemove(std::string_view list, int position) = 0;
-    virtual int listCount(std::string_view list) const = 0;
-    virtual std::string listText(std::string_view list, int position) const = 0;
-    virtual bool listSelected(std::string_view list, int position) const = 0;
-    virtual void listSetSelected(std::string_view list, int position, bool selected) = 0;
-    virtual int listFocused(std::string_view list) const = 0;  // -1 when no entry has the focus
-    virtual void listSetHorizontalExtent(std::string_view list, int pixels) = 0;
+    virtual void listClear(Control list) = 0;
+    virtual void listAppend(Control list, const std::string& entry) = 0;
+    virtual void listRemove(Control list, int position) = 0;
+    virtual int listCount(Control list) const = 0;
+    virtual std::string listText(Control list, int position) const = 0;
+    virtual bool listSelected(Control list, int position) const = 0;
+    virtual void listSetSelected(Control list, int position, bool selected) = 0;
+    virtual int listFocused(Control list) const = 0;  // -1 when no entry has the focus
+    virtual void listSetHorizontalExtent(Control list, int pixels) = 0;
 
-    // Modal message box; without a title it shows the application's name. Returns Ok, Yes or No.
-    virtual int messageBox(const std::string& prompt, Buttons buttons,
+    // Modal message box; without a title it shows the application's name.
+    virtual Answer messageBox(const std::string& prompt, Buttons buttons,
                            const std::optional<std::string>& title = std::nullopt) = 0;
     virtual void beep() = 0;
     virtual void setBusyPointer(bool busy) = 0;
@@ -138,6 +192,20 @@ public:
 
     virtual std::string applicationName() const = 0;
     virtual void setApplicationName(const std::string& name) = 0;
+
+protected:
+    // Keeps handler as the click handler of every control named baseName.
+    virtual void connectClick(std::string_view baseName, ClickHandler handler) = 0;
 };
+
+// Thrown by a toolkit to unwind the running handlers on purpose (the in-memory toolkit's end of
+// the program, a test script's missing answer); it passes the handler's edge.
+struct HandlerUnwind {};
+
+// Runs a click handler at the edge between the window and the core. Whatever the handler throws
+// (a failed allocation, a file system error of the standard library) stops here, except a
+// HandlerUnwind: a beep, a message box with one OK button, the application's name as title and
+// the failure's text, and the window goes on.
+void runClickHandler(Toolkit& toolkit, const Toolkit::ClickHandler& handler, int index);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/controls.h"
 #include "edit/modifica_riga.h"
 #include "platform/headless/headless_toolkit.h"
 
@@ -70,9 +71,9 @@ int editLine(const char* resultPath) {
         window.controls.push_back(control);
     }
     toolkit.createWindow(window);
-    toolkit.setText("Text1", "NEEDLE");
-    toolkit.setText("Text2", "REPL");
-    toolkit.setValue("Check1", 0);
+    toolkit.setText(controls::Text1, "NEEDLE");
+    toolkit.setText(controls::Text2, "REPL");
+    toolkit.setValue(controls::Check1, 0);
 
     const auto line = longLine();
     const auto before = peakResidentKiB();
@@ -83,15 +84,15 @@ int editLine(const char* resultPath) {
 
     std::printf("edit_ms %.1f\n", ms);
     std::printf("line_bytes %zu\n", line.size());
-    std::printf("new_line_bytes %zu\n", result.nuova.size());
-    std::printf("replacements %zu\n", count(result.nuova, "REPL"));
+    std::printf("new_line_bytes %zu\n", result.line.size());
+    std::printf("replacements %zu\n", count(result.line, "REPL"));
     std::printf("peak_rss_before_kib %ld\n", before);
     std::printf("peak_rss_after_kib %ld\n", after);
     if (resultPath != nullptr) {
         std::ofstream out(resultPath, std::ios::binary | std::ios::trunc);
-        out << result.nuova << '\n';
+        out << result.line << '\n';
     }
-    return result.stato == edit::Stato_Riga::Sostituita ? 0 : 1;
+    return result.state == common::Stato_Riga::Sostituita ? 0 : 1;
 }
 
 }  // namespace

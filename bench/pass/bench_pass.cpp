@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "app/window_layout.h"
-#include "edit/comandi_esecuzione.h"
+#include "common/controls.h"
+#include "edit/run_commands.h"
 #include "edit/elabora_files.h"
 #include "pickers/dividi_percorso.h"
 #include "platform/files.h"
@@ -61,7 +62,7 @@ double millisecondsOf(const std::function<void()>& work) {
 void timePhases(const std::vector<std::string>& entries, const std::string& programFolder) {
     platform::FileSystem files;
     const auto backupOf = [&programFolder](const std::string& entry) {
-        return edit::Nome_Copia(programFolder, pickers::Dividi_Percorso(entry).nome);
+        return edit::Nome_Copia(programFolder, pickers::Dividi_Percorso(entry).name);
     };
     std::size_t nul = 0;
     const auto nulMs = millisecondsOf([&] {
@@ -120,14 +121,14 @@ int main(int argc, char** argv) {
     toolkit.setProgramFolder(programFolder);
     toolkit.setApplicationName("bench");
     toolkit.createWindow(app::frmALBUM_layout("bench"));
-    for (const auto& e : entries) toolkit.listAppend("List1", e);
-    toolkit.setText("txtNUM_FILE", std::to_string(entries.size()));
-    toolkit.setText("txtNOME_FILE_LOG", systemForm(argv[4]));
-    toolkit.setText("Text1", search);
-    toolkit.setText("Text2", mode == "replace" ? replacement : "");
-    toolkit.setValue("Check1", 0);
+    for (const auto& e : entries) toolkit.listAppend(controls::List1, e);
+    toolkit.setText(controls::txtNUM_FILE, std::to_string(entries.size()));
+    toolkit.setText(controls::txtNOME_FILE_LOG, systemForm(argv[4]));
+    toolkit.setText(controls::Text1, search);
+    toolkit.setText(controls::Text2, mode == "replace" ? replacement : "");
+    toolkit.setValue(controls::Check1, 0);
     platform::FileSystem files;
-    edit::ComandiEsecuzione commands(toolkit, files);
+    edit::RunCommands commands(toolkit, files);
 
     const long residentBefore = peakResidentKiB();
     const auto passMs = millisecondsOf([&] { commands.Command8_Click(); });

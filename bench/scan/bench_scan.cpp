@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/module1.h"
+#include "common/controls.h"
 #include "platform/files.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_toolkit.h"
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
     platform::FileSystem files;
     const auto window = app::Main(application.toolkit(), files);
     auto& toolkit = dynamic_cast<platform::qt::QtToolkit&>(application.toolkit());
-    toolkit.setText("txtPATH_RICERCA", systemForm(tree));
-    toolkit.setText("txtESTENSIONE", extension);
+    toolkit.setText(controls::txtPATH_RICERCA, systemForm(tree));
+    toolkit.setText(controls::txtESTENSIONE, extension);
     auto* load = qobject_cast<QAbstractButton*>(toolkit.widget("cmdCONFERMA"));
     if (load == nullptr) {
         std::fprintf(stderr, "no load button\n");
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
 
     const auto milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
     std::printf("load_ms %.1f\nentries %d\ncount_box %s\npeak_rss_before_kib %ld\npeak_rss_after_kib %ld\n",
-                milliseconds, toolkit.listCount("List1"), toolkit.text("txtNUM_FILE").c_str(), residentBefore,
+                milliseconds, toolkit.listCount(controls::List1), toolkit.text(controls::txtNUM_FILE).c_str(), residentBefore,
                 residentAfter);
     return 0;
 }

@@ -18,7 +18,7 @@ void HeadlessToolkit::createWindow(const WindowSpec& layout) {
     caption_ = layout.caption;
     controls_.clear();
     for (const auto& c : layout.controls) {
-        Control state;
+        State state;
         state.layout = c;
         state.text = c.text;
         state.value = c.ticked ? 1 : 0;
@@ -27,27 +27,27 @@ void HeadlessToolkit::createWindow(const WindowSpec& layout) {
     }
 }
 
-HeadlessToolkit::Control& HeadlessToolkit::control(std::string_view name) {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+HeadlessToolkit::State& HeadlessToolkit::control(Control name) {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-const HeadlessToolkit::Control& HeadlessToolkit::control(std::string_view name) const {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+const HeadlessToolkit::State& HeadlessToolkit::control(Control name) const {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) {
+HeadlessToolkit::State& HeadlessToolkit::list(Control name) {
     auto& c = control(name);
-    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(name.name() + " is no list");
     return c;
 }
 
-const HeadlessToolkit::Control& HeadlessToolkit::list(std::string_view name) const {
+const HeadlessToolkit::State& HeadlessToolkit::list(Control name) const {
     const auto& c = control(name);
-    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(std::string(name) + " is no list");
+    if (c.layout.kind != ControlKind::ListBox) throw std::invalid_argument(name.name() + " is no list");
     return c;
 }
 
@@ -56,22 +56,21 @@ void HeadlessToolkit::endProgram() {
     throw ProgramEnded{};
 }
 
-void HeadlessToolkit::onClick(const std::string& baseName, ClickHandler handler) {
-    handlers_[baseName] = std::move(handler);
+void HeadlessToolkit::connectClick(std::string_view baseName, ClickHandler handler) {
+    handlers_.insert_or_assign(std::string(baseName), std::move(handler));
 }
 
-bool HeadlessToolkit::click(std::string_view name) {
+bool HeadlessToolkit::click(Control name) {
     auto& c = control(name);
     if (!c.enabled || ended_) return !ended_;
     if (c.layout.kind == ControlKind::OptionButton) setValue(name, 1);
     if (c.layout.kind == ControlKind::CheckBox) c.value = c.value == 1 ? 0 : 1;
-    const auto parts = splitControlName(name);
-    const auto handler = handlers_.find(parts.base);
+    const auto handler = handlers_.find(name.base());
     if (handler == handlers_.end()) return true;
     // A click inside another click's pump lets the end of the program unwind the outer one too.
     ++clicksRunning_;
     try {
-        handler->second(parts.index);
+        runClickHandler(*this, handler->second, name.index());
     } catch (const ProgramEnded&) {
         if (--clicksRunning_ > 0) throw;
         return false;
@@ -80,7 +79,7 @@ bool HeadlessToolkit::click(std::string_view name) {
     return true;
 }
 
-void HeadlessToolkit::clickListEntry(std::string_view name, int position, bool extend) {
+void HeadlessToolkit::clickListEntry(Control name, int position, bool extend) {
     auto& l = list(name);
     if (!extend) {
         for (auto& e : l.entries) e.selected = false;
@@ -89,15 +88,15 @@ void HeadlessToolkit::clickListEntry(std::string_view name, int position, bool e
     l.focused = position;
 }
 
-void HeadlessToolkit::setListFocus(std::string_view name, int position) { list(name).focused = position; }
+void HeadlessToolkit::setListFocus(Control name, int position) { list(name).focused = position; }
 
-std::string HeadlessToolkit::text(std::string_view name) const { return control(name).text; }
+std::string HeadlessToolkit::text(Control name) const { return control(name).text; }
 
-void HeadlessToolkit::setText(std::string_view name, const std::string& text) { control(name).text = text; }
+void HeadlessToolkit::setText(Control name, const std::string& text) { control(name).text = text; }
 
-int HeadlessToolkit::value(std::string_view name) const { return control(name).value; }
+int HeadlessToolkit::value(Control name) const { return control(name).value; }
 
-void HeadlessToolkit::setValue(std::string_view name, int value) {
+void HeadlessToolkit::setValue(Control name, int value) {
     auto& c = control(name);
     if (c.layout.kind == ControlKind::OptionButton && value != 0) {
         for (auto& [otherName, other] : controls_) {
@@ -111,21 +110,21 @@ void HeadlessToolkit::setValue(std::string_view name, int value) {
     c.value = value;
 }
 
-bool HeadlessToolkit::enabled(std::string_view name) const { return control(name).enabled; }
+bool HeadlessToolkit::enabled(Control name) const { return control(name).enabled; }
 
-void HeadlessToolkit::setEnabled(std::string_view name, bool enabled) { control(name).enabled = enabled; }
+void HeadlessToolkit::setEnabled(Control name, bool enabled) { control(name).enabled = enabled; }
 
-void HeadlessToolkit::listClear(std::string_view name) {
+void HeadlessToolkit::listClear(Control name) {
     auto& l = list(name);
     l.entries.clear();
     l.focused = -1;
 }
 
-void HeadlessToolkit::listAppend(std::string_view name, const std::string& entry) {
+void HeadlessToolkit::listAppend(Control name, const std::string& entry) {
     list(name).entries.push_back({entry, false});
 }
 
-void HeadlessToolkit::listRemove(std::string_view name, int position) {
+void HeadlessToolkit::listRemove(Control name, int position) {
     auto& l = list(name);
     l.entries.erase(l.entries.begin() + position);
     if (l.focused == position) {
@@ -135,33 +134,33 @@ void HeadlessToolkit::listRemove(std::string_view name, int position) {
     }
 }
 
-int HeadlessToolkit::listCount(std::string_view name) const { return static_cast<int>(list(name).entries.size()); }
+int HeadlessToolkit::listCount(Control name) const { return static_cast<int>(list(name).entries.size()); }
 
-std::string HeadlessToolkit::listText(std::string_view name, int position) const {
+std::string HeadlessToolkit::listText(Control name, int position) const {
     return list(name).entries.at(static_cast<std::size_t>(position)).text;
 }
 
-bool HeadlessToolkit::listSelected(std::string_view name, int position) const {
+bool HeadlessToolkit::listSelected(Control name, int position) const {
     return list(name).entries.at(static_cast<std::size_t>(position)).selected;
 }
 
-void HeadlessToolkit::listSetSelected(std::string_view name, int position, bool selected) {
+void HeadlessToolkit::listSetSelected(Control name, int position, bool selected) {
     list(name).entries.at(static_cast<std::size_t>(position)).selected = selected;
 }
 
-int HeadlessToolkit::listFocused(std::string_view name) const { return list(name).focused; }
+int HeadlessToolkit::listFocused(Control name) const { return list(name).focused; }
 
-void HeadlessToolkit::listSetHorizontalExtent(std::string_view name, int pixels) { list(name).horizontalExtent = pixels; }
+void HeadlessToolkit::listSetHorizontalExtent(Control name, int pixels) { list(name).horizontalExtent = pixels; }
 
-int HeadlessToolkit::listHorizontalExtent(std::string_view name) const { return list(name).horizontalExtent; }
+int HeadlessToolkit::listHorizontalExtent(Control name) const { return list(name).horizontalExtent; }
 
-std::vector<std::string> HeadlessToolkit::listEntries(std::string_view name) const {
+std::vector<std::string> HeadlessToolkit::listEntries(Control name) const {
     std::vector<std::string> texts;
     for (const auto& e : list(name).entries) texts.push_back(e.text);
     return texts;
 }
 
-void HeadlessToolkit::answerNextQuestion(int answer) { answers_.push_back(answer); }
+void HeadlessToolkit::answerNextQuestion(Answer answer) { answers_.push_back(answer); }
 
 void HeadlessToolkit::chooseInNextDialog(std::string path) { dialogChoices_.push_back(std::move(path)); }
 
@@ -169,14 +168,14 @@ void HeadlessToolkit::atPump(std::function<void()> action, int afterPumps) {
     pending_.push_back({pumps_ + std::max(afterPumps, 1), std::move(action)});
 }
 
-int HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+Answer HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
     Event e;
     e.kind = Event::Kind::MessageBox;
     e.prompt = prompt;
     e.title = title.value_or(applicationName_);
     e.buttons = buttons;
     if (buttons == Buttons::Ok) {
-        e.answer = Ok;
+        e.answer = Answer::Ok;
     } else {
         if (answers_.empty()) throw UnscriptedQuestion("no answer scripted for: " + prompt);
         e.answer = answers_.front();
@@ -239,7 +238,7 @@ std::string HeadlessToolkit::journal() const {
     for (const auto& e : events_) {
         switch (e.kind) {
         case Event::Kind::MessageBox:
-            out << "box " << buttonsName(e.buttons) << " [" << e.title << "] " << e.prompt << " -> " << e.answer << '\n';
+            out << "box " << buttonsName(e.buttons) << " [" << e.title << "] " << e.prompt << " -> " << static_cast<int>(e.answer) << '\n';
             break;
         case Event::Kind::Beep: out << "beep\n"; break;
         case Event::Kind::BusyPointer: out << "busy\n"; break;

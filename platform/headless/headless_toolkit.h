@@ -18,10 +18,11 @@ namespace platform {
 
 // Thrown by endProgram and caught by click: the handler chain unwinds at once, as the program
 // would end.
-struct ProgramEnded {};
+struct ProgramEnded : HandlerUnwind {};
 
-// A question came with no answer in the script.
-struct UnscriptedQuestion : std::logic_error {
+// A question came with no answer in the script; it ends the test's click instead of showing as a
+// failure of the handler.
+struct UnscriptedQuestion : std::logic_error, HandlerUnwind {
     using std::logic_error::logic_error;
 };
 
@@ -33,24 +34,24 @@ public:
         std::string prompt;  // message box prompt; dialog title
         std::string title;   // message box title as shown (the application's name when none was given)
         Buttons buttons = Buttons::Ok;
-        int answer = 0;
+        Answer answer = Answer::Ok;
         OpenDialogRequest dialog;  // open dialog only
     };
 
     HeadlessToolkit();
 
     // Script.
-    void answerNextQuestion(int answer);           // Yes or No for the next Yes/No message box
+    void answerNextQuestion(Answer answer);           // Yes or No for the next Yes/No message box
     void chooseInNextDialog(std::string path);     // the next open dialog returns this ("" = cancel)
     void atPump(std::function<void()> action, int afterPumps = 1);  // runs at the n-th pump from now
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     // A user's click: an enabled control's handler runs; an option button is selected first.
     // Returns false when the click ended the program.
-    bool click(std::string_view control);
+    bool click(Control control);
     // A user's click on a list entry: selects it alone and gives it the focus; with extend, adds it.
-    void clickListEntry(std::string_view list, int position, bool extend = false);
-    void setListFocus(std::string_view list, int position);
+    void clickListEntry(Control list, int position, bool extend = false);
+    void setListFocus(Control list, int position);
 
     // What happened.
     const std::vector<Event>& events() const { return events_; }
@@ -61,7 +62,7 @@ public:
     bool busy() const { return busy_; }
     bool ended() const { return ended_; }
     bool windowShown() const { return shown_; }
-    std::vector<std::string> listEntries(std::string_view list) const;
+    std::vector<std::string> listEntries(Control list) const;
     // What the work display showed, in order.
     const std::vector<std::string>& workShown() const { return workShown_; }
     // Every recorded event as one line each, for whole comparisons.
@@ -74,27 +75,26 @@ public:
     void setWindowCaption(const std::string& caption) override { caption_ = caption; }
     std::string windowCaption() const override { return caption_; }
     [[noreturn]] void endProgram() override;
-    void onClick(const std::string& baseName, ClickHandler handler) override;
 
-    std::string text(std::string_view control) const override;
-    void setText(std::string_view control, const std::string& text) override;
-    int value(std::string_view control) const override;
-    void setValue(std::string_view control, int value) override;
-    bool enabled(std::string_view control) const override;
-    void setEnabled(std::string_view control, bool enabled) override;
+    std::string text(Control control) const override;
+    void setText(Control control, const std::string& text) override;
+    int value(Control control) const override;
+    void setValue(Control control, int value) override;
+    bool enabled(Control control) const override;
+    void setEnabled(Control control, bool enabled) override;
 
-    void listClear(std::string_view list) override;
-    void listAppend(std::string_view list, const std::string& entry) override;
-    void listRemove(std::string_view list, int position) override;
-    int listCount(std::string_view list) const override;
-    std::string listText(std::string_view list, int position) const override;
-    bool listSelected(std::string_view list, int position) const override;
-    void listSetSelected(std::string_view list, int position, bool selected) override;
-    int listFocused(std::string_view list) const override;
-    void listSetHorizontalExtent(std::string_view list, int pixels) override;
-    int listHorizontalExtent(std::string_view list) const;
+    void listClear(Control list) override;
+    void listAppend(Control list, const std::string& entry) override;
+    void listRemove(Control list, int position) override;
+    int listCount(Control list) const override;
+    std::string listText(Control list, int position) const override;
+    bool listSelected(Control list, int position) const override;
+    void listSetSelected(Control list, int position, bool selected) override;
+    int listFocused(Control list) const override;
+    void listSetHorizontalExtent(Control list, int pixels) override;
+    int listHorizontalExtent(Control list) const;
 
-    int messageBox(const std::string& prompt, Buttons buttons,
+    Answer messageBox(const std::string& prompt, Buttons buttons,
                    const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
@@ -105,12 +105,15 @@ public:
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
+protected:
+    void connectClick(std::string_view baseName, ClickHandler handler) override;
+
 private:
     struct Entry {
         std::string text;
         bool selected = false;
     };
-    struct Control {
+    struct State {
         ControlSpec layout;
         std::string text;
         int value = 0;
@@ -124,17 +127,17 @@ private:
         std::function<void()> action;
     };
 
-    Control& control(std::string_view name);
-    const Control& control(std::string_view name) const;
-    Control& list(std::string_view name);
-    const Control& list(std::string_view name) const;
+    State& control(Control name);
+    const State& control(Control name) const;
+    State& list(Control name);
+    const State& list(Control name) const;
 
     WindowSpec spec_;
-    std::map<std::string, Control, std::less<>> controls_;
+    std::map<std::string, State, std::less<>> controls_;
     std::map<std::string, ClickHandler, std::less<>> handlers_;
     std::vector<Event> events_;
     std::vector<std::string> workShown_;
-    std::deque<int> answers_;
+    std::deque<Answer> answers_;
     std::deque<std::string> dialogChoices_;
     std::vector<Pending> pending_;
     std::string caption_;

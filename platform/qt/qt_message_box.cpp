@@ -104,7 +104,7 @@ QString promptForDisplay(std::string_view prompt) {
     return shown.join(QLatin1Char('\n'));
 }
 
-int runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons) {
+Answer runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("messageBox"));
     dialog.setWindowTitle(title);
@@ -131,12 +131,12 @@ int runMessageBox(QWidget* parent, const QString& title, std::string_view prompt
     } else {
         box->addButton(QDialogButtonBox::Ok)->setDefault(true);
     }
-    int answer = buttons == Buttons::YesNo ? No : Ok;
+    auto answer = buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* button) {
-        answer = box->standardButton(button) == QDialogButtonBox::Yes ? Yes
-                 : box->standardButton(button) == QDialogButtonBox::No ? No
-                                                                       : Ok;
-        dialog.done(answer);
+        answer = box->standardButton(button) == QDialogButtonBox::Yes ? Answer::Yes
+                 : box->standardButton(button) == QDialogButtonBox::No ? Answer::No
+                                                                       : Answer::Ok;
+        dialog.done(static_cast<int>(answer));
     });
 
     auto* layout = new QVBoxLayout(&dialog);

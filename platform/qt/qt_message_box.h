@@ -18,6 +18,6 @@ QString promptForDisplay(std::string_view prompt);
 
 // Shows the box over parent (may be null) and waits for the answer: Ok, Yes or No. Closing a
 // Yes/No box without choosing answers No.
-int runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons);
+Answer runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons);
 
 }  // namespace platform::qt

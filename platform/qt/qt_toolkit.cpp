@@ -219,21 +219,21 @@ QWidget* QtToolkit::widget(std::string_view name) const {
     return found == controls_.end() ? nullptr : found->second.widget.data();
 }
 
-QtToolkit::Control& QtToolkit::control(std::string_view name) {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+QtToolkit::State& QtToolkit::control(Control name) {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-const QtToolkit::Control& QtToolkit::control(std::string_view name) const {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+const QtToolkit::State& QtToolkit::control(Control name) const {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-QListWidget* QtToolkit::list(std::string_view name) const {
+QListWidget* QtToolkit::list(Control name) const {
     auto* l = qobject_cast<QListWidget*>(control(name).widget.data());
-    if (l == nullptr) throw std::invalid_argument(std::string(name) + " is no list");
+    if (l == nullptr) throw std::invalid_argument(name.name() + " is no list");
     return l;
 }
 
@@ -256,7 +256,7 @@ void QtToolkit::createWindow(const WindowSpec& layout) {
     for (const auto& c : layout.controls) {
         QWidget* parent = c.container.empty() ? window_.get() : control(c.container).widget.data();
         auto* w = c.visible ? build(c, parent) : nullptr;
-        controls_.insert_or_assign(c.name, Control{c, w, c.text, {}, keptBytes(c.text, toShown(c.text))});
+        controls_.insert_or_assign(c.name, State{c, w, c.text, {}, keptBytes(c.text, toShown(c.text))});
     }
     nameTextBoxesAfterCaptions();
     setFocusOrder(layout.focusOrder);
@@ -354,7 +354,7 @@ void QtToolkit::nameTextBoxesAfterCaptions() {
     for (auto& [boxName, box] : controls_) {
         if (box.layout.kind != ControlKind::TextBox || box.widget == nullptr) continue;
         const auto& b = box.layout;
-        Control* introducer = nullptr;
+        State* introducer = nullptr;
         int nearest = std::numeric_limits<int>::max();
         for (auto& [name, other] : controls_) {
             const auto& o = other.layout;
@@ -415,11 +415,13 @@ void QtToolkit::endProgram() {
     std::_Exit(0);
 }
 
-void QtToolkit::onClick(const std::string& baseName, ClickHandler handler) { handlers_[baseName] = std::move(handler); }
+void QtToolkit::connectClick(std::string_view baseName, ClickHandler handler) {
+    handlers_.insert_or_assign(std::string(baseName), std::move(handler));
+}
 
 void QtToolkit::click(const std::string& name) {
-    const auto parts = splitControlName(name);
-    const auto found = handlers_.find(parts.base);
+    const Control clicked(name);
+    const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
     struct Running {
@@ -429,7 +431,7 @@ void QtToolkit::click(const std::string& name) {
     };
     {
         Running running(handlersRunning_);
-        handler(parts.index);
+        runClickHandler(*this, handler, clicked.index());
     }
     // The work ends with the click that started it, also a pass clicked inside a scan's pump.
     if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
@@ -461,13 +463,13 @@ void QtToolkit::dropHeldInput() {
     inputGuard_->active = false;
 }
 
-std::string QtToolkit::text(std::string_view name) const {
+std::string QtToolkit::text(Control name) const {
     const auto& c = control(name);
     if (c.widget == nullptr) return c.text;
     return coreText(shownText(c.widget), c.kept);
 }
 
-void QtToolkit::setText(std::string_view name, const std::string& text) {
+void QtToolkit::setText(Control name, const std::string& text) {
     auto& c = control(name);
     if (c.widget == nullptr) {
         c.text = text;
@@ -480,12 +482,12 @@ void QtToolkit::setText(std::string_view name, const std::string& text) {
     for (const auto& box : c.introduces) widget(box)->setAccessibleName(shown);
 }
 
-int QtToolkit::value(std::string_view name) const {
+int QtToolkit::value(Control name) const {
     const auto* b = qobject_cast<const QAbstractButton*>(control(name).widget.data());
     return b != nullptr && b->isChecked() ? 1 : 0;
 }
 
-void QtToolkit::setValue(std::string_view name, int value) {
+void QtToolkit::setValue(Control name, int value) {
     auto* b = qobject_cast<QAbstractButton*>(control(name).widget.data());
     if (b == nullptr) return;
     auto* group = b->group();
@@ -495,23 +497,23 @@ void QtToolkit::setValue(std::string_view name, int value) {
     if (group != nullptr && value == 0) group->setExclusive(true);
 }
 
-bool QtToolkit::enabled(std::string_view name) const {
+bool QtToolkit::enabled(Control name) const {
     const auto& c = control(name);
     return c.widget != nullptr ? c.widget->isEnabled() : c.layout.enabled;
 }
 
-void QtToolkit::setEnabled(std::string_view name, bool enabled) {
+void QtToolkit::setEnabled(Control name, bool enabled) {
     auto& c = control(name);
     if (c.widget != nullptr) c.widget->setEnabled(enabled);
 }
 
-void QtToolkit::listClear(std::string_view name) {
+void QtToolkit::listClear(Control name) {
     auto* l = list(name);
     l->clear();
     static_cast<ListExtent*>(l->itemDelegate())->widest = 0;
 }
 
-void QtToolkit::listAppend(std::string_view name, const std::string& entry) {
+void QtToolkit::listAppend(Control name, const std::string& entry) {
     auto* l = list(name);
     const auto shown = toShown(entry);
     auto* item = new QListWidgetItem(shown);
@@ -520,13 +522,13 @@ void QtToolkit::listAppend(std::string_view name, const std::string& entry) {
     l->addItem(item);
 }
 
-void QtToolkit::listRemove(std::string_view name, int position) {
+void QtToolkit::listRemove(Control name, int position) {
     auto* l = list(name);
     if (position < 0 || position >= l->count()) throw std::out_of_range("no list entry " + std::to_string(position));
     delete l->takeItem(position);
 }
 
-int QtToolkit::listCount(std::string_view name) const { return list(name)->count(); }
+int QtToolkit::listCount(Control name) const { return list(name)->count(); }
 
 namespace {
 
@@ -538,28 +540,28 @@ QListWidgetItem* entryAt(QListWidget* l, int position) {
 
 }  // namespace
 
-std::string QtToolkit::listText(std::string_view name, int position) const {
+std::string QtToolkit::listText(Control name, int position) const {
     const auto* item = entryAt(list(name), position);
     return coreText(item->text(), item->data(KeptBytesRole));
 }
 
-bool QtToolkit::listSelected(std::string_view name, int position) const {
+bool QtToolkit::listSelected(Control name, int position) const {
     return entryAt(list(name), position)->isSelected();
 }
 
-void QtToolkit::listSetSelected(std::string_view name, int position, bool selected) {
+void QtToolkit::listSetSelected(Control name, int position, bool selected) {
     entryAt(list(name), position)->setSelected(selected);
 }
 
-int QtToolkit::listFocused(std::string_view name) const { return list(name)->currentRow(); }
+int QtToolkit::listFocused(Control name) const { return list(name)->currentRow(); }
 
-void QtToolkit::listSetHorizontalExtent(std::string_view name, int pixels) {
+void QtToolkit::listSetHorizontalExtent(Control name, int pixels) {
     auto* l = list(name);
     static_cast<ListExtent*>(l->itemDelegate())->extent = pixels;
     l->doItemsLayout();
 }
 
-int QtToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+Answer QtToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
     if (working_) dropHeldInput();
     ArrowWhileAsking arrow(busy_);
     return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons);

@@ -30,33 +30,32 @@ public:
 
     // The window and its widgets, for the program and for tests; null when there is none.
     QWidget* window() const;
-    QWidget* widget(std::string_view control) const;
+    QWidget* widget(std::string_view name) const;
 
     void createWindow(const WindowSpec& layout) override;
     void showWindow() override;
     void setWindowCaption(const std::string& caption) override;
     std::string windowCaption() const override { return caption_; }
     [[noreturn]] void endProgram() override;
-    void onClick(const std::string& baseName, ClickHandler handler) override;
 
-    std::string text(std::string_view control) const override;
-    void setText(std::string_view control, const std::string& text) override;
-    int value(std::string_view control) const override;
-    void setValue(std::string_view control, int value) override;
-    bool enabled(std::string_view control) const override;
-    void setEnabled(std::string_view control, bool enabled) override;
+    std::string text(Control control) const override;
+    void setText(Control control, const std::string& text) override;
+    int value(Control control) const override;
+    void setValue(Control control, int value) override;
+    bool enabled(Control control) const override;
+    void setEnabled(Control control, bool enabled) override;
 
-    void listClear(std::string_view list) override;
-    void listAppend(std::string_view list, const std::string& entry) override;
-    void listRemove(std::string_view list, int position) override;
-    int listCount(std::string_view list) const override;
-    std::string listText(std::string_view list, int position) const override;
-    bool listSelected(std::string_view list, int position) const override;
-    void listSetSelected(std::string_view list, int position, bool selected) override;
-    int listFocused(std::string_view list) const override;
-    void listSetHorizontalExtent(std::string_view list, int pixels) override;
+    void listClear(Control list) override;
+    void listAppend(Control list, const std::string& entry) override;
+    void listRemove(Control list, int position) override;
+    int listCount(Control list) const override;
+    std::string listText(Control list, int position) const override;
+    bool listSelected(Control list, int position) const override;
+    void listSetSelected(Control list, int position, bool selected) override;
+    int listFocused(Control list) const override;
+    void listSetHorizontalExtent(Control list, int pixels) override;
 
-    int messageBox(const std::string& prompt, Buttons buttons,
+    Answer messageBox(const std::string& prompt, Buttons buttons,
                    const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
@@ -72,8 +71,11 @@ public:
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr int FrameMilliseconds = 16;
 
+protected:
+    void connectClick(std::string_view baseName, ClickHandler handler) override;
+
 private:
-    struct Control {
+    struct State {
         ControlSpec layout;
         QPointer<QWidget> widget;
         std::string text;  // for a control without a widget
@@ -83,9 +85,10 @@ private:
     class ListExtent;
     class InputGuard;
 
-    Control& control(std::string_view name);
-    const Control& control(std::string_view name) const;
-    QListWidget* list(std::string_view name) const;
+    State& control(Control name);
+    State& control(std::string_view name) { return control(Control(name)); }
+    const State& control(Control name) const;
+    QListWidget* list(Control name) const;
     // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& layout, QWidget* parent);
     QWidget* newWidget(const ControlSpec& layout, QWidget* parent);
@@ -97,7 +100,7 @@ private:
     void dropHeldInput();
 
     std::unique_ptr<MainWindow> window_;
-    std::map<std::string, Control, std::less<>> controls_;
+    std::map<std::string, State, std::less<>> controls_;
     std::map<std::string, ClickHandler, std::less<>> handlers_;
     std::map<std::string, QButtonGroup*, std::less<>> optionGroups_;
     std::unique_ptr<InputGuard> inputGuard_;

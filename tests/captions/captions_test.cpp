@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/didascalie.h"
+#include "app/captions.h"
+#include "common/controls.h"
 #include "tests/support/started_program.h"
 
 namespace {
 
-using app::Lingua;
+using app::Language;
 
 using Started = testing_support::StartedProgram;
 
@@ -44,26 +45,27 @@ const std::vector<Expected> expectedCaptions = {
     {"Check3", "Elimina files e cartelle inutili", "Delete files and empy folders"},
 };
 
-void expectLanguage(const platform::HeadlessToolkit& t, Lingua lingua) {
-    const bool italian = lingua == Lingua::Italiano;
+void expectLanguage(const platform::HeadlessToolkit& t, Language lingua) {
+    const bool italian = lingua == Language::Italian;
     for (const auto& e : expectedCaptions) {
-        EXPECT_EQ(t.text(e.control), italian ? e.italian : e.english) << e.control;
+        EXPECT_EQ(t.text(platform::Control(e.control)), italian ? e.italian : e.english) << e.control;
     }
-    const auto name = app::Nome_Prodotto(lingua);
+    const auto name = app::productName(lingua);
     EXPECT_EQ(t.windowCaption(), name);
-    EXPECT_EQ(t.text("Label6(4)"), name);
-    EXPECT_EQ(t.text("Label6(5)"), name);
+    EXPECT_EQ(t.text(controls::Label6(4)), name);
+    EXPECT_EQ(t.text(controls::Label6(5)), name);
 }
 
 // Everything the window shows and holds, one control a line, for whole comparisons.
 std::map<std::string, std::string> everything(const platform::HeadlessToolkit& t) {
     std::map<std::string, std::string> state{{"caption", t.windowCaption()}};
     for (const auto& c : t.window().controls) {
+        const platform::Control control(c.name);
         auto& s = state[c.name];
-        s = t.text(c.name) + " | value " + std::to_string(t.value(c.name)) + (t.enabled(c.name) ? " enabled" : " disabled");
+        s = t.text(control) + " | value " + std::to_string(t.value(control)) + (t.enabled(control) ? " enabled" : " disabled");
         if (c.kind == platform::ControlKind::ListBox) {
-            for (int i = 0; i < t.listCount(c.name); ++i) {
-                s += " | " + t.listText(c.name, i) + (t.listSelected(c.name, i) ? " (selected)" : "");
+            for (int i = 0; i < t.listCount(control); ++i) {
+                s += " | " + t.listText(control, i) + (t.listSelected(control, i) ? " (selected)" : "");
             }
         }
     }
@@ -81,51 +83,51 @@ std::vector<std::string> changedBetween(const std::map<std::string, std::string>
 
 TEST(Captions, TheTwoFlagsSetTheTwoSetsBothWays) {
     Started s;
-    s.toolkit.click("Image1(1)");
-    expectLanguage(s.toolkit, Lingua::Inglese);
-    s.toolkit.click("Image1(0)");
-    expectLanguage(s.toolkit, Lingua::Italiano);
-    EXPECT_EQ(s.toolkit.text("Label1"), "Cartella di input immagini") << "not its start text";
+    s.toolkit.click(controls::Image1(1));
+    expectLanguage(s.toolkit, Language::English);
+    s.toolkit.click(controls::Image1(0));
+    expectLanguage(s.toolkit, Language::Italian);
+    EXPECT_EQ(s.toolkit.text(controls::Label1), "Cartella di input immagini") << "not its start text";
     app::Image1_Click(s.toolkit, 7);
-    expectLanguage(s.toolkit, Lingua::Inglese);
+    expectLanguage(s.toolkit, Language::English);
 }
 
 TEST(Captions, TheItalianFlagRightAfterStartChangesExactlyTheFourStartLabelsAndTheNameLine) {
     Started s;
     const auto atStart = everything(s.toolkit);
-    s.toolkit.click("Image1(0)");
+    s.toolkit.click(controls::Image1(0));
     EXPECT_EQ(changedBetween(atStart, everything(s.toolkit)),
               (std::vector<std::string>{"Label1", "Label2", "Label3", "Label5", "Label6(4)", "Label6(5)", "caption"}));
-    expectLanguage(s.toolkit, Lingua::Italiano);
-    EXPECT_EQ(s.toolkit.applicationName(), app::Nome_Prodotto_Avvio());
+    expectLanguage(s.toolkit, Language::Italian);
+    EXPECT_EQ(s.toolkit.applicationName(), app::startupProductName());
 }
 
 TEST(Captions, TheSwitchChangesNoSettingOrEntryAndTwiceIsAsOnce) {
     Started s;
     auto& t = s.toolkit;
-    t.setText("txtPATH_RICERCA", "\\data\\");
-    t.setText("Text1", "abc");
-    t.setValue("Check1", 0);
-    t.setValue("Option1", 1);
-    t.listAppend("List1", "\\data\\a.txt");
-    t.listAppend("List1", "\\data\\b.txt");
-    t.clickListEntry("List1", 1);
-    s.toolkit.click("Image1(1)");
+    t.setText(controls::txtPATH_RICERCA, "\\data\\");
+    t.setText(controls::Text1, "abc");
+    t.setValue(controls::Check1, 0);
+    t.setValue(controls::Option1, 1);
+    t.listAppend(controls::List1, "\\data\\a.txt");
+    t.listAppend(controls::List1, "\\data\\b.txt");
+    t.clickListEntry(controls::List1, 1);
+    s.toolkit.click(controls::Image1(1));
     const auto afterOnce = everything(t);
-    s.toolkit.click("Image1(1)");
+    s.toolkit.click(controls::Image1(1));
     EXPECT_EQ(everything(t), afterOnce);
 
-    s.toolkit.click("Image1(0)");
+    s.toolkit.click(controls::Image1(0));
     std::vector<std::string> captioned;
     for (const auto& e : expectedCaptions) captioned.push_back(e.control);
     captioned.insert(captioned.end(), {"Label6(4)", "Label6(5)", "caption"});
     std::sort(captioned.begin(), captioned.end());
     EXPECT_EQ(changedBetween(afterOnce, everything(t)), captioned) << "only the captions of the table";
-    EXPECT_EQ(t.text("Text1"), "abc");
-    EXPECT_EQ(t.value("Check1"), 0);
-    EXPECT_EQ(t.value("Option1"), 1);
-    EXPECT_TRUE(t.listSelected("List1", 1));
-    EXPECT_EQ(t.listFocused("List1"), 1);
+    EXPECT_EQ(t.text(controls::Text1), "abc");
+    EXPECT_EQ(t.value(controls::Check1), 0);
+    EXPECT_EQ(t.value(controls::Option1), 1);
+    EXPECT_TRUE(t.listSelected(controls::List1, 1));
+    EXPECT_EQ(t.listFocused(controls::List1), 1);
 }
 
 // The language is told by cmdFINE's caption alone, and the completion message follows it.
@@ -133,21 +135,21 @@ TEST(Captions, TheCompletionMessageFollowsTheCaptionOfTheEndButton) {
     Started s;
     auto& t = s.toolkit;
     // As after an earlier load whose list has been cleared since: a pass over no entry.
-    t.setText("txtNUM_FILE", "1");
-    t.setEnabled("Command8", true);
-    t.setText("Text1", "abc");
+    t.setText(controls::txtNUM_FILE, "1");
+    t.setEnabled(controls::Command8, true);
+    t.setText(controls::Text1, "abc");
     const auto completion = [&t] {
         t.clearEvents();
-        t.click("Command8");
+        t.click(controls::Command8);
         const auto boxes = t.messageBoxes();
         return boxes.empty() ? std::string("(no box)") : boxes.back().prompt + " [" + boxes.back().title + "]";
     };
-    const auto title = " [" + app::Nome_Prodotto_Avvio() + "]";
+    const auto title = " [" + app::startupProductName() + "]";
     EXPECT_EQ(completion(), "Elaborazione terminata !" + title);
-    t.click("Image1(1)");
-    EXPECT_EQ(t.text("cmdFINE"), "E N D");
+    t.click(controls::Image1(1));
+    EXPECT_EQ(t.text(controls::cmdFINE), "E N D");
     EXPECT_EQ(completion(), "End Work !" + title);
-    t.click("Image1(0)");
+    t.click(controls::Image1(0));
     EXPECT_EQ(completion(), "Elaborazione terminata !" + title);
 }
 
@@ -156,18 +158,18 @@ TEST(Captions, AFlagClickedDuringAScanChangesTheCaptionsAtOnceAndLeavesTheScanWh
     auto& t = s.toolkit;
     testing_support::TempDir tree;
     for (const char* file : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) tree.write(file, "x");
-    t.setText("txtPATH_RICERCA", tree.system() + "\\");
+    t.setText(controls::txtPATH_RICERCA, tree.system() + "\\");
     std::string duringScan;
     t.atPump([&] {
-        t.click("Image1(1)");
-        duringScan = t.text("cmdFINE") + " / " + t.text("Label1");
+        t.click(controls::Image1(1));
+        duringScan = t.text(controls::cmdFINE) + " / " + t.text(controls::Label1);
     });
-    t.click("cmdCONFERMA");
+    t.click(controls::cmdCONFERMA);
     EXPECT_EQ(duringScan, "E N D / Folder input immagini");
-    EXPECT_EQ(t.listCount("List1"), 4);
-    EXPECT_EQ(t.text("txtNUM_FILE"), "4");
-    EXPECT_TRUE(t.enabled("cmdCONFERMA"));
-    expectLanguage(t, Lingua::Inglese);
+    EXPECT_EQ(t.listCount(controls::List1), 4);
+    EXPECT_EQ(t.text(controls::txtNUM_FILE), "4");
+    EXPECT_TRUE(t.enabled(controls::cmdCONFERMA));
+    expectLanguage(t, Language::English);
 }
 
 }  // namespace

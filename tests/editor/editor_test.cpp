@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "edit/modifica_riga.h"
 #include "platform/text.h"
 #include "tests/support/headless_window.h"
@@ -12,19 +13,19 @@
 namespace {
 
 using edit::Modifica_Riga;
-using edit::Stato_Riga;
-using platform::No;
-using platform::Yes;
+using common::Stato_Riga;
+constexpr auto No = platform::Answer::No;
+constexpr auto Yes = platform::Answer::Yes;
 
 const std::string FullPath = "C:\\TESTI\\NOTE.TXT";
 
-std::string confirmBox(const std::string& newLine, int answer) {
-    return "box YesNo [File: " + FullPath + "] Confermi la nuova stringa " + newLine + " -> " + std::to_string(answer) + "\n";
+std::string confirmBox(const std::string& newLine, platform::Answer answer) {
+    return "box YesNo [File: " + FullPath + "] Confermi la nuova stringa " + newLine + " -> " + std::to_string(static_cast<int>(answer)) + "\n";
 }
 
-std::string foundBox(const std::string& line, int answer) {
+std::string foundBox(const std::string& line, platform::Answer answer) {
     return "box YesNo [File: " + FullPath + "] Trovata stringa " + line + "\r\nAnnullo messaggi (S/N) ? -> " +
-           std::to_string(answer) + "\n";
+           std::to_string(static_cast<int>(answer)) + "\n";
 }
 
 struct EditorCase {
@@ -33,7 +34,7 @@ struct EditorCase {
     std::string search;
     std::string replacement;
     int check1 = 0;
-    std::vector<int> answers;
+    std::vector<platform::Answer> answers;
     std::string newLine;
     Stato_Riga state = Stato_Riga::Nessuna;
     std::string boxes;  // the journal
@@ -48,17 +49,17 @@ protected:
 TEST_P(EditorTest, EditsTheLine) {
     const auto& c = GetParam();
     auto& toolkit = window.toolkit;
-    toolkit.setText("Text1", c.search);
-    toolkit.setText("Text2", c.replacement);
-    toolkit.setValue("Check1", c.check1);
-    for (const int answer : c.answers) toolkit.answerNextQuestion(answer);
+    toolkit.setText(controls::Text1, c.search);
+    toolkit.setText(controls::Text2, c.replacement);
+    toolkit.setValue(controls::Check1, c.check1);
+    for (const auto answer : c.answers) toolkit.answerNextQuestion(answer);
 
     const auto result = Modifica_Riga(toolkit, c.line, FullPath);
 
-    EXPECT_EQ(result.nuova, c.newLine);
-    EXPECT_EQ(result.stato, c.state);
+    EXPECT_EQ(result.line, c.newLine);
+    EXPECT_EQ(result.state, c.state);
     EXPECT_EQ(toolkit.journal(), c.boxes);
-    EXPECT_EQ(toolkit.value("Check1"), c.check1After);
+    EXPECT_EQ(toolkit.value(controls::Check1), c.check1After);
 }
 
 const std::string LongLine = std::string(40000, '.') + "Needle" + std::string(10, '.');
@@ -113,16 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EditorSearchOnly, YesSilencesTheFollowingLines) {
     testing_support::HeadlessWindow window;
     auto& toolkit = window.toolkit;
-    toolkit.setText("Text1", "x");
-    toolkit.setText("Text2", "");
-    toolkit.setValue("Check1", 1);
+    toolkit.setText(controls::Text1, "x");
+    toolkit.setText(controls::Text2, "");
+    toolkit.setValue(controls::Check1, 1);
     toolkit.answerNextQuestion(Yes);
 
-    EXPECT_EQ(Modifica_Riga(toolkit, "x1", FullPath).stato, Stato_Riga::Trovata);
-    EXPECT_EQ(Modifica_Riga(toolkit, "x2", FullPath).stato, Stato_Riga::Trovata);
-    EXPECT_EQ(Modifica_Riga(toolkit, "none", FullPath).stato, Stato_Riga::Nessuna);
+    EXPECT_EQ(Modifica_Riga(toolkit, "x1", FullPath).state, Stato_Riga::Trovata);
+    EXPECT_EQ(Modifica_Riga(toolkit, "x2", FullPath).state, Stato_Riga::Trovata);
+    EXPECT_EQ(Modifica_Riga(toolkit, "none", FullPath).state, Stato_Riga::Nessuna);
     EXPECT_EQ(toolkit.journal(), foundBox("x1", Yes));
-    EXPECT_EQ(toolkit.value("Check1"), 0);
+    EXPECT_EQ(toolkit.value(controls::Check1), 0);
 }
 
 // The rule taken literally: after every replacement the whole new line is built and searched
@@ -167,9 +168,9 @@ std::size_t editorLimit(const std::string& line) { return edit::MaxReplacementsP
 TEST(EditorBound, EndsAReplacementThatKeepsFormingOccurrences) {
     testing_support::HeadlessWindow window;
     auto& toolkit = window.toolkit;
-    toolkit.setText("Text1", "ab");
-    toolkit.setText("Text2", "bba");
-    toolkit.setValue("Check1", 0);
+    toolkit.setText(controls::Text1, "ab");
+    toolkit.setText(controls::Text2, "bba");
+    toolkit.setValue(controls::Check1, 0);
     const std::string line = std::string(30, 'a') + "b";
 
     const auto result = Modifica_Riga(toolkit, line, FullPath);
@@ -178,9 +179,9 @@ TEST(EditorBound, EndsAReplacementThatKeepsFormingOccurrences) {
     EXPECT_EQ(limit, 3200u);
     const auto literal = literalRule(line, "ab", "bba", false, {}, limit);
     EXPECT_EQ(literal.replacements, 3200);
-    EXPECT_EQ(result.nuova, literal.line);
-    EXPECT_EQ(result.stato, Stato_Riga::Sostituita);
-    EXPECT_TRUE(platform::findNoCase(result.nuova, "ab")) << "the bound, not the end of the occurrences, stopped it";
+    EXPECT_EQ(result.line, literal.line);
+    EXPECT_EQ(result.state, Stato_Riga::Sostituita);
+    EXPECT_TRUE(platform::findNoCase(result.line, "ab")) << "the bound, not the end of the occurrences, stopped it";
 }
 
 std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces, int minPieces, int maxPieces) {
@@ -203,7 +204,7 @@ TEST(EditorProperty, EqualsTheLiteralRule) {
         const auto search = randomText(random, textPieces, 1, 3);
         const auto replacement = randomText(random, textPieces, 0, 3);
         const bool confirm = round % 3 == 0;
-        std::vector<int> answers;
+        std::vector<platform::Answer> answers;
         const auto consents = [&] {
             const bool yes = std::uniform_int_distribution<int>(0, 9)(random) != 0;
             answers.push_back(yes ? Yes : No);
@@ -212,12 +213,12 @@ TEST(EditorProperty, EqualsTheLiteralRule) {
         const auto literal = literalRule(line, search, replacement, confirm, consents, editorLimit(line));
 
         toolkit.clearEvents();
-        toolkit.setText("Text1", search);
-        toolkit.setText("Text2", replacement);
-        toolkit.setValue("Check1", confirm ? 1 : 0);
+        toolkit.setText(controls::Text1, search);
+        toolkit.setText(controls::Text2, replacement);
+        toolkit.setValue(controls::Check1, confirm ? 1 : 0);
         const bool searchOnly = platform::trim(replacement).empty();
         if (searchOnly && confirm && literal.state == Stato_Riga::Trovata) answers.push_back(No);
-        for (const int answer : answers) toolkit.answerNextQuestion(answer);
+        for (const auto answer : answers) toolkit.answerNextQuestion(answer);
 
         const auto result = Modifica_Riga(toolkit, line, FullPath);
 
@@ -226,8 +227,8 @@ TEST(EditorProperty, EqualsTheLiteralRule) {
         for (std::size_t i = 0; i < literal.proposals.size(); ++i) expectedBoxes += confirmBox(literal.proposals[i], answers[i]);
         const auto where = "line " + testing::PrintToString(line) + " search " + testing::PrintToString(search) +
                            " replacement " + testing::PrintToString(replacement);
-        ASSERT_EQ(result.nuova, literal.line) << where;
-        ASSERT_EQ(result.stato, literal.state) << where;
+        ASSERT_EQ(result.line, literal.line) << where;
+        ASSERT_EQ(result.state, literal.state) << where;
         ASSERT_EQ(toolkit.journal(), expectedBoxes) << where;
     }
 }

@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "app/module1.h"
+#include "common/controls.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/temp_dir.h"
@@ -103,11 +104,11 @@ protected:
         ModalAnswers answers({[this](QWidget* dialog) { choose(dialog, QString::fromStdString((tree / "in/a.txt").string())); }});
         click("Command3");
         ASSERT_TRUE(answers.allAnswered());
-        EXPECT_EQ(toolkit().text("txtPATH_RICERCA"), tree.system("in") + "\\");
+        EXPECT_EQ(toolkit().text(controls::txtPATH_RICERCA), tree.system("in") + "\\");
         typeInto("txtESTENSIONE", "txt");
         click("cmdCONFERMA");
-        ASSERT_EQ(toolkit().text("txtNUM_FILE"), "2");
-        EXPECT_TRUE(toolkit().enabled("Command8"));
+        ASSERT_EQ(toolkit().text(controls::txtNUM_FILE), "2");
+        EXPECT_TRUE(toolkit().enabled(controls::Command8));
     }
 
     std::string shownPath(std::string_view relative) const { return platform::toLower(tree.system(relative)); }
@@ -138,8 +139,8 @@ TEST_F(TypicalRoad, ReplaceWithConfirmationYesToOneProposalNoToTheNext) {
     EXPECT_EQ(withoutClock(tree.read("prog/Elenco_Files_Modificati.txt")),
               logHeader(shownPath("in/a.txt")) + "alfa nuovo\r\n" +
                   "ANNULLATA SOSTITUZIONE - Stringa: beta VECCHIO\r\n" + logHeader(shownPath("in/sub/b.txt")));
-    EXPECT_TRUE(toolkit().enabled("Command1"));
-    EXPECT_TRUE(toolkit().enabled("Command8"));
+    EXPECT_TRUE(toolkit().enabled(controls::Command1));
+    EXPECT_TRUE(toolkit().enabled(controls::Command8));
 }
 
 TEST_F(TypicalRoad, SearchOnlyWithTheMessagesTurnedOffAtTheFirstFind) {
@@ -152,8 +153,8 @@ TEST_F(TypicalRoad, SearchOnlyWithTheMessagesTurnedOffAtTheFirstFind) {
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(answers.boxes(), (std::vector<std::string>{"Trovata stringa alfa Vecchio\nAnnullo messaggi (S/N) ?",
                                                          "Elaborazione terminata !"}));
-    EXPECT_EQ(toolkit().text("Text2"), "");
-    EXPECT_EQ(toolkit().value("Check1"), 0) << "Yes turned the messages off";
+    EXPECT_EQ(toolkit().text(controls::Text2), "");
+    EXPECT_EQ(toolkit().value(controls::Check1), 0) << "Yes turned the messages off";
 
     EXPECT_EQ(tree.read("in/a.txt"), "alfa Vecchio\r\nbeta VECCHIO\r\ngamma\r\n");
     EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui");

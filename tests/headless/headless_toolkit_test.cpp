@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/controls.h"
 #include "tests/support/headless_window.h"
 
 namespace {
@@ -9,30 +10,30 @@ using testing_support::HeadlessWindow;
 TEST(HeadlessToolkit, OptionButtonsExcludeEachOtherWithinTheirContainer) {
     HeadlessWindow w;
     auto& t = w.toolkit;
-    t.click("Option1");
-    t.click("Option3(1)");
-    EXPECT_EQ(t.value("Option1"), 1);
-    EXPECT_EQ(t.value("Option3(1)"), 1);
-    t.click("Option2");
-    EXPECT_EQ(t.value("Option1"), 0);
-    EXPECT_EQ(t.value("Option2"), 1);
-    EXPECT_EQ(t.value("Option3(1)"), 1) << "the frame's group is another group";
+    t.click(controls::Option1);
+    t.click(controls::Option3(1));
+    EXPECT_EQ(t.value(controls::Option1), 1);
+    EXPECT_EQ(t.value(controls::Option3(1)), 1);
+    t.click(controls::Option2);
+    EXPECT_EQ(t.value(controls::Option1), 0);
+    EXPECT_EQ(t.value(controls::Option2), 1);
+    EXPECT_EQ(t.value(controls::Option3(1)), 1) << "the frame's group is another group";
 }
 
 TEST(HeadlessToolkit, ClickReachesTheArrayHandlerWithItsIndex) {
     HeadlessWindow w;
     std::vector<int> seen;
-    w.toolkit.onClick("Image1", [&](int index) { seen.push_back(index); });
-    w.toolkit.click("Image1(1)");
-    w.toolkit.click("Image1(0)");
+    w.toolkit.onClick(controls::Image1, [&](int index) { seen.push_back(index); });
+    w.toolkit.click(controls::Image1(1));
+    w.toolkit.click(controls::Image1(0));
     EXPECT_EQ(seen, (std::vector<int>{1, 0}));
 }
 
 TEST(HeadlessToolkit, DisabledControlTakesNoClick) {
     HeadlessWindow w;
     int clicks = 0;
-    w.toolkit.onClick("Command1", [&](int) { ++clicks; });
-    w.toolkit.click("Command1");
+    w.toolkit.onClick(controls::Command1, [&](int) { ++clicks; });
+    w.toolkit.click(controls::Command1);
     EXPECT_EQ(clicks, 0);
 }
 
@@ -49,9 +50,9 @@ TEST(HeadlessToolkit, QueuedActionsRunAtTheirPump) {
 
 TEST(HeadlessToolkit, RecordsBoxesWithTheApplicationNameAndScriptedAnswers) {
     HeadlessWindow w;
-    w.toolkit.answerNextQuestion(platform::Yes);
-    EXPECT_EQ(w.toolkit.messageBox("Sure?", platform::Buttons::YesNo), platform::Yes);
-    EXPECT_EQ(w.toolkit.messageBox("Done", platform::Buttons::Ok, std::string("T")), platform::Ok);
+    w.toolkit.answerNextQuestion(platform::Answer::Yes);
+    EXPECT_EQ(w.toolkit.messageBox("Sure?", platform::Buttons::YesNo), platform::Answer::Yes);
+    EXPECT_EQ(w.toolkit.messageBox("Done", platform::Buttons::Ok, std::string("T")), platform::Answer::Ok);
     EXPECT_EQ(w.toolkit.journal(), std::string("box YesNo [") + testing_support::TestProductName +
                                        "] Sure? -> 6\nbox Ok [T] Done -> 1\n");
     EXPECT_THROW(w.toolkit.messageBox("Again?", platform::Buttons::YesNo), platform::UnscriptedQuestion);
@@ -60,12 +61,12 @@ TEST(HeadlessToolkit, RecordsBoxesWithTheApplicationNameAndScriptedAnswers) {
 TEST(HeadlessToolkit, RemovingTheFocusedEntryMovesTheFocus) {
     HeadlessWindow w;
     auto& t = w.toolkit;
-    for (const char* e : {"a", "b", "c"}) t.listAppend("List1", e);
-    t.clickListEntry("List1", 2);
-    t.listRemove("List1", 2);
-    EXPECT_EQ(t.listFocused("List1"), 1);
-    t.listClear("List1");
-    EXPECT_EQ(t.listFocused("List1"), -1);
+    for (const char* e : {"a", "b", "c"}) t.listAppend(controls::List1, e);
+    t.clickListEntry(controls::List1, 2);
+    t.listRemove(controls::List1, 2);
+    EXPECT_EQ(t.listFocused(controls::List1), 1);
+    t.listClear(controls::List1);
+    EXPECT_EQ(t.listFocused(controls::List1), -1);
 }
 
 }  // namespace

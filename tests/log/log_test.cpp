@@ -9,7 +9,7 @@
 
 namespace {
 
-using edit::Stato_Riga;
+using common::Stato_Riga;
 using logfile::Elenco_Sostituzioni;
 
 class LogTest : public testing::Test {

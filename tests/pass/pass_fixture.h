@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "edit/comandi_esecuzione.h"
+#include "common/controls.h"
+#include "edit/run_commands.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/headless_window.h"
@@ -41,23 +42,23 @@ inline std::string record(const std::string& line) { return line + "\r\n"; }
 struct PassFixture {
     PassFixture() {
         useLog(logs / "elenco.txt");
-        t.setText("txtNUM_FILE", "1");
-        t.setText("Text1", "needle");
-        t.setValue("Check1", 0);
+        t.setText(controls::txtNUM_FILE, "1");
+        t.setText(controls::Text1, "needle");
+        t.setValue(controls::Check1, 0);
     }
 
     // Lists a path below the data folder, in the system's form.
     std::string listFile(const std::string& relative) {
         auto entry = data.system(relative);
-        t.listAppend("List1", entry);
+        t.listAppend(controls::List1, entry);
         return entry;
     }
     // The path the pass shows for an entry: lower case unless Option1 is selected.
     std::string shown(const std::string& entry) const {
-        return t.value("Option1") == 1 ? platform::toUpper(entry) : platform::toLower(entry);
+        return t.value(controls::Option1) == 1 ? platform::toUpper(entry) : platform::toLower(entry);
     }
     void replace(const std::string& replacement) {
-        t.setText("Text2", replacement);
+        t.setText(controls::Text2, replacement);
         commands.Command8_Click();
     }
     void search() { commands.Command1_Click(); }
@@ -70,7 +71,7 @@ struct PassFixture {
     std::string readLog() const { return testing_support::readFile(logFile); }
     void useLog(const std::filesystem::path& hostPath) {
         logFile = hostPath;
-        t.setText("txtNOME_FILE_LOG", testing_support::systemPath(hostPath));
+        t.setText(controls::txtNOME_FILE_LOG, testing_support::systemPath(hostPath));
     }
     // The names in the program folder but the log's: the backups a pass made.
     std::set<std::string> backups() const {
@@ -88,7 +89,7 @@ struct PassFixture {
     TempDir data;
     TempDir logs;
     std::filesystem::path logFile;
-    edit::ComandiEsecuzione commands{t, files};
+    edit::RunCommands commands{t, files};
 };
 
 }  // namespace pass_test

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/controls.h"
 #include "tests/pass/pass_fixture.h"
 
 namespace pass_test {
@@ -38,9 +39,9 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
               std::filesystem::perms(0640))
         << "the rewritten file keeps its permissions";
     EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)})) << "the window shows each file";
-    EXPECT_EQ(commands.intervallo().Num_Files, 3);
-    EXPECT_EQ(commands.intervallo().Da_File, 1);
-    EXPECT_EQ(commands.intervallo().A_File, 3);
+    EXPECT_EQ(commands.range().Num_Files, 3);
+    EXPECT_EQ(commands.range().Da_File, 1);
+    EXPECT_EQ(commands.range().A_File, 3);
     EXPECT_FALSE(t.busy());
 }
 
@@ -98,11 +99,11 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     const auto pathA = listFile("a.txt");
     const auto pathB = listFile("b.txt");
     const auto pathC = listFile("c.doc");
-    t.setText("Text2", "pin");
+    t.setText(controls::Text2, "pin");
 
     search();
 
-    EXPECT_EQ(t.text("Text2"), "");
+    EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) +
                          record("NEEDLE\nsame line") + section(shown(pathC)) + record("ab\0needle"s));
@@ -133,15 +134,15 @@ struct EntriesNamingNoFile : PassFixture, ::testing::TestWithParam<Mode> {};
 TEST_P(EntriesNamingNoFile, AreReportedAndLeaveNoTrace) {
     data.makeFolder("sub");
     data.write("ok.txt", "needle\r\n");
-    t.listAppend("List1", "   ");
+    t.listAppend(controls::List1, "   ");
     const auto gone = listFile("gone.txt");
     const auto folderEntry = "<" + data.system("sub") + ">";
-    t.listAppend("List1", folderEntry);
+    t.listAppend(controls::List1, folderEntry);
     const auto backslash = listFile("sub\\");
     const auto ok = listFile("ok.txt");
     const bool replacing = !GetParam().replacement.empty();
 
-    t.setText("Text2", GetParam().replacement);
+    t.setText(controls::Text2, GetParam().replacement);
     commands.Command8_Click();
 
     EXPECT_EQ(t.journal(), passJournal(readError(shown(gone)) + readError(shown(folderEntry)) +
@@ -158,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Pass, EntriesNamingNoFile,
 
 TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
     data.write("dati/index.htm", "<b>needle</b>\r\n");
-    t.setValue("Option1", 1);
+    t.setValue(controls::Option1, 1);
     const auto entry = "c:" + data.system("dati\\index.htm");
-    t.listAppend("List1", entry);
+    t.listAppend(controls::List1, entry);
     const auto missing = "c:" + data.system("dati\\Missing.htm");
-    t.listAppend("List1", missing);
+    t.listAppend(controls::List1, missing);
 
     replace("pin");
 
@@ -249,11 +250,11 @@ TEST_P(RefusedFiles, AreReportedAndLeftUntouched) {
     const auto file = c.prepare(*this);
     const auto original = testing_support::readFile(file);
     const auto backupsBefore = backups();
-    const auto entry = t.listText("List1", 0);
+    const auto entry = t.listText(controls::List1, 0);
     data.write("after.txt", "needle");
     const auto after = listFile("after.txt");
 
-    t.setText("Text2", c.replacement);
+    t.setText(controls::Text2, c.replacement);
     commands.Command8_Click();
 
     EXPECT_EQ(t.journal(), passJournal(c.report(*this, entry)));
@@ -268,13 +269,13 @@ TEST_P(RefusedFiles, AreReportedAndLeftUntouched) {
 
 std::filesystem::path inProgramFolder(PassFixture& f, const std::string& name, const std::string& listedAs) {
     f.w.programFolder.write(name, "needle kept\r");
-    f.t.listAppend("List1", f.w.programFolder.system(listedAs));
+    f.t.listAppend(controls::List1, f.w.programFolder.system(listedAs));
     return f.w.programFolder / name;
 }
 
 std::filesystem::path theLog(PassFixture& f, const std::string& listedAs) {
     f.logs.write("elenco.txt", "");
-    f.t.listAppend("List1", listedAs);
+    f.t.listAppend(controls::List1, listedAs);
     return f.logs / "elenco.txt";
 }
 

@@ -1,7 +1,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/didascalie.h"
+#include "app/captions.h"
+#include "common/controls.h"
 #include "tests/pass/pass_fixture.h"
 
 namespace pass_test {
@@ -33,18 +34,18 @@ TEST_P(RunGuards, RefuseToStart) {
     const auto& c = GetParam();
     data.write("a.txt", "needle");
     listFile("a.txt");
-    t.setText("txtNUM_FILE", c.count);
-    t.setText("Text1", c.searchText);
-    t.setText("Text2", "pin");
-    t.setEnabled("Command1", false);
-    t.setEnabled("Command8", true);
+    t.setText(controls::txtNUM_FILE, c.count);
+    t.setText(controls::Text1, c.searchText);
+    t.setText(controls::Text2, "pin");
+    t.setEnabled(controls::Command1, false);
+    t.setEnabled(controls::Command8, true);
 
     click(*this, c.button);
 
     EXPECT_EQ(t.journal(), "beep\n" + box(c.message));
-    EXPECT_EQ(t.text("Text2"), c.button == Button::Search ? "" : "pin");
-    EXPECT_FALSE(t.enabled("Command1"));
-    EXPECT_TRUE(t.enabled("Command8"));
+    EXPECT_EQ(t.text(controls::Text2), c.button == Button::Search ? "" : "pin");
+    EXPECT_FALSE(t.enabled(controls::Command1));
+    EXPECT_TRUE(t.enabled(controls::Command8));
     EXPECT_EQ(data.read("a.txt"), "needle");
     EXPECT_FALSE(std::filesystem::exists(logFile)) << "no pass ran";
     EXPECT_TRUE(backups().empty());
@@ -66,18 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
 struct RunCommands : PassFixture, ::testing::Test {};
 
 TEST_F(RunCommands, ClearedListRunsAPassOverNoEntryAndStillCompletes) {
-    t.setText("txtNUM_FILE", "3");
-    t.setEnabled("Command1", false);
-    t.setEnabled("Command8", false);
+    t.setText(controls::txtNUM_FILE, "3");
+    t.setEnabled(controls::Command1, false);
+    t.setEnabled(controls::Command8, false);
 
     commands.Command8_Click();
 
     EXPECT_EQ(t.journal(), passJournal());
-    EXPECT_EQ(commands.intervallo().A_File, 0);
+    EXPECT_EQ(commands.range().A_File, 0);
     EXPECT_TRUE(std::filesystem::exists(logFile));
     EXPECT_EQ(readLog(), "");
-    EXPECT_TRUE(t.enabled("Command1"));
-    EXPECT_TRUE(t.enabled("Command8"));
+    EXPECT_TRUE(t.enabled(controls::Command1));
+    EXPECT_TRUE(t.enabled(controls::Command8));
 }
 
 TEST_F(RunCommands, PassCoversTheEntriesTheListHoldsNotTheCountShown) {
@@ -85,13 +86,13 @@ TEST_F(RunCommands, PassCoversTheEntriesTheListHoldsNotTheCountShown) {
     const auto a = listFile("a.txt");
     listFile("b.txt");
     const auto c = listFile("c.txt");
-    t.setText("txtNUM_FILE", "3");
-    t.listRemove("List1", 1);
+    t.setText(controls::txtNUM_FILE, "3");
+    t.listRemove(controls::List1, 1);
 
     commands.Command1_Click();
 
-    EXPECT_EQ(commands.intervallo().Num_Files, 2);
-    EXPECT_EQ(commands.intervallo().A_File, 2);
+    EXPECT_EQ(commands.range().Num_Files, 2);
+    EXPECT_EQ(commands.range().A_File, 2);
     EXPECT_EQ(log(), section(shown(a)) + record("needle") + section(shown(c)) + record("needle"));
 }
 
@@ -109,16 +110,16 @@ TEST_P(Completion, FollowsTheCaptionsShowing) {
     for (const int flag : GetParam().flagClicks) app::Image1_Click(t, flag);
     for (const auto button : {Button::Replace, Button::Search}) {
         t.clearEvents();
-        t.setEnabled("Command1", false);
-        t.setEnabled("Command8", false);
+        t.setEnabled(controls::Command1, false);
+        t.setEnabled(controls::Command8, false);
         click(*this, button);
         const auto boxes = t.messageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << t.journal();
         EXPECT_EQ(boxes.back().prompt, GetParam().message);
         EXPECT_EQ(boxes.back().buttons, platform::Buttons::Ok);
         EXPECT_EQ(boxes.back().title, t.applicationName());
-        EXPECT_TRUE(t.enabled("Command1"));
-        EXPECT_TRUE(t.enabled("Command8"));
+        EXPECT_TRUE(t.enabled(controls::Command1));
+        EXPECT_TRUE(t.enabled(controls::Command8));
     }
 }
 

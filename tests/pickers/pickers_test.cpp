@@ -4,9 +4,10 @@
 #include <string>
 #include <tuple>
 
+#include "common/controls.h"
 #include "pickers/dividi_percorso.h"
 #include "pickers/scegli_file.h"
-#include "pickers/selettori.h"
+#include "pickers/folder_pickers.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/started_program.h"
 
@@ -36,8 +37,8 @@ struct Split : ::testing::TestWithParam<SplitCase> {};
 TEST_P(Split, AtTheLastBackslash) {
     const auto& c = GetParam();
     const auto parts = pickers::Dividi_Percorso(c.path);
-    EXPECT_EQ(parts.cartella, c.folder);
-    EXPECT_EQ(parts.nome, c.fileName);
+    EXPECT_EQ(parts.folder, c.folder);
+    EXPECT_EQ(parts.name, c.fileName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, Split,
@@ -100,18 +101,18 @@ TEST_P(InputPicker, KeepsTheFolderOfTheChosenFile) {
     HeadlessWindow w;
     auto& t = w.toolkit;
     std::string Ultima_Cartella = "unchanged";
-    pickers::Selettori pickers{t, Ultima_Cartella};
-    t.setText("txtPATH_RICERCA", c.boxBefore);
-    const auto logBefore = t.text("txtNOME_FILE_LOG");
+    pickers::FolderPickers pickers{t, Ultima_Cartella};
+    t.setText(controls::txtPATH_RICERCA, c.boxBefore);
+    const auto logBefore = t.text(controls::txtNOME_FILE_LOG);
     t.chooseInNextDialog(c.choice);
 
     button == InputButton::Command3 ? pickers.Command3_Click() : pickers.Command7_Click();
 
-    EXPECT_EQ(t.text("txtPATH_RICERCA"), c.boxAfter);
+    EXPECT_EQ(t.text(controls::txtPATH_RICERCA), c.boxAfter);
     EXPECT_EQ(Ultima_Cartella, c.lastFolder);
     EXPECT_EQ(t.journal(), journalOfOnePick(InputTitle, c.initialFolder));
-    EXPECT_EQ(t.text("txtNOME_FILE_LOG"), logBefore);
-    EXPECT_EQ(t.text("txtNUM_FILE"), "");
+    EXPECT_EQ(t.text(controls::txtNOME_FILE_LOG), logBefore);
+    EXPECT_EQ(t.text(controls::txtNUM_FILE), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,16 +157,16 @@ TEST_P(LogPicker, MovesTheLogKeepingItsName) {
     HeadlessWindow w;
     auto& t = w.toolkit;
     std::string Ultima_Cartella = "unchanged";
-    pickers::Selettori pickers{t, Ultima_Cartella};
-    t.setText("txtNOME_FILE_LOG", c.logBefore);
+    pickers::FolderPickers pickers{t, Ultima_Cartella};
+    t.setText(controls::txtNOME_FILE_LOG, c.logBefore);
     t.chooseInNextDialog(c.choice);
 
     pickers.Command6_Click();
 
-    EXPECT_EQ(t.text("txtNOME_FILE_LOG"), c.logAfter);
+    EXPECT_EQ(t.text(controls::txtNOME_FILE_LOG), c.logAfter);
     EXPECT_EQ(Ultima_Cartella, c.lastFolder);
     EXPECT_EQ(t.journal(), journalOfOnePick(LogTitle, c.initialFolder));
-    EXPECT_EQ(t.text("txtPATH_RICERCA"), "C:\\TOVERIN\\");
+    EXPECT_EQ(t.text(controls::txtPATH_RICERCA), "C:\\TOVERIN\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,16 +190,16 @@ TEST(PickersOnTheWindow, ClicksReachThePickers) {
     auto& t = program.toolkit;
 
     t.chooseInNextDialog("D:\\foto\\a.jpg");
-    t.click("Command3");
-    EXPECT_EQ(t.text("txtPATH_RICERCA"), "D:\\foto\\");
+    t.click(controls::Command3);
+    EXPECT_EQ(t.text(controls::txtPATH_RICERCA), "D:\\foto\\");
     t.chooseInNextDialog("E:\\x\\y.txt");
-    t.click("Command7");
-    EXPECT_EQ(t.text("txtPATH_RICERCA"), "E:\\x\\");
+    t.click(controls::Command7);
+    EXPECT_EQ(t.text(controls::txtPATH_RICERCA), "E:\\x\\");
     t.chooseInNextDialog("F:\\out\\z.htm");
-    t.click("Command6");
-    EXPECT_EQ(t.text("txtNOME_FILE_LOG"), "F:\\out\\Elenco_Files_Modificati.txt");
-    EXPECT_EQ(t.listCount("List1"), 0);
-    EXPECT_FALSE(t.enabled("Command1"));
+    t.click(controls::Command6);
+    EXPECT_EQ(t.text(controls::txtNOME_FILE_LOG), "F:\\out\\Elenco_Files_Modificati.txt");
+    EXPECT_EQ(t.listCount(controls::List1), 0);
+    EXPECT_FALSE(t.enabled(controls::Command1));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "filelist/caricamento_regole.h"
+#include "filelist/load_rules.h"
 
 namespace {
 
-using filelist::Cartella_Iniziale;
-using filelist::Estensione_Corrisponde;
+using filelist::startFolder;
+using filelist::extensionMatches;
 
 TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
     struct Case {
@@ -16,7 +16,7 @@ TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
                           Case{"C:\\docs\\", "C:\\docs\\"}, Case{"C:\\docs\\*.*", "C:\\docs\\"},
                           Case{"C:\\docs*", "C:\\docs"}, Case{"*.*", ""}, Case{"*", ""},
                           Case{"C:\\a*b", "C:\\a"}, Case{"C:\\*ab\\x", "C:\\*ab\\x"}}) {
-        EXPECT_EQ(Cartella_Iniziale(c.typed), c.folder) << '"' << c.typed << '"';
+        EXPECT_EQ(startFolder(c.typed), c.folder) << '"' << c.typed << '"';
     }
 }
 
@@ -36,7 +36,7 @@ TEST(ExtensionRule, Table) {
                           Case{"a.txt", "", false}, Case{"a.txt", "   ", false}, Case{"a.", "*", false},
                           Case{"a.*", "*", true},
                           Case{"città.TXT", "txt", true}, Case{"a.ÀB", "àb", true}}) {
-        EXPECT_EQ(Estensione_Corrisponde(c.name, c.extension), c.matches) << c.name << " / \"" << c.extension << '"';
+        EXPECT_EQ(extensionMatches(c.name, c.extension), c.matches) << c.name << " / \"" << c.extension << '"';
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/controls.h"
 #include "tests/support/started_program.h"
 
 namespace {
@@ -15,13 +16,13 @@ using testing_support::TempDir;
 // The main window on the headless toolkit with its input folder set to a temporary tree.
 class Scan : public ::testing::Test {
 protected:
-    Scan() { toolkit.setText("txtPATH_RICERCA", tree.system()); }
+    Scan() { toolkit.setText(controls::txtPATH_RICERCA, tree.system()); }
 
     Strings load(const std::string& extension) {
-        toolkit.setText("txtESTENSIONE", extension);
+        toolkit.setText(controls::txtESTENSIONE, extension);
         toolkit.clearEvents();
-        EXPECT_TRUE(toolkit.click("cmdCONFERMA"));
-        return toolkit.listEntries("List1");
+        EXPECT_TRUE(toolkit.click(controls::cmdCONFERMA));
+        return toolkit.listEntries(controls::List1);
     }
 
     std::string file(std::string_view relative) const { return tree.system(relative); }
@@ -69,24 +70,24 @@ TEST_F(Scan, ExtensionTable) {
                           Case{"log", {file("report.log")}}, Case{"tx", {}}}) {
         const auto entries = load(c.extension);
         EXPECT_EQ(sorted(entries), c.entries) << '"' << c.extension << '"';
-        EXPECT_EQ(toolkit.text("txtNUM_FILE"), std::to_string(c.entries.size())) << c.extension;
+        EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), std::to_string(c.entries.size())) << c.extension;
     }
 }
 
 TEST_F(Scan, ExtensionWithADotIsRefusedAndNothingChanges) {
     tree.write("a.txt", "x");
     for (const auto* extension : {".txt", "t.xt", "."}) {
-        toolkit.listClear("List1");
-        toolkit.listAppend("List1", "kept");
-        toolkit.setText("txtNUM_FILE", "7");
+        toolkit.listClear(controls::List1);
+        toolkit.listAppend(controls::List1, "kept");
+        toolkit.setText(controls::txtNUM_FILE, "7");
         const auto entries = load(extension);
         EXPECT_EQ(entries, Strings{"kept"}) << extension;
-        EXPECT_EQ(toolkit.text("txtNUM_FILE"), "7");
+        EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "7");
         EXPECT_EQ(toolkit.journal(), "beep\nbox Ok [" + toolkit.applicationName() +
                                          "] Indicare solo l'estensione dei files da cercare !!! -> 1\n");
-        EXPECT_TRUE(toolkit.enabled("cmdCONFERMA"));
-        EXPECT_FALSE(toolkit.enabled("Command1"));
-        EXPECT_FALSE(toolkit.enabled("Command8"));
+        EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
+        EXPECT_FALSE(toolkit.enabled(controls::Command1));
+        EXPECT_FALSE(toolkit.enabled(controls::Command8));
     }
 }
 
@@ -96,34 +97,34 @@ TEST_F(Scan, LoadRunsBusyWithTheButtonDisabledAndEndsWithOneBeep) {
     bool loadEnabled = true;
     toolkit.atPump([&] {
         busy = toolkit.busy();
-        loadEnabled = toolkit.enabled("cmdCONFERMA");
+        loadEnabled = toolkit.enabled(controls::cmdCONFERMA);
     });
     EXPECT_EQ(load("txt"), Strings{file("a.txt")});
     EXPECT_TRUE(busy);
     EXPECT_FALSE(loadEnabled);
     EXPECT_EQ(toolkit.journal(), "busy\nbeep\ndefault pointer\n");
-    EXPECT_TRUE(toolkit.enabled("cmdCONFERMA"));
-    EXPECT_TRUE(toolkit.enabled("Command1"));
-    EXPECT_TRUE(toolkit.enabled("Command8"));
-    EXPECT_EQ(toolkit.listHorizontalExtent("List1"), 800);
+    EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
+    EXPECT_TRUE(toolkit.enabled(controls::Command1));
+    EXPECT_TRUE(toolkit.enabled(controls::Command8));
+    EXPECT_EQ(toolkit.listHorizontalExtent(controls::List1), 800);
 }
 
 TEST_F(Scan, EmptyOrUnreadableStartFolderGivesAnEmptyListAndKeepsTheRunButtons) {
     tree.makeFolder("empty");
     tree.write("file.txt", "x");
     for (const auto& start : {tree.system("empty"), tree.system("missing"), tree.system("file.txt")}) {
-        toolkit.setText("txtPATH_RICERCA", start);
-        toolkit.listAppend("List1", "old");
+        toolkit.setText(controls::txtPATH_RICERCA, start);
+        toolkit.listAppend(controls::List1, "old");
         EXPECT_EQ(load("*"), Strings{}) << start;
-        EXPECT_EQ(toolkit.text("txtNUM_FILE"), "0");
+        EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "0");
         EXPECT_EQ(toolkit.journal(), "busy\nbeep\ndefault pointer\n");
-        EXPECT_FALSE(toolkit.enabled("Command1"));
-        EXPECT_FALSE(toolkit.enabled("Command8"));
+        EXPECT_FALSE(toolkit.enabled(controls::Command1));
+        EXPECT_FALSE(toolkit.enabled(controls::Command8));
     }
-    toolkit.setEnabled("Command1", true);
-    toolkit.setText("txtPATH_RICERCA", tree.system("empty"));
+    toolkit.setEnabled(controls::Command1, true);
+    toolkit.setText(controls::txtPATH_RICERCA, tree.system("empty"));
     load("txt");
-    EXPECT_TRUE(toolkit.enabled("Command1")) << "the load never disables the run buttons";
+    EXPECT_TRUE(toolkit.enabled(controls::Command1)) << "the load never disables the run buttons";
 }
 
 TEST_F(Scan, ThreeSpellingsOfTheInputFolderGiveOneList) {
@@ -132,11 +133,11 @@ TEST_F(Scan, ThreeSpellingsOfTheInputFolderGiveOneList) {
     Strings first;
     for (const auto& typed : {tree.system("docs"), tree.system("docs") + "\\", tree.system("docs") + "\\*.*",
                               "  " + tree.system("docs") + "*  "}) {
-        toolkit.setText("txtPATH_RICERCA", typed);
+        toolkit.setText(controls::txtPATH_RICERCA, typed);
         const auto entries = load("txt");
         if (first.empty()) first = entries;
         EXPECT_EQ(entries, first) << typed;
-        EXPECT_EQ(toolkit.text("txtPATH_RICERCA"), typed) << "the box itself is not changed";
+        EXPECT_EQ(toolkit.text(controls::txtPATH_RICERCA), typed) << "the box itself is not changed";
     }
     EXPECT_EQ(sorted(first), (Strings{file("docs/a.txt"), file("docs/sub/b.txt")}));
 }
@@ -158,9 +159,9 @@ TEST_F(Scan, FolderOwnFilesFirstThenEachSubfolderTreeInEnumerationOrder) {
         }
     }
     EXPECT_EQ(load("txt"), expected);
-    EXPECT_EQ(toolkit.text("txtNUM_FILE"), "5");
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "5");
     EXPECT_EQ(load(" "), folders) << "a blank extension lists the folders, each before its own subfolders";
-    EXPECT_EQ(toolkit.text("txtNUM_FILE"), "4");
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "4");
 }
 
 TEST_F(Scan, DepthLimitStopsBelowLevel51) {
@@ -174,7 +175,7 @@ TEST_F(Scan, DepthLimitStopsBelowLevel51) {
     ASSERT_EQ(folders.size(), 51u);
     EXPECT_EQ(folders.front(), folder("L1"));
     EXPECT_EQ(folders.back(), folder(chain(51)));
-    EXPECT_EQ(toolkit.text("txtNUM_FILE"), "51");
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "51");
 }
 
 TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
@@ -185,7 +186,7 @@ TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
     EXPECT_EQ(load("txt"), Strings{file("web/plain/d.txt")});
     const auto foldersTicked = sorted(load(""));
     EXPECT_EQ(foldersTicked.size(), 6u);
-    toolkit.setValue("Check3", 0);
+    toolkit.setValue(controls::Check3, 0);
     EXPECT_EQ(sorted(load("txt")), (Strings{file("web/My_VTI_CNFolder/b.txt"), file("web/_Vti_Cnf/deeper/c.txt"),
                                            file("web/_vti_cnf/a.txt"), file("web/plain/d.txt")}));
     EXPECT_EQ(sorted(load("")), foldersTicked);
@@ -231,7 +232,7 @@ TEST_F(Scan, SecondLoadReplacesTheList) {
     tree.write("a.txt", "x");
     tree.write("sub/b.txt", "x");
     const auto first = load("txt");
-    toolkit.listAppend("List1", "added by hand");
+    toolkit.listAppend(controls::List1, "added by hand");
     EXPECT_EQ(load("txt"), first);
     EXPECT_EQ(first.size(), 2u);
 }
@@ -241,9 +242,9 @@ TEST_F(Scan, ClicksPumpedDuringTheScanReachTheirHandlers) {
     tree.write("sub/b.txt", "x");
     const auto italian = toolkit.windowCaption();
     std::string captionAtSecondPump;
-    toolkit.atPump([&] { toolkit.click("Image1(1)"); });
+    toolkit.atPump([&] { toolkit.click(controls::Image1(1)); });
     toolkit.atPump([&] { captionAtSecondPump = toolkit.windowCaption(); }, 2);
-    toolkit.atPump([&] { toolkit.click("cmdCONFERMA"); }, 2);  // disabled: no second scan inside the first
+    toolkit.atPump([&] { toolkit.click(controls::cmdCONFERMA); }, 2);  // disabled: no second scan inside the first
     EXPECT_EQ(load("txt").size(), 2u);
     EXPECT_NE(captionAtSecondPump, italian);
     EXPECT_EQ(toolkit.windowCaption(), captionAtSecondPump);
@@ -257,7 +258,7 @@ TEST_F(Scan, ExtensionChangedDuringTheScanAppliesFromTheNextEntryOn) {
     tree.write("L1/g.doc", "x");
     tree.write("L1/L2/h.txt", "x");
     tree.write("L1/L2/L3/i.doc", "x");
-    toolkit.atPump([&] { toolkit.setText("txtESTENSIONE", "doc"); });
+    toolkit.atPump([&] { toolkit.setText(controls::txtESTENSIONE, "doc"); });
     EXPECT_EQ(load("txt"), (Strings{file("f.txt"), file("L1/g.doc"), file("L1/L2/L3/i.doc")}));
 }
 
@@ -265,9 +266,9 @@ TEST_F(Scan, Check3ClickedDuringTheScanAppliesFromTheNextEntryOn) {
     tree.write("a.txt", "x");
     tree.write("_vti_cnf/b.txt", "x");
     tree.write("_vti_cnf/sub/c.txt", "x");
-    toolkit.atPump([&] { toolkit.click("Check3"); });
+    toolkit.atPump([&] { toolkit.click(controls::Check3); });
     EXPECT_EQ(load("txt"), (Strings{file("a.txt"), file("_vti_cnf/b.txt"), file("_vti_cnf/sub/c.txt")}));
-    EXPECT_EQ(toolkit.value("Check3"), 0);
+    EXPECT_EQ(toolkit.value(controls::Check3), 0);
 }
 
 TEST_F(Scan, LargeFoldersAreScannedWhole) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/module1.h"
+#include "common/controls.h"
 #include "platform/files.h"
 #include "tests/window/child_modes.h"
 #include "tests/window/qt_driver.h"
@@ -49,7 +50,7 @@ int runChild(ChildMode mode, int& argc, char** argv) {
     case ChildMode::EndButton: QTimer::singleShot(0, [] { window_testing::click("cmdFINE"); }); break;
     case ChildMode::EndButtonWhilePumping:
     case ChildMode::CloseWhilePumping:
-        t.onClick("Command2", [&t](int) { pumpForever(t); });
+        t.onClick(controls::Command2, [&t](int) { pumpForever(t); });
         QTimer::singleShot(0, [] { window_testing::click("Command2"); });
         QTimer::singleShot(50, [mode, main] {
             if (mode == ChildMode::EndButtonWhilePumping) {
@@ -61,7 +62,7 @@ int runChild(ChildMode mode, int& argc, char** argv) {
         break;
     case ChildMode::CloseWindow: QTimer::singleShot(0, [main] { main->close(); }); break;
     case ChildMode::CloseDuringWork:
-        t.onClick("Command2", [&t](int) { workThroughFiles(t); });
+        t.onClick(controls::Command2, [&t](int) { workThroughFiles(t); });
         QTimer::singleShot(0, [] { window_testing::click("Command2"); });
         // Arrives while the work runs; only the desktop's own events get through then.
         QTimer::singleShot(20, [main] { main->close(); });

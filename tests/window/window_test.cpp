@@ -25,9 +25,10 @@
 #include <filesystem>
 #include <set>
 
-#include "app/didascalie.h"
+#include "app/captions.h"
 #include "app/module1.h"
 #include "app/window_layout.h"
+#include "common/controls.h"
 #include "platform/files.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
@@ -55,7 +56,7 @@ protected:
     QWidget* main() { return toolkit().window(); }
 
     static const platform::WindowSpec& layout() {
-        static const auto layout = app::frmALBUM_layout(app::Nome_Prodotto_Avvio());
+        static const auto layout = app::frmALBUM_layout(app::startupProductName());
         return layout;
     }
 
@@ -80,7 +81,7 @@ TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
     EXPECT_EQ(main()->objectName(), "frmALBUM");
     EXPECT_EQ(main()->size(), QSize(619, 473));
     EXPECT_EQ(main()->minimumSize(), main()->maximumSize()) << "the client area is fixed";
-    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto_Avvio());
+    EXPECT_EQ(shown(main()->windowTitle()), app::startupProductName());
     EXPECT_FALSE(main()->windowIcon().isNull());
     EXPECT_EQ(main()->style()->name().toLower(), "windows");
 
@@ -98,7 +99,7 @@ TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
         EXPECT_EQ(shown(w->parentWidget()->objectName()), c.container.empty() ? "frmALBUM" : c.container);
         EXPECT_TRUE(w->isVisible());
         if (c.name != "txtNOME_FILE_LOG") {
-            EXPECT_EQ(t().text(c.name), c.text);
+            EXPECT_EQ(t().text(platform::Control(c.name)), c.text);
         }
 
         const auto font = w->font();
@@ -118,9 +119,9 @@ TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
         }
     }
 
-    EXPECT_EQ(t().text("txtNOME_FILE_LOG"), t().programFolder() + "\\Elenco_Files_Modificati.txt");
-    EXPECT_FALSE(t().enabled("Command1"));
-    EXPECT_FALSE(t().enabled("Command8"));
+    EXPECT_EQ(t().text(controls::txtNOME_FILE_LOG), t().programFolder() + "\\Elenco_Files_Modificati.txt");
+    EXPECT_FALSE(t().enabled(controls::Command1));
+    EXPECT_FALSE(t().enabled(controls::Command8));
     EXPECT_TRUE(widgetAs<QLineEdit>("txtNUM_FILE")->isReadOnly());
     EXPECT_FALSE(widgetAs<QLineEdit>("txtPATH_RICERCA")->isReadOnly());
     EXPECT_TRUE(widgetAs<QCheckBox>("Check1")->isChecked());
@@ -138,22 +139,22 @@ TEST_F(RealWindow, EveryControlIsThereWithItsPlaceKindStartTextAndLook) {
 TEST_F(RealWindow, OptionButtonsExcludeEachOtherWithinTheirContainerOnly) {
     click("Option1");
     click("Option3(1)");
-    EXPECT_EQ(t().value("Option1"), 1);
-    EXPECT_EQ(t().value("Option3(1)"), 1) << "another container, another group";
+    EXPECT_EQ(t().value(controls::Option1), 1);
+    EXPECT_EQ(t().value(controls::Option3(1)), 1) << "another container, another group";
     click("Option2");
-    EXPECT_EQ(t().value("Option1"), 0);
-    EXPECT_EQ(t().value("Option2"), 1);
-    EXPECT_EQ(t().value("Option3(1)"), 1);
-    t().setValue("Option2", 0);
-    EXPECT_EQ(t().value("Option1") + t().value("Option2"), 0) << "a group may again have none selected";
+    EXPECT_EQ(t().value(controls::Option1), 0);
+    EXPECT_EQ(t().value(controls::Option2), 1);
+    EXPECT_EQ(t().value(controls::Option3(1)), 1);
+    t().setValue(controls::Option2, 0);
+    EXPECT_EQ(t().value(controls::Option1) + t().value(controls::Option2), 0) << "a group may again have none selected";
 }
 
 // As on the classic desktop an option group is one tab stop (the arrows move inside it), so
 // the walk meets each group at its first button in the order.
 TEST_F(RealWindow, TheKeyboardWalksTheFocusOrderFromTheInputFolder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
-    t().setEnabled("Command1", true);
-    t().setEnabled("Command8", true);
+    t().setEnabled(controls::Command1, true);
+    t().setEnabled(controls::Command8, true);
     std::vector<std::string> expected;
     std::set<std::string> groupsMet;
     for (const auto& name : layout().focusOrder) {
@@ -236,14 +237,15 @@ class TextRoundTrip : public RealWindow, public testing::WithParamInterface<Byte
 // not UTF-8, a long text cut at Qt's default length limit).
 TEST_P(TextRoundTrip, BytesComeBackExactlyFromListAndBoxes) {
     const auto& bytes = GetParam().bytes;
-    t().listAppend("List1", "before");
-    t().listAppend("List1", bytes);
-    EXPECT_EQ(t().listText("List1", 1), bytes);
-    t().listRemove("List1", 0);
-    EXPECT_EQ(t().listText("List1", 0), bytes);
-    for (const char* control : {"txtPATH_RICERCA", "Text1", "txtNUM_FILE", "Label1", "Command2"}) {
+    t().listAppend(controls::List1, "before");
+    t().listAppend(controls::List1, bytes);
+    EXPECT_EQ(t().listText(controls::List1, 1), bytes);
+    t().listRemove(controls::List1, 0);
+    EXPECT_EQ(t().listText(controls::List1, 0), bytes);
+    for (const auto control : {controls::txtPATH_RICERCA, controls::Text1, controls::txtNUM_FILE, controls::Label1,
+                               controls::Command2}) {
         t().setText(control, bytes);
-        EXPECT_EQ(t().text(control), bytes) << control;
+        EXPECT_EQ(t().text(control), bytes) << control.name();
     }
 }
 
@@ -258,60 +260,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RealWindow, TypingIntoABoxReplacesTheKeptBytes) {
-    t().setText("Text1", "caf\xe9");
+    t().setText(controls::Text1, "caf\xe9");
     auto* box = widgetAs<QLineEdit>("Text1");
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "perche");
-    EXPECT_EQ(t().text("Text1"), "perche");
+    EXPECT_EQ(t().text(controls::Text1), "perche");
 }
 
 TEST_F(RealWindow, TheListSelectsAsAnExtendedSelectionWithTheMouse) {
-    for (int i = 0; i < 6; ++i) t().listAppend("List1", "\\data\\file" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 6; ++i) t().listAppend(controls::List1, "\\data\\file" + std::to_string(i) + ".txt");
     auto* list = widgetAs<QListWidget>("List1");
     const auto entry = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
     const auto selected = [this] {
         std::vector<int> rows;
-        for (int i = 0; i < t().listCount("List1"); ++i) {
-            if (t().listSelected("List1", i)) rows.push_back(i);
+        for (int i = 0; i < t().listCount(controls::List1); ++i) {
+            if (t().listSelected(controls::List1, i)) rows.push_back(i);
         }
         return rows;
     };
-    EXPECT_EQ(t().listFocused("List1"), -1);
+    EXPECT_EQ(t().listFocused(controls::List1), -1);
 
     click(list->viewport(), Qt::NoModifier, entry(1));
     EXPECT_EQ(selected(), (std::vector<int>{1}));
-    EXPECT_EQ(t().listFocused("List1"), 1);
+    EXPECT_EQ(t().listFocused(controls::List1), 1);
 
     click(list->viewport(), Qt::ShiftModifier, entry(4));
     EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(t().listFocused("List1"), 4);
+    EXPECT_EQ(t().listFocused(controls::List1), 4);
 
     click(list->viewport(), Qt::ControlModifier, entry(2));
     EXPECT_EQ(selected(), (std::vector<int>{1, 3, 4}));
-    EXPECT_EQ(t().listFocused("List1"), 2);
+    EXPECT_EQ(t().listFocused(controls::List1), 2);
 
     // The remove command sees the selection made with the mouse.
     click("cmdCANC_FILE");
     std::vector<std::string> kept;
-    for (int i = 0; i < t().listCount("List1"); ++i) kept.push_back(t().listText("List1", i));
+    for (int i = 0; i < t().listCount(controls::List1); ++i) kept.push_back(t().listText(controls::List1, i));
     EXPECT_EQ(kept, (std::vector<std::string>{"\\data\\file0.txt", "\\data\\file2.txt", "\\data\\file5.txt"}));
     EXPECT_TRUE(selected().empty());
 
-    t().listSetSelected("List1", 2, true);
+    t().listSetSelected(controls::List1, 2, true);
     EXPECT_TRUE(list->item(2)->isSelected());
-    t().listClear("List1");
-    EXPECT_EQ(t().listFocused("List1"), -1);
+    t().listClear(controls::List1);
+    EXPECT_EQ(t().listFocused(controls::List1), -1);
 }
 
 TEST_F(RealWindow, TheListScrollsAcrossItsExtentAndItsWidestEntry) {
     auto* list = widgetAs<QListWidget>("List1");
-    t().listSetHorizontalExtent("List1", 800);
-    t().listAppend("List1", "short");
+    t().listSetHorizontalExtent(controls::List1, 800);
+    t().listAppend(controls::List1, "short");
     QApplication::processEvents();
     const int viewport = list->viewport()->width();
     EXPECT_GE(list->horizontalScrollBar()->maximum(), 800 - viewport - 8);
-    t().listAppend("List1", std::string(400, 'W'));
+    t().listAppend(controls::List1, std::string(400, 'W'));
     QApplication::processEvents();
     EXPECT_GE(list->horizontalScrollBar()->maximum() + viewport,
               list->fontMetrics().horizontalAdvance(QString(400, QLatin1Char('W'))));
@@ -321,7 +323,7 @@ struct BoxCase {
     const char* name;
     platform::Buttons buttons;
     QDialogButtonBox::StandardButton pressed;  // NoButton: closed with Escape
-    int answer;
+    platform::Answer answer;
 };
 
 class MessageBoxes : public RealWindow, public testing::WithParamInterface<BoxCase> {};
@@ -342,15 +344,15 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed) {
     EXPECT_EQ(t().messageBox("Trovata stringa abc\r\nAnnullo messaggi (S/N) ?", c.buttons), c.answer);
     EXPECT_TRUE(answer.acted());
     EXPECT_TRUE(modal);
-    EXPECT_EQ(shown(title), app::Nome_Prodotto_Avvio()) << "no title: the application's name";
+    EXPECT_EQ(shown(title), app::startupProductName()) << "no title: the application's name";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MessageBoxes,
-    testing::Values(BoxCase{"Yes", platform::Buttons::YesNo, QDialogButtonBox::Yes, platform::Yes},
-                    BoxCase{"No", platform::Buttons::YesNo, QDialogButtonBox::No, platform::No},
-                    BoxCase{"EscapeIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::No},
-                    BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Ok}),
+    testing::Values(BoxCase{"Yes", platform::Buttons::YesNo, QDialogButtonBox::Yes, platform::Answer::Yes},
+                    BoxCase{"No", platform::Buttons::YesNo, QDialogButtonBox::No, platform::Answer::No},
+                    BoxCase{"EscapeIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No},
+                    BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Answer::Ok}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
@@ -365,7 +367,7 @@ TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
         if (auto* area = modal->findChild<QPlainTextEdit*>("prompt")) text = area->toPlainText();
         press(modal, QDialogButtonBox::Yes);
     });
-    EXPECT_EQ(t().messageBox(line, platform::Buttons::YesNo, std::string("File: \\data\\big.txt")), platform::Yes);
+    EXPECT_EQ(t().messageBox(line, platform::Buttons::YesNo, std::string("File: \\data\\big.txt")), platform::Answer::Yes);
     ASSERT_TRUE(answer.acted());
     EXPECT_TRUE(screen.contains(box)) << "box " << box.width() << "x" << box.height();
     EXPECT_TRUE(text.startsWith("Confermi la nuova stringa aaaa"));
@@ -450,7 +452,7 @@ TEST_F(RealWindow, ThePumpHandlesEventsAtMostOnceAFrame) {
 // takes no clicks or typing, then or afterwards.
 TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     int clicks = 0;
-    t().onClick("Command7", [&clicks](int) { ++clicks; });
+    t().onClick(controls::Command7, [&clicks](int) { ++clicks; });
     auto* button = widget("Command7");
     auto* box = widget("Text1");
     const auto postClickAndTyping = [&] {
@@ -468,11 +470,11 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     postClickAndTyping();
     QApplication::processEvents();
     ASSERT_EQ(clicks, 1);
-    ASSERT_EQ(t().text("Text1"), "a");
-    t().setText("Text1", "");
+    ASSERT_EQ(t().text(controls::Text1), "a");
+    t().setText(controls::Text1, "");
 
     QString titleDuringWork;
-    t().onClick("Command2", [&](int) {
+    t().onClick(controls::Command2, [&](int) {
         postClickAndTyping();
         for (int i = 0; i < 10; ++i) {
             t().showWork("\\data\\file" + std::to_string(i) + ".txt");
@@ -483,24 +485,24 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     click("Command2");
     QApplication::processEvents();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(t().text("Text1"), "");
+    EXPECT_EQ(t().text(controls::Text1), "");
     EXPECT_TRUE(titleDuringWork.startsWith("\\data\\file")) << shown(titleDuringWork);
-    EXPECT_TRUE(titleDuringWork.endsWith(QString::fromStdString(app::Nome_Prodotto_Avvio())));
+    EXPECT_TRUE(titleDuringWork.endsWith(QString::fromStdString(app::startupProductName())));
     EXPECT_EQ(shown(main()->windowTitle()), t().windowCaption()) << "the title comes back after the work";
 }
 
 // Guards against a pass clicked inside a scan's pump holding the window as busy until the scan ends.
 TEST_F(RealWindow, WorkClickedInsideAPumpingClickEndsWithItsOwnClick) {
-    t().onClick("Command7", [this](int) { t().showWork("\\data\\file.txt"); });
+    t().onClick(controls::Command7, [this](int) { t().showWork("\\data\\file.txt"); });
     QString titleAfterPass;
-    t().onClick("Command2", [&](int) {
+    t().onClick(controls::Command2, [&](int) {
         click("Command7");
         titleAfterPass = main()->windowTitle();
         t().setWindowCaption("caption set by a flag inside the scan");
         titleAfterPass += " | " + main()->windowTitle();
     });
     click("Command2");
-    EXPECT_EQ(shown(titleAfterPass), app::Nome_Prodotto_Avvio() +
+    EXPECT_EQ(shown(titleAfterPass), app::startupProductName() +
                                          " | caption set by a flag inside the scan");
 }
 
@@ -509,7 +511,7 @@ void expectEveryCaptionFits(const platform::WindowSpec& layout) {
     for (const auto& c : layout.controls) {
         auto* w = toolkit().widget(c.name);
         if (w == nullptr) continue;
-        const auto caption = QString::fromStdString(toolkit().text(c.name));
+        const auto caption = QString::fromStdString(toolkit().text(platform::Control(c.name)));
         const QFontMetrics metrics(w->font());
         if (auto* button = qobject_cast<platform::qt::CaptionButton*>(w)) {
             const auto area = button->captionArea();
@@ -550,17 +552,17 @@ TEST_F(RealWindow, RendersReadablyAtStartInItalianAndInEnglish) {
         EXPECT_EQ(image.size(), QSize(619, 473) * image.devicePixelRatio());
         EXPECT_TRUE(image.save(folder.filePath(shot.file)));
     }
-    EXPECT_EQ(t().text("cmdFINE"), "F I N E");
+    EXPECT_EQ(t().text(controls::cmdFINE), "F I N E");
 }
 
 TEST_F(RealWindow, AFlagClickSwitchesTheCaptionsOnTheRealWindow) {
     click("Image1(1)");
-    EXPECT_EQ(t().text("cmdFINE"), "E N D");
-    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Inglese));
-    EXPECT_EQ(shown(widgetAs<QLabel>("Label6(4)")->text()), app::Nome_Prodotto(app::Lingua::Inglese));
+    EXPECT_EQ(t().text(controls::cmdFINE), "E N D");
+    EXPECT_EQ(shown(main()->windowTitle()), app::productName(app::Language::English));
+    EXPECT_EQ(shown(widgetAs<QLabel>("Label6(4)")->text()), app::productName(app::Language::English));
     click("Image1(0)");
-    EXPECT_EQ(t().text("Label1"), "Cartella di input immagini");
-    EXPECT_EQ(shown(main()->windowTitle()), app::Nome_Prodotto(app::Lingua::Italiano));
+    EXPECT_EQ(t().text(controls::Label1), "Cartella di input immagini");
+    EXPECT_EQ(shown(main()->windowTitle()), app::productName(app::Language::Italian));
 }
 
 }  // namespace

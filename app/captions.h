@@ -2,39 +2,37 @@
 
 // The window's two caption sets and the language switch on the flag pictures.
 
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "common/controls.h"
 #include "platform/toolkit.h"
 
 namespace app {
 
-enum class Lingua { Italiano, Inglese };
+enum class Language { Italian, English };
 
 // The product's name line in the given language: window caption and title labels once a flag
 // has been clicked.
-std::string Nome_Prodotto(Lingua lingua);
+std::string productName(Language language);
 
 // The name line the window shows from the start until a flag is clicked; also the application's
 // name in message-box titles.
-std::string Nome_Prodotto_Avvio();
+std::string startupProductName();
 
-// The control name that stands for the window's own caption in the caption table.
-inline constexpr std::string_view Didascalia_Finestra = "frmALBUM";
+// One caption that the switch sets: the control (none for the window's own caption) and its
+// text in each language.
+struct Caption {
+    std::optional<platform::Control> control;
+    std::string italian;
+    std::string english;
 
-// One caption that the switch sets: the control (or Didascalia_Finestra) and its text in each
-// language.
-struct Didascalia {
-    std::string controllo;
-    std::string italiano;
-    std::string inglese;
-
-    const std::string& in(Lingua lingua) const { return lingua == Lingua::Italiano ? italiano : inglese; }
+    const std::string& in(Language language) const { return language == Language::Italian ? italian : english; }
 };
 
 // The caption table, in the order in which the switch sets it.
-const std::vector<Didascalia>& Tabella_Didascalie();
+const std::vector<Caption>& captionTable();
 
 // A click on a flag: index 0 sets the Italian captions, any other index the English ones. Only
 // the captions of the table change.

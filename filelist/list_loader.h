@@ -16,9 +16,9 @@ namespace filelist {
 // never reset; each scan overwrites what it uses. A folder's lists grow as needed, so a folder is
 // scanned whole however many files and subfolders it holds. Only folders at levels 0 to 50
 // collect and visit subfolders; a folder at level 51 still gets its file pass.
-class Caricamento {
+class ListLoader {
 public:
-    Caricamento(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
+    ListLoader(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
 
     // Checks the extension, scans the input folder into a cleared List1, shows the number of
     // entries in txtNUM_FILE and enables the run buttons when there is at least one. An extension
@@ -31,24 +31,24 @@ public:
     void Legge_Dir(const std::string& Path_Ricerca);
 
 private:
-    static constexpr int Ultimo_Livello_Con_Cartelle = 50;
+    static constexpr int LastLevelWithFolders = 50;
 
-    void Passo_File();
-    void Passo_Cartelle();
-    void Visita_Cartelle();
-    std::string Estensione() const;
-    bool Elimina_Inutili() const;
+    void filePass();
+    void folderPass();
+    void visitFolders();
+    std::string extension() const;
+    bool skipsUselessFolders() const;
 
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
 
     // Positions count from 1; position 0 of each list is never used.
-    std::array<std::vector<std::string>, Ultimo_Livello_Con_Cartelle + 1> Nome_Dir_{};
+    std::array<std::vector<std::string>, LastLevelWithFolders + 1> Nome_Dir_{};
     std::vector<std::string> Nome_File_ = std::vector<std::string>(1);
     std::int16_t Livello_ = 0;
-    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 1> Indice_Dir_{};
-    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 2> Conta_File_{};
-    std::array<std::int32_t, Ultimo_Livello_Con_Cartelle + 1> Conta_Dir_{};
+    std::array<std::int32_t, LastLevelWithFolders + 1> Indice_Dir_{};
+    std::array<std::int32_t, LastLevelWithFolders + 2> Conta_File_{};
+    std::array<std::int32_t, LastLevelWithFolders + 1> Conta_Dir_{};
     std::string Voce_Dir_;
     std::string Percorso_;
 };

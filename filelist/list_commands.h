@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/numero_file.h"
+#include "filelist/file_count.h"
 #include "platform/toolkit.h"
 
 namespace filelist {
@@ -12,9 +12,9 @@ namespace filelist {
 // or deselect every entry. No file on disk is touched. Only the add writes the count box and
 // enables the run buttons; the other commands leave both as they were, so the count shown may
 // then exceed the entries held.
-class ComandiElenco {
+class ListCommands {
 public:
-    ComandiElenco(platform::Toolkit& toolkit, std::string& Ultima_Cartella)
+    ListCommands(platform::Toolkit& toolkit, std::string& Ultima_Cartella)
         : toolkit_(toolkit), Ultima_Cartella_(Ultima_Cartella) {}
 
     // Beeps and lets the user choose one file, starting in the folder part of txtPATH_RICERCA;

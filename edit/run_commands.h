@@ -7,12 +7,12 @@
 namespace edit {
 
 // The two run commands: replace (Command8) and search only (Command1).
-class ComandiEsecuzione {
+class RunCommands {
 public:
-    ComandiEsecuzione(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
+    RunCommands(platform::Toolkit& toolkit, platform::FileSystem& files) : toolkit_(toolkit), files_(files) {}
 
     // Refuses to start, after a beep and an OK box, while the count box reads as 0 ("Nessun files
-    // da elaborare !!!") or, after that check, while Text1 is empty ("Indicare il testo da cercare
+    // da elaborare !!!") or, after that check, while Text1 is empty ("Indicare il text da cercare
     // !!!"); nothing else changes then. Otherwise runs the pass over every entry List1 holds, then
     // beeps, shows "End Work !" while cmdFINE's caption is "E N D" and "Elaborazione terminata !"
     // otherwise, and enables Command1 and Command8.
@@ -20,14 +20,14 @@ public:
     // Empties Text2, which makes the pass search only, then does what Command8 does.
     void Command1_Click();
 
-    const Intervallo_Files& intervallo() const { return intervallo_; }
+    const common::PassRange& range() const { return range_; }
 
 private:
-    void rifiuta(const std::string& testo);
+    void refuse(const std::string& text);
 
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
-    Intervallo_Files intervallo_;
+    common::PassRange range_;
 };
 
 }  // namespace edit

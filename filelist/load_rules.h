@@ -11,12 +11,12 @@ namespace filelist {
 // The folder the load scans for the text of the input folder box: trimmed of blanks, "c:\" when
 // that leaves nothing, then shortened by one character as long as any of its last three
 // characters is "*" ("C:\docs\*.*" gives "C:\docs\", "*.*" gives an empty text).
-std::string Cartella_Iniziale(std::string_view Testo);
+std::string startFolder(std::string_view text);
 
 // Whether a file name matches the extension box's text. The name's extension part is everything
 // after its first ".", trimmed and upper-cased; it must equal the box's text trimmed and
 // upper-cased or, when that text is exactly "*", be one of TXT, DOC, BAS, RTF and INI. A name
 // without "." and a blank box match nothing.
-bool Estensione_Corrisponde(std::string_view Nome, std::string_view Estensione);
+bool extensionMatches(std::string_view name, std::string_view extension);
 
 }  // namespace filelist

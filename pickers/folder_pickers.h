@@ -10,9 +10,9 @@ namespace pickers {
 // beeps, opens the open-file dialog through Scegli_File and keeps only the folder of the chosen
 // file. They change txtPATH_RICERCA, txtNOME_FILE_LOG and Ultima_Cartella, nothing else; a cancel
 // leaves both boxes as they were. Nothing is checked on disk.
-class Selettori {
+class FolderPickers {
 public:
-    Selettori(platform::Toolkit& toolkit, std::string& Ultima_Cartella)
+    FolderPickers(platform::Toolkit& toolkit, std::string& Ultima_Cartella)
         : toolkit_(toolkit), Ultima_Cartella_(Ultima_Cartella) {}
 
     // The input folder becomes the folder of the chosen file, or, when that has none, the folder
@@ -26,7 +26,7 @@ public:
 
 private:
     // Beeps and shows the dialog for the text of box; empty when nothing was chosen.
-    std::string chooseStartingFrom(const char* box, const char* title);
+    std::string chooseStartingFrom(platform::Control box, const char* title);
 
     platform::Toolkit& toolkit_;
     std::string& Ultima_Cartella_;

@@ -1,0 +1,53 @@
+#include "app/captions.h"
+
+namespace app {
+
+std::string productName(Language language) {
+    return language == Language::Italian ? "Cerca e Sostituisci - Tessitore" : "Search and Replace - Tessitore";
+}
+
+std::string startupProductName() { return "Tessitore - Cerca e Sostituisci"; }
+
+const std::vector<Caption>& captionTable() {
+    const auto name = productName;
+    static const std::vector<Caption> table = {
+        {controls::Label1, "Cartella di input immagini", "Folder input immagini"},
+        {controls::Label2, "Ricerca files con estensione", "Search files with extension"},
+        {controls::Label3, " ( * per tutti i files) o (gif / jpg / png / bmp)", " ( * for all files) or (gif / jpg / png / bmp)"},
+        {controls::Label4, "N.files trovati", "N.files found"},
+        {controls::Label5, "Cartella di output", "Folder of output"},
+        {controls::Label6(4), name(Language::Italian), name(Language::English)},
+        {controls::Label6(5), name(Language::Italian), name(Language::English)},
+        {std::nullopt, name(Language::Italian), name(Language::English)},
+        {controls::Label8, "Nome files con", "Name files with"},
+        {controls::Option1, "Maiuscole", "Uper case"},
+        {controls::Option2, "Minuscole", "Lower"},
+        {controls::Option3(0), "Selez.tutti", "Select all"},
+        {controls::Option3(1), "Deselez.tutti", "Not select all"},
+        {controls::Command1, "Cerca il testo", "Search Text"},
+        {controls::Command8, "Sostituisci con il testo", "Replace with Text "},
+        {controls::Command2, "Nuovo elenco files", "New dir files"},
+        {controls::Command3, "Sfoglia / Ricerca   Cartella/Directory...", "Search Folder..."},
+        {controls::cmdCANC_FILE, "Elimina files selez. da elenco", "Delete only select files"},
+        {controls::cmdCONFERMA, "Carica i nomi dei files della estensione indicata",
+         "Loads only files of the indicated extension"},
+        {controls::cmdFINE, "F I N E", "E N D"},
+        {controls::cmdIns_File, "Inserisce un solo file in elenco", "Insert only one file"},
+        {controls::Check1, "Chiede conferma sostituzione", "Input confirm modify"},
+        {controls::Check3, "Elimina files e cartelle inutili", "Delete files and empy folders"},
+    };
+    return table;
+}
+
+void Image1_Click(platform::Toolkit& toolkit, int index) {
+    const auto language = index == 0 ? Language::Italian : Language::English;
+    for (const auto& caption : captionTable()) {
+        if (caption.control) {
+            toolkit.setText(*caption.control, caption.in(language));
+        } else {
+            toolkit.setWindowCaption(caption.in(language));
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "filelist/list_commands.h"
+
+#include "common/controls.h"
+#include "pickers/scegli_file.h"
+#include "platform/text.h"
+
+namespace filelist {
+
+void ListCommands::cmdIns_File_Click() {
+    toolkit_.beep();
+    const auto chosen = pickers::Scegli_File(toolkit_, Ultima_Cartella_, toolkit_.text(controls::txtPATH_RICERCA),
+                                             pickers::FolderSearchTitle);
+    if (chosen.empty()) return;
+    toolkit_.listAppend(controls::List1, chosen);
+    showFileCount(toolkit_);
+}
+
+void ListCommands::cmdCANC_FILE_Click() {
+    const int count = toolkit_.listCount(controls::List1);
+    if (count == 0) return;
+    const int selected = gatherUnselected();
+    if (selected == 1) {
+        removeFocusedAfterQuestion(count);
+    } else {
+        rebuildFromRemaining();
+    }
+}
+
+int ListCommands::gatherUnselected() {
+    File_Restanti_.clear();
+    int selected = 0;
+    const int count = toolkit_.listCount(controls::List1);
+    for (int position = 0; position < count; ++position) {
+        if (toolkit_.listSelected(controls::List1, position)) {
+            ++selected;
+        } else {
+            File_Restanti_.push_back(toolkit_.listText(controls::List1, position));
+        }
+    }
+    return selected;
+}
+
+void ListCommands::removeFocusedAfterQuestion(int count) {
+    const int focused = toolkit_.listFocused(controls::List1);
+    if (focused == -1) {
+        toolkit_.beep();
+        toolkit_.messageBox("SELEZIONARE UN FILE IN ELENCO tra i possibili " + platform::numberInMessage(count) + " files !!!",
+                            platform::Buttons::Ok);
+        return;
+    }
+    // The focused entry is named and removed: clicking an entry both selects it and focuses it.
+    const auto question =
+        "Confermi la cancellazione di " + toolkit_.listText(controls::List1, focused) + " dal solo elenco (S/N) ";
+    if (toolkit_.messageBox(question, platform::Buttons::YesNo) == platform::Answer::Yes) {
+        toolkit_.listRemove(controls::List1, focused);
+    }
+}
+
+void ListCommands::rebuildFromRemaining() {
+    toolkit_.listClear(controls::List1);
+    for (const auto& entry : File_Restanti_) toolkit_.listAppend(controls::List1, entry);
+}
+
+void ListCommands::Command2_Click() { toolkit_.listClear(controls::List1); }
+
+void ListCommands::Option3_Click(int index) {
+    const bool select = index == 0;
+    const int count = toolkit_.listCount(controls::List1);
+    for (int position = 0; position < count; ++position) toolkit_.listSetSelected(controls::List1, position, select);
+}
+
+}  // namespace filelist

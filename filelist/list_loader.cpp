@@ -1,0 +1,120 @@
+#include "filelist/list_loader.h"
+
+#include "common/controls.h"
+#include "filelist/file_count.h"
+#include "filelist/load_rules.h"
+#include "platform/text.h"
+
+namespace filelist {
+
+namespace {
+
+constexpr const char* OnlyExtensionMessage = "Indicare solo l'estensione dei files da cercare !!!";
+constexpr const char* UselessFolder = "_VTI_CNF";
+constexpr int HorizontalExtent = 800;
+
+bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+// Stores text at position of a list that grows as needed.
+void storeAt(std::vector<std::string>& list, std::size_t position, std::string text) {
+    if (list.size() <= position) list.resize(position + 1);
+    list[position] = std::move(text);
+}
+
+// One level down: Livello is raised for the guard's life.
+class LevelDown {
+public:
+    explicit LevelDown(std::int16_t& level) : level_(level) { ++level_; }
+    ~LevelDown() { --level_; }
+    LevelDown(const LevelDown&) = delete;
+    LevelDown& operator=(const LevelDown&) = delete;
+
+private:
+    std::int16_t& level_;
+};
+
+}  // namespace
+
+void ListLoader::cmdCONFERMA_Click() {
+    auto& t = toolkit_;
+    if (t.text(controls::txtESTENSIONE).find('.') != std::string::npos) {
+        t.beep();
+        t.messageBox(OnlyExtensionMessage, platform::Buttons::Ok);
+        return;
+    }
+    t.setBusyPointer(true);
+    t.setEnabled(controls::cmdCONFERMA, false);
+    const auto folder = startFolder(t.text(controls::txtPATH_RICERCA));
+    t.listClear(controls::List1);
+    t.listSetHorizontalExtent(controls::List1, HorizontalExtent);
+    Livello_ = 0;
+    Legge_Dir(folder);
+    showFileCount(t);
+    t.beep();
+    t.setEnabled(controls::cmdCONFERMA, true);
+    t.setBusyPointer(false);
+}
+
+void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
+    Percorso_ = Path_Ricerca;
+    if (Percorso_.empty() || Percorso_.back() != '\\') Percorso_ += '\\';
+    Conta_File_[Livello_] = 0;
+    if (!platform::trim(extension()).empty()) filePass();
+    if (Livello_ > LastLevelWithFolders) return;
+    folderPass();
+    if (Conta_Dir_[Livello_] == 0) return;
+    visitFolders();
+    toolkit_.pumpEvents();
+}
+
+void ListLoader::filePass() {
+    auto& count = Conta_File_[Livello_];
+    // Percorso stays the same through the file pass; Check3 is still read at each use.
+    const bool inUselessFolder = platform::toUpper(Percorso_).find(UselessFolder) != std::string::npos;
+    for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles); !Voce_Dir_.empty();
+         Voce_Dir_ = files_.nextEntry()) {
+        if (isDotEntry(Voce_Dir_)) continue;
+        ++count;
+        storeAt(Nome_File_, static_cast<std::size_t>(count), Voce_Dir_);
+        if (!extensionMatches(Voce_Dir_, extension())) continue;
+        if (!(skipsUselessFolders() && inUselessFolder)) {
+            toolkit_.listAppend(controls::List1, Percorso_ + Nome_File_[static_cast<std::size_t>(count)]);
+        }
+        toolkit_.pumpEvents();
+    }
+}
+
+void ListLoader::folderPass() {
+    auto& count = Conta_Dir_[Livello_];
+    auto& names = Nome_Dir_[static_cast<std::size_t>(Livello_)];
+    count = 0;
+    for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFilesAndFolders);
+         !Voce_Dir_.empty(); Voce_Dir_ = files_.nextEntry()) {
+        if (isDotEntry(Voce_Dir_)) continue;
+        auto path = Percorso_ + Voce_Dir_;
+        const auto attributes = files_.attributes(path);
+        if (!attributes || (*attributes & platform::FolderAttribute) == 0) continue;
+        ++count;
+        storeAt(names, static_cast<std::size_t>(count), std::move(path));
+    }
+}
+
+void ListLoader::visitFolders() {
+    const auto level = static_cast<std::size_t>(Livello_);
+    const auto last = Conta_Dir_[level];
+    for (Indice_Dir_[level] = 1; Indice_Dir_[level] <= last; ++Indice_Dir_[level]) {
+        const auto path = Nome_Dir_[level][static_cast<std::size_t>(Indice_Dir_[level])];
+        if (platform::trim(extension()).empty()) {
+            toolkit_.listAppend(controls::List1, "<" + platform::trim(path) + ">");
+            toolkit_.pumpEvents();
+        }
+        const LevelDown down(Livello_);
+        Legge_Dir(path);
+    }
+}
+
+std::string ListLoader::extension() const { return toolkit_.text(controls::txtESTENSIONE); }
+
+bool ListLoader::skipsUselessFolders() const { return toolkit_.value(controls::Check3) == 1; }
+
+}  // namespace filelist

@@ -1,0 +1,39 @@
+#include "filelist/load_rules.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/text.h"
+
+namespace filelist {
+
+namespace {
+
+bool asteriskNearEnd(std::string_view text) {
+    const auto tail = text.substr(text.size() - std::min<std::size_t>(3, text.size()));
+    return tail.find('*') != std::string_view::npos;
+}
+
+bool isAllFilesExtension(std::string_view part) {
+    static constexpr std::array<std::string_view, 5> all{"TXT", "DOC", "BAS", "RTF", "INI"};
+    return std::find(all.begin(), all.end(), part) != all.end();
+}
+
+}  // namespace
+
+std::string startFolder(std::string_view text) {
+    auto folder = platform::trim(text);
+    if (folder.empty()) folder = "c:\\";
+    while (asteriskNearEnd(folder)) folder.pop_back();
+    return folder;
+}
+
+bool extensionMatches(std::string_view name, std::string_view extension) {
+    const auto wanted = platform::trim(extension);
+    const auto dot = name.find('.');
+    if (wanted.empty() || dot == std::string_view::npos) return false;
+    const auto part = platform::toUpper(platform::trim(name.substr(dot + 1)));
+    return part == platform::toUpper(wanted) || (wanted == "*" && isAllFilesExtension(part));
+}
+
+}  // namespace filelist
