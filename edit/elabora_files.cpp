@@ -62,13 +62,16 @@ public:
 
     void run(const common::PassRange& range) {
         toolkit_.setBusyPointer(true);
-        log_.Apre_Elenco(platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG)));
-        if (log_.isOpen()) logPath_ = known(log_.openedPath());
-        for (int n = range.Da_File; n <= range.A_File; ++n) processEntry(n - 1);
-        input_.close();
-        output_.close();
-        log_.Chiude_Elenco();
-        toolkit_.setBusyPointer(false);
+        // What a pass throws is shown at the toolkit's edge; the window goes on without files
+        // held open or the busy pointer left on.
+        platform::undoOnFailure(
+            [&] {
+                log_.Apre_Elenco(platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG)));
+                if (log_.isOpen()) logPath_ = known(log_.openedPath());
+                for (int n = range.Da_File; n <= range.A_File; ++n) processEntry(n - 1);
+            },
+            [this] { finish(); });
+        finish();
         toolkit_.beep();
     }
 
@@ -89,7 +92,7 @@ private:
 
         if (!open(file)) return;
         log_.Scrive_Intestazione(file.fullPath);
-        auto failure = processLines(file);
+        auto failure = platform::undoOnFailure([&] { return processLines(file); }, [&] { abandon(file); });
         input_.close();
         if (file.mode == Mode::Replace) {
             const auto closing = output_.close();
@@ -150,6 +153,23 @@ private:
             }
         }
         warn(text);
+    }
+
+    // Whatever stops the pass inside a file (no memory left for a huge line) leaves the file as it
+    // was: in replace mode it is put back from its backup.
+    void abandon(const WorkFile& file) {
+        input_.close();
+        output_.close();
+        if (file.mode == Mode::Replace && files_.copyFile(file.backup, file.entry).failed()) {
+            warn("Ripristino non riuscito: la copia e' in " + file.backup);
+        }
+    }
+
+    void finish() {
+        input_.close();
+        output_.close();
+        log_.Chiude_Elenco();
+        toolkit_.setBusyPointer(false);
     }
 
     bool readError(const WorkFile& file) {

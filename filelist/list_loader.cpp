@@ -48,7 +48,12 @@ void ListLoader::cmdCONFERMA_Click() {
     t.listClear(controls::List1);
     t.listSetHorizontalExtent(controls::List1, HorizontalExtent);
     Livello_ = 0;
-    Legge_Dir(folder);
+    // What a scan throws is shown at the toolkit's edge; the window goes on, ready to load again.
+    platform::undoOnFailure([&] { Legge_Dir(folder); },
+                            [&t] {
+                                t.setEnabled(controls::cmdCONFERMA, true);
+                                t.setBusyPointer(false);
+                            });
     showFileCount(t);
     t.beep();
     t.setEnabled(controls::cmdCONFERMA, true);

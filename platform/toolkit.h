@@ -202,6 +202,20 @@ protected:
 // the program, a test script's missing answer); it passes the handler's edge.
 struct HandlerUnwind {};
 
+// Runs work and returns what it returns. When work throws anything but a HandlerUnwind, undo runs
+// first and the failure goes on to the handler's edge, with what work had begun made whole.
+template <class Work, class Undo>
+decltype(auto) undoOnFailure(Work&& work, Undo&& undo) {
+    try {
+        return work();
+    } catch (const HandlerUnwind&) {
+        throw;
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
 // Runs a click handler at the edge between the window and the core. Whatever the handler throws
 // (a failed allocation, a file system error of the standard library) stops here, except a
 // HandlerUnwind: a beep, a message box with one OK button, the application's name as title and

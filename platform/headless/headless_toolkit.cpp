@@ -74,6 +74,9 @@ bool HeadlessToolkit::click(Control name) {
     } catch (const ProgramEnded&) {
         if (--clicksRunning_ > 0) throw;
         return false;
+    } catch (...) {
+        --clicksRunning_;
+        throw;
     }
     --clicksRunning_;
     return true;

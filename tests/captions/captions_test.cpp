@@ -45,12 +45,12 @@ const std::vector<Expected> expectedCaptions = {
     {"Check3", "Elimina files e cartelle inutili", "Delete files and empy folders"},
 };
 
-void expectLanguage(const platform::HeadlessToolkit& t, Language lingua) {
-    const bool italian = lingua == Language::Italian;
+void expectLanguage(const platform::HeadlessToolkit& t, Language language) {
+    const bool italian = language == Language::Italian;
     for (const auto& e : expectedCaptions) {
         EXPECT_EQ(t.text(platform::Control(e.control)), italian ? e.italian : e.english) << e.control;
     }
-    const auto name = app::productName(lingua);
+    const auto name = app::productName(language);
     EXPECT_EQ(t.windowCaption(), name);
     EXPECT_EQ(t.text(controls::Label6(4)), name);
     EXPECT_EQ(t.text(controls::Label6(5)), name);

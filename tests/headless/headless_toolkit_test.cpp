@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "common/controls.h"
 #include "tests/support/headless_window.h"
 
@@ -56,6 +61,58 @@ TEST(HeadlessToolkit, RecordsBoxesWithTheApplicationNameAndScriptedAnswers) {
     EXPECT_EQ(w.toolkit.journal(), std::string("box YesNo [") + testing_support::TestProductName +
                                        "] Sure? -> 6\nbox Ok [T] Done -> 1\n");
     EXPECT_THROW(w.toolkit.messageBox("Again?", platform::Buttons::YesNo), platform::UnscriptedQuestion);
+}
+
+struct ThrowCase {
+    const char* name;
+    std::function<void(platform::Toolkit&)> fail;
+    std::string shown;  // the text of the box
+};
+
+class HandlerFailure : public testing::TestWithParam<ThrowCase> {};
+
+// Guards against a failure in a click handler ending the program: it is shown and the window goes on.
+TEST_P(HandlerFailure, IsShownInAnOkBoxAndTheWindowGoesOn) {
+    HeadlessWindow w;
+    auto& t = w.toolkit;
+    int clicks = 0;
+    t.onClick(controls::Command2, [&](int) {
+        if (++clicks == 1) GetParam().fail(t);
+    });
+    EXPECT_TRUE(t.click(controls::Command2));
+    EXPECT_EQ(t.journal(), std::string("beep\nbox Ok [") + testing_support::TestProductName + "] " + GetParam().shown +
+                               " -> 1\n");
+    EXPECT_TRUE(t.click(controls::Command2));
+    EXPECT_EQ(clicks, 2) << "the next click runs as usual";
+    EXPECT_FALSE(t.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Throws, HandlerFailure,
+    testing::Values(
+        ThrowCase{"BadAlloc", [](platform::Toolkit&) { throw std::bad_alloc(); }, "std::bad_alloc"},
+        ThrowCase{"FilesystemError",
+                  [](platform::Toolkit&) {
+                      throw std::filesystem::filesystem_error("copy", std::make_error_code(std::errc::no_space_on_device));
+                  },
+                  std::filesystem::filesystem_error("copy", std::make_error_code(std::errc::no_space_on_device)).what()},
+        ThrowCase{"ControlNotInTheWindow",
+                  [](platform::Toolkit& t) { t.text(platform::Control("txtNUM_FILES")); },
+                  "no control txtNUM_FILES"},
+        ThrowCase{"NotAStandardException", [](platform::Toolkit&) { throw 42; }, "Errore imprevisto"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeadlessToolkit, EndOfTheProgramAndAMissingAnswerPassTheHandlersEdge) {
+    HeadlessWindow w;
+    auto& t = w.toolkit;
+    t.onClick(controls::Command2, [&t](int) { t.messageBox("Sure?", platform::Buttons::YesNo); });
+    EXPECT_THROW(t.click(controls::Command2), platform::UnscriptedQuestion);
+    t.clearEvents();
+    t.onClick(controls::Command3, [&t](int) { t.endProgram(); });
+    t.onClick(controls::Command2, [&t](int) { t.click(controls::Command3); });
+    EXPECT_FALSE(t.click(controls::Command2));
+    EXPECT_TRUE(t.ended());
+    EXPECT_EQ(t.journal(), "") << "no failure shown";
 }
 
 TEST(HeadlessToolkit, RemovingTheFocusedEntryMovesTheFocus) {

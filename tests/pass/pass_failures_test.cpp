@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "tests/pass/pass_fixture.h"
 
@@ -22,13 +23,19 @@ struct PassFailures : PassFixture, ::testing::Test {
     // Runs a replace pass in a child process after limit() has set the child up, and returns the
     // child's journal; the child's memory is lost, so it hands the journal over in a file.
     std::string replaceInChild(const std::function<void()>& limit, const std::string& replacement) {
+        return inChild(limit, [&] { replace(replacement); });
+    }
+
+    // Runs act in a child process after limit() has set the child up, and returns the child's
+    // journal.
+    std::string inChild(const std::function<void()>& limit, const std::function<void()>& act) {
         const auto journalFile = logs / "journal.txt";
         const pid_t child = fork();
         if (child == 0) {
             int status = 0;
             try {
                 limit();
-                replace(replacement);
+                act();
                 std::ofstream(journalFile, std::ios::binary) << t.journal();
             } catch (...) {
                 status = 2;
@@ -93,6 +100,43 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
     EXPECT_TRUE(backup("big.tx_") == original);
     EXPECT_EQ(data.read("after.txt"), "pin\r\n") << "the pass goes on";
     EXPECT_EQ(log(), section(shown(entry)) + section(shown(after)) + record("pin"));
+}
+
+// The process's address space as it stands, in bytes.
+rlim_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Guards against a failure that is no file error (no memory for a huge line) leaving a file half
+// rewritten: the pass puts it back, and the failure is shown at the click's edge.
+TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndIsShown) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const auto original = "needle\r\n" + std::string(16 << 20, 'x') + "\r\nneedle\r\n";
+    data.write("huge.txt", original);
+    const auto entry = listFile("huge.txt");
+    t.setText(controls::Text2, "pin");
+    t.setEnabled(controls::Command8, true);
+    t.onClick(controls::Command8, [this](int) { commands.Command8_Click(); });
+    const auto limit = [] {
+        rlimit addressSpace{};
+        getrlimit(RLIMIT_AS, &addressSpace);
+        addressSpace.rlim_cur = addressSpaceInUse() + (8 << 20);
+        if (setrlimit(RLIMIT_AS, &addressSpace) != 0) std::_Exit(3);
+    };
+
+    const auto journal = inChild(limit, [this] {
+        if (!t.click(controls::Command8)) std::_Exit(4);
+    });
+
+    EXPECT_EQ(journal, "busy\ndefault pointer\nbeep\n" + box("std::bad_alloc"));
+    EXPECT_TRUE(data.read("huge.txt") == original) << "restored byte for byte";
+    EXPECT_TRUE(backup("huge.tx_") == original);
+    EXPECT_EQ(log(), section(shown(entry)) + record("pin")) << "the log holds what was done before";
 }
 
 }  // namespace

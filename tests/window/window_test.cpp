@@ -491,6 +491,28 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     EXPECT_EQ(shown(main()->windowTitle()), t().windowCaption()) << "the title comes back after the work";
 }
 
+// Guards against a failure thrown by a click handler crossing Qt's event loop and ending the program.
+TEST_F(RealWindow, AFailureInAClickIsShownInABoxAndTheWindowGoesOn) {
+    int clicks = 0;
+    t().onClick(controls::Command2, [&clicks](int) {
+        if (++clicks == 1) throw std::filesystem::filesystem_error("copy", std::make_error_code(std::errc::io_error));
+    });
+    QString title;
+    QString text;
+    WhenModalOpens answer([&](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* label = modal->findChild<QLabel*>("prompt")) text = label->text();
+        press(modal, QDialogButtonBox::Ok);
+    });
+    click("Command2");
+    ASSERT_TRUE(answer.acted());
+    EXPECT_EQ(shown(title), app::startupProductName());
+    EXPECT_EQ(shown(text), std::filesystem::filesystem_error("copy", std::make_error_code(std::errc::io_error)).what());
+    EXPECT_TRUE(main()->isVisible());
+    click("Command2");
+    EXPECT_EQ(clicks, 2) << "the window takes the next click";
+}
+
 // Guards against a pass clicked inside a scan's pump holding the window as busy until the scan ends.
 TEST_F(RealWindow, WorkClickedInsideAPumpingClickEndsWithItsOwnClick) {
     t().onClick(controls::Command7, [this](int) { t().showWork("\\data\\file.txt"); });
