@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -145,13 +146,13 @@ public:
     virtual std::string windowCaption() const = 0;
     [[noreturn]] virtual void endProgram() = 0;
 
-    // One handler per control or control array; it receives the element's index, 0 for a control
-    // that is not an array element. A handler runs through runClickHandler: what it throws stops
-    // at the toolkit's edge.
+    // One handler per control or control array (an element given stands for its whole array); it
+    // receives the element's index, 0 for a control that is not an array element. A handler runs
+    // through runClickHandler: what it throws stops at the toolkit's edge.
     void onClick(Control control, ClickHandler handler) { connectClick(control.base(), std::move(handler)); }
     void onClick(ControlArray array, ClickHandler handler) { connectClick(array.base(), std::move(handler)); }
 
-    // Controls by name. text is a text box's text or the caption of any other control.
+    // Controls. text is a text box's text or the caption of any other control.
     // value is a check box's tick (0 or 1) or whether an option button is selected (1 or 0);
     // selecting an option button deselects the others of its container.
     virtual std::string text(Control control) const = 0;
@@ -174,7 +175,7 @@ public:
 
     // Modal message box; without a title it shows the application's name.
     virtual Answer messageBox(const std::string& prompt, Buttons buttons,
-                           const std::optional<std::string>& title = std::nullopt) = 0;
+                              const std::optional<std::string>& title = std::nullopt) = 0;
     virtual void beep() = 0;
     virtual void setBusyPointer(bool busy) = 0;
     virtual void pumpEvents() = 0;

@@ -241,7 +241,8 @@ std::string HeadlessToolkit::journal() const {
     for (const auto& e : events_) {
         switch (e.kind) {
         case Event::Kind::MessageBox:
-            out << "box " << buttonsName(e.buttons) << " [" << e.title << "] " << e.prompt << " -> " << static_cast<int>(e.answer) << '\n';
+            out << "box " << buttonsName(e.buttons) << " [" << e.title << "] " << e.prompt << " -> "
+                << static_cast<int>(e.answer) << '\n';
             break;
         case Event::Kind::Beep: out << "beep\n"; break;
         case Event::Kind::BusyPointer: out << "busy\n"; break;

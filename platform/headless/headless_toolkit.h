@@ -95,7 +95,7 @@ public:
     int listHorizontalExtent(Control list) const;
 
     Answer messageBox(const std::string& prompt, Buttons buttons,
-                   const std::optional<std::string>& title = std::nullopt) override;
+                      const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;

@@ -56,7 +56,7 @@ public:
     void listSetHorizontalExtent(Control list, int pixels) override;
 
     Answer messageBox(const std::string& prompt, Buttons buttons,
-                   const std::optional<std::string>& title = std::nullopt) override;
+                      const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;

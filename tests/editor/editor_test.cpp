@@ -20,7 +20,8 @@ constexpr auto Yes = platform::Answer::Yes;
 const std::string FullPath = "C:\\TESTI\\NOTE.TXT";
 
 std::string confirmBox(const std::string& newLine, platform::Answer answer) {
-    return "box YesNo [File: " + FullPath + "] Confermi la nuova stringa " + newLine + " -> " + std::to_string(static_cast<int>(answer)) + "\n";
+    return "box YesNo [File: " + FullPath + "] Confermi la nuova stringa " + newLine + " -> " +
+           std::to_string(static_cast<int>(answer)) + "\n";
 }
 
 std::string foundBox(const std::string& line, platform::Answer answer) {
