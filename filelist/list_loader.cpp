@@ -48,16 +48,15 @@ void ListLoader::cmdCONFERMA_Click() {
     t.listClear(controls::List1);
     t.listSetHorizontalExtent(controls::List1, HorizontalExtent);
     Livello_ = 0;
+    const auto readyAgain = [&t] {
+        t.setEnabled(controls::cmdCONFERMA, true);
+        t.setBusyPointer(false);
+    };
     // What a scan throws is shown at the toolkit's edge; the window goes on, ready to load again.
-    platform::undoOnFailure([&] { Legge_Dir(folder); },
-                            [&t] {
-                                t.setEnabled(controls::cmdCONFERMA, true);
-                                t.setBusyPointer(false);
-                            });
+    platform::undoOnFailure([&] { Legge_Dir(folder); }, readyAgain);
     showFileCount(t);
     t.beep();
-    t.setEnabled(controls::cmdCONFERMA, true);
-    t.setBusyPointer(false);
+    readyAgain();
 }
 
 void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "common/controls.h"
 #include "tests/support/started_program.h"
@@ -253,6 +254,19 @@ TEST_F(Scan, ClicksPumpedDuringTheScanReachTheirHandlers) {
 
 // Each level holds one file, so the order of examination is known: L0 f.txt, L1 g.doc, L2 h.txt,
 // L3 i.doc.
+// Guards against a failure inside a scan leaving the load button disabled and the pointer busy.
+TEST_F(Scan, AFailureInsideTheScanIsShownAndTheWindowIsReadyToLoadAgain) {
+    tree.write("a.txt", "x");
+    tree.write("b.txt", "x");
+    toolkit.atPump([] { throw std::runtime_error("failure inside the scan"); });
+    EXPECT_EQ(load("txt").size(), 1u);
+    EXPECT_EQ(toolkit.journal(), "busy\ndefault pointer\nbeep\nbox Ok [" + toolkit.applicationName() +
+                                     "] failure inside the scan -> 1\n");
+    EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
+    EXPECT_FALSE(toolkit.busy());
+    EXPECT_EQ(sorted(load("txt")), sorted({file("a.txt"), file("b.txt")}));
+}
+
 TEST_F(Scan, ExtensionChangedDuringTheScanAppliesFromTheNextEntryOn) {
     tree.write("f.txt", "x");
     tree.write("L1/g.doc", "x");
