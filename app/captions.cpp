@@ -9,16 +9,15 @@ std::string productName(Language language) {
 std::string startupProductName() { return "Tessitore - Cerca e Sostituisci"; }
 
 const std::vector<Caption>& captionTable() {
-    const auto name = productName;
     static const std::vector<Caption> table = {
         {controls::Label1, "Cartella di input immagini", "Folder input immagini"},
         {controls::Label2, "Ricerca files con estensione", "Search files with extension"},
         {controls::Label3, " ( * per tutti i files) o (gif / jpg / png / bmp)", " ( * for all files) or (gif / jpg / png / bmp)"},
         {controls::Label4, "N.files trovati", "N.files found"},
         {controls::Label5, "Cartella di output", "Folder of output"},
-        {controls::Label6(4), name(Language::Italian), name(Language::English)},
-        {controls::Label6(5), name(Language::Italian), name(Language::English)},
-        {std::nullopt, name(Language::Italian), name(Language::English)},
+        {controls::Label6(4), productName(Language::Italian), productName(Language::English)},
+        {controls::Label6(5), productName(Language::Italian), productName(Language::English)},
+        {std::nullopt, productName(Language::Italian), productName(Language::English)},
         {controls::Label8, "Nome files con", "Name files with"},
         {controls::Option1, "Maiuscole", "Uper case"},
         {controls::Option2, "Minuscole", "Lower"},

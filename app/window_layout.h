@@ -2,6 +2,7 @@
 
 // The controls of the main window frmALBUM as data: kind, start text, place, size, font, colours
 // and flags, the option groups and the keyboard focus order. A toolkit builds the window from it.
+// Every control is named by its constant of common/controls.h.
 
 #include "platform/toolkit.h"
 
