@@ -127,12 +127,13 @@ private:
 
     std::optional<Failure> processLines(const WorkFile& file) {
         std::string line;
+        platform::LineEnd end = platform::LineEnd::None;
         while (!input_.atEnd()) {
-            if (const auto read = input_.readLine(line); read.failed()) return Failure{Failure::Phase::Read, read};
+            if (const auto read = input_.readLine(line, end); read.failed()) return Failure{Failure::Phase::Read, read};
             const auto outcome = Modifica_Riga(toolkit_, line, file.fullPath);
             log_.Scrive_Esito(outcome.line, outcome.state);
             if (file.mode == Mode::SearchOnly) continue;
-            if (const auto written = output_.writeLine(outcome.line); written.failed()) {
+            if (const auto written = output_.writeLine(outcome.line, end); written.failed()) {
                 return Failure{Failure::Phase::Write, written};
             }
         }

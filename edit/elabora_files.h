@@ -21,7 +21,8 @@ namespace edit {
 //
 // Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup
 // Nome_Copia, the backup is read line by line and every line is written back into the file with
-// CR LF, changed or not. Search-only mode reads the file and writes nothing.
+// the end it was read with, changed or not, so a file in which nothing was replaced comes back
+// byte for byte. Search-only mode reads the file and writes nothing.
 //
 // A file that cannot be prepared (missing, not a file, not copied, not opened) is reported with
 // "Errore in lettura file " + path and left untouched, as is a file that is the log itself or

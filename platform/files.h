@@ -40,7 +40,12 @@ struct FileIdentity {
 
 enum class EntryKinds { NormalFiles, NormalFilesAndFolders };
 
-// A text file read line by line. A line ends at CR or at CR LF; a lone LF stays in the line.
+// How a line ended in its file: CR LF is one end, never a CR line followed by an empty LF line.
+// None is the last line of a file that does not end with a line end.
+enum class LineEnd { None, Lf, Cr, CrLf };
+
+// A text file read line by line, a byte string. A line ends at CR LF, at a lone CR or at a lone
+// LF. Memory is bounded by the longest line, never by the size of the file.
 class TextInput {
 public:
     TextInput();
@@ -52,7 +57,9 @@ public:
     bool isOpen() const;
     // True when no line is left to read.
     bool atEnd();
-    // The next line without its end. A read failure is reported, never taken for the end.
+    // The next line without its end; end tells which end it had. A read failure is reported,
+    // never taken for the end of the file.
+    FileError readLine(std::string& line, LineEnd& end);
     FileError readLine(std::string& line);
     void close();
 
@@ -61,7 +68,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A text file written line by line, created or emptied by create; every line ends with CR LF.
+// A text file written line by line, created or emptied by create. Each line is followed by the
+// end it is given: a file read with TextInput and written back line by line with the ends it had
+// comes back byte for byte. Lines written without an end of their own end with CR LF, the format
+// of the log.
 class TextOutput {
 public:
     TextOutput();
@@ -71,7 +81,7 @@ public:
 
     FileError create(const std::string& path);
     bool isOpen() const;
-    FileError writeLine(std::string_view line);
+    FileError writeLine(std::string_view line, LineEnd end = LineEnd::CrLf);
     // Flushes what is left; a failed flush is reported.
     FileError close();
 

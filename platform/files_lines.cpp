@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,15 +14,31 @@ namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
 
+std::string_view endBytes(LineEnd end) {
+    switch (end) {
+    case LineEnd::None: return {};
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf: return "\r\n";
+    }
+    return {};
+}
+
 FileError notOpen() { return files_common::makeError(ErrPathFileAccess, "File not open"); }
 
 }  // namespace
 
 struct TextInput::Impl {
+    static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
+
     host::FileHandle file = host::NoFile;
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
+    // Where the next CR and the next LF at or after begin lie in the buffer (end: none there).
+    // Kept between lines, so a buffer of short lines of one end is searched once for the other.
+    std::size_t nextCr = Unknown;
+    std::size_t nextLf = Unknown;
     bool ended = false;
     FileError pending;  // a read failure met while looking ahead, reported by the next readLine
 
@@ -33,6 +50,7 @@ struct TextInput::Impl {
         pending = host::readSome(file, buffer.data(), buffer.size(), got);
         begin = 0;
         end = got;
+        nextCr = nextLf = Unknown;
         if (got == 0 && !pending.failed()) ended = true;
         return got > 0;
     }
@@ -45,8 +63,22 @@ struct TextInput::Impl {
         return error;
     }
 
-    void skipLineFeed() {
-        if (fill() && buffer[begin] == '\n') ++begin;
+    std::size_t next(char wanted, std::size_t& cached) const {
+        if (cached == Unknown || cached < begin) {
+            const auto* found = static_cast<const char*>(std::memchr(buffer.data() + begin, wanted, end - begin));
+            cached = found == nullptr ? end : static_cast<std::size_t>(found - buffer.data());
+        }
+        return cached;
+    }
+
+    // The end that begins with the CR just taken: CR LF when an LF follows, even in the next
+    // buffer, else a lone CR.
+    LineEnd afterCr() {
+        if (fill() && buffer[begin] == '\n') {
+            ++begin;
+            return LineEnd::CrLf;
+        }
+        return LineEnd::Cr;
     }
 };
 
@@ -68,7 +100,13 @@ bool TextInput::atEnd() {
 }
 
 FileError TextInput::readLine(std::string& line) {
+    LineEnd ignored = LineEnd::None;
+    return readLine(line, ignored);
+}
+
+FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
     line.clear();
+    lineEnd = LineEnd::None;
     if (!isOpen()) return notOpen();
     auto& in = *impl_;
     if (!in.fill()) {
@@ -76,16 +114,14 @@ FileError TextInput::readLine(std::string& line) {
         return files_common::makeError(files_common::ErrInputPastEnd);
     }
     for (;;) {
-        const char* start = in.buffer.data() + in.begin;
-        const auto available = in.end - in.begin;
-        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available));
-        if (cr != nullptr) {
-            line.append(start, cr);
-            in.begin += static_cast<std::size_t>(cr - start) + 1;
-            in.skipLineFeed();
+        const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
+        line.append(in.buffer.data() + in.begin, in.buffer.data() + stop);
+        if (stop < in.end) {
+            const bool cr = in.buffer[stop] == '\r';
+            in.begin = stop + 1;
+            lineEnd = cr ? in.afterCr() : LineEnd::Lf;
             return {};
         }
-        line.append(start, available);
         in.begin = in.end;
         if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
     }
@@ -125,12 +161,12 @@ FileError TextOutput::create(const std::string& path) {
 
 bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
 
-FileError TextOutput::writeLine(std::string_view line) {
+FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
     out.buffer.append(line);
-    out.buffer.append("\r\n");
+    out.buffer.append(endBytes(end));
     if (out.buffer.size() >= BufferSize) out.flush();
     return out.failure;
 }

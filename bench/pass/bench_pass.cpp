@@ -86,11 +86,12 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
         platform::TextInput input;
         platform::TextOutput output;
         std::string line;
+        platform::LineEnd end = platform::LineEnd::None;
         for (const auto& e : entries) {
             files.copyFile(e, backupOf(e));
             input.open(backupOf(e));
             output.create(e);
-            while (!input.atEnd() && !input.readLine(line).failed()) output.writeLine(line);
+            while (!input.atEnd() && !input.readLine(line, end).failed()) output.writeLine(line, end);
             input.close();
             output.close();
         }

@@ -132,7 +132,7 @@ TEST_F(TypicalRoad, ReplaceWithConfirmationYesToOneProposalNoToTheNext) {
                                                          "Elaborazione terminata !"}));
 
     EXPECT_EQ(tree.read("in/a.txt"), "alfa nuovo\r\nbeta VECCHIO\r\ngamma\r\n");
-    EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui\r\n") << "rewritten unchanged, with CR LF";
+    EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui") << "rewritten unchanged, byte for byte";
     EXPECT_EQ(tree.read("in/note.log"), "vecchio\r\n") << "not listed, not touched";
     EXPECT_EQ(tree.read("prog/a.tx_"), "alfa Vecchio\r\nbeta VECCHIO\r\ngamma\r\n");
     EXPECT_EQ(tree.read("prog/b.tx_"), "nulla da cambiare\nqui");

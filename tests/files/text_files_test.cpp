@@ -16,20 +16,42 @@ using testing_support::TempDir;
 
 bool runningAsRoot() { return geteuid() == 0; }
 
-// Every line of a file, read as the pass reads it: atEnd before each readLine.
-std::vector<std::string> linesOf(const std::string& path) {
+std::string_view endName(platform::LineEnd end) {
+    switch (end) {
+    case platform::LineEnd::None: return "";
+    case platform::LineEnd::Lf: return "<LF>";
+    case platform::LineEnd::Cr: return "<CR>";
+    case platform::LineEnd::CrLf: return "<CRLF>";
+    }
+    return "?";
+}
+
+struct Line {
+    std::string text;
+    platform::LineEnd end;
+};
+
+// Every line of a file with its end, read as the pass reads it: atEnd before each readLine.
+std::vector<Line> linesOf(const std::string& path) {
     platform::TextInput in;
     EXPECT_FALSE(in.open(path).failed()) << path;
-    std::vector<std::string> lines;
-    std::string line;
+    std::vector<Line> lines;
+    Line line{};
     while (!in.atEnd()) {
-        const auto error = in.readLine(line);
+        const auto error = in.readLine(line.text, line.end);
         EXPECT_FALSE(error.failed()) << error.description;
         if (error.failed()) break;
         lines.push_back(line);
     }
-    EXPECT_EQ(in.readLine(line).code, 62) << "reading past the end is an error, not an empty line";
+    EXPECT_EQ(in.readLine(line.text).code, 62) << "reading past the end is an error, not an empty line";
     return lines;
+}
+
+// The lines as text, each followed by the name of its end: "one<LF>", "two".
+std::vector<std::string> shown(const std::vector<Line>& lines) {
+    std::vector<std::string> texts;
+    for (const auto& line : lines) texts.push_back(line.text + std::string(endName(line.end)));
+    return texts;
 }
 
 struct LineCase {
@@ -40,28 +62,44 @@ struct LineCase {
 
 class LineEnds : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineEnds, SplitAtCrOrCrLfOnly) {
+TEST_P(LineEnds, SplitAtCrLfLoneCrOrLoneLf) {
     TempDir dir;
     dir.write("in.txt", GetParam().bytes);
-    EXPECT_EQ(linesOf(dir.system("in.txt")), GetParam().lines);
+    EXPECT_EQ(shown(linesOf(dir.system("in.txt"))), GetParam().lines);
 }
 
-const std::string longA(65535, 'a');    // puts the CR of its line end last in a 64 KiB read
+TEST_P(LineEnds, WrittenBackWithTheirEndsTheFileIsTheSame) {
+    TempDir dir;
+    dir.write("in.txt", GetParam().bytes);
+    const auto lines = linesOf(dir.system("in.txt"));
+    platform::TextOutput out;
+    ASSERT_FALSE(out.create(dir.system("out.txt")).failed());
+    for (const auto& line : lines) ASSERT_FALSE(out.writeLine(line.text, line.end).failed());
+    ASSERT_FALSE(out.close().failed());
+    EXPECT_TRUE(dir.read("out.txt") == GetParam().bytes);
+}
+
+const std::string longA(65535, 'a');    // puts the first byte of its line end last in a 64 KiB read
 const std::string huge(3 << 20, 'x');  // one line of 3 MiB
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEnds,
     ::testing::Values(LineCase{"EmptyFile", "", {}},
-                      LineCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
-                      LineCase{"LoneCr", "one\rtwo", {"one", "two"}},
-                      LineCase{"LoneLfStaysInTheLine", "one\ntwo\r\nthree\n", {"one\ntwo", "three\n"}},
-                      LineCase{"LfCr", "a\n\rb", {"a\n", "b"}},
-                      LineCase{"EmptyLines", "\r\n\r\r\n", {"", "", ""}},
-                      LineCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
-                      LineCase{"BytesKept", std::string("a\0b\xff\xe0 \r\n", 8), {std::string("a\0b\xff\xe0 ", 6)}},
-                      LineCase{"CrLfAcrossTwoReads", longA + "\r\nb", {longA, "b"}},
-                      LineCase{"CrCrAcrossTwoReads", longA + "\r\rb", {longA, "", "b"}},
-                      LineCase{"LineOfMegabytes", huge + "\r\nend", {huge, "end"}}),
+                      LineCase{"CrLf", "one\r\ntwo\r\n", {"one<CRLF>", "two<CRLF>"}},
+                      LineCase{"LoneCr", "one\rtwo", {"one<CR>", "two"}},
+                      LineCase{"Lf", "one\ntwo\n", {"one<LF>", "two<LF>"}},
+                      LineCase{"LoneLf", "\n", {"<LF>"}},
+                      LineCase{"Mixed", "one\ntwo\r\nthree\n\nfour\rfive", {"one<LF>", "two<CRLF>", "three<LF>", "<LF>", "four<CR>", "five"}},
+                      LineCase{"LfCr", "a\n\rb", {"a<LF>", "<CR>", "b"}},
+                      LineCase{"CrCrLf", "\r\r\n", {"<CR>", "<CRLF>"}},
+                      LineCase{"EmptyLines", "\r\n\r\r\n", {"<CRLF>", "<CR>", "<CRLF>"}},
+                      LineCase{"LastLineWithoutEnd", "one\r\ntwo", {"one<CRLF>", "two"}},
+                      LineCase{"BytesKept", std::string("a\0b\xff\xe0 \r\n", 8), {std::string("a\0b\xff\xe0 <CRLF>", 12)}},
+                      LineCase{"CrLfAcrossTwoReads", longA + "\r\nb", {longA + "<CRLF>", "b"}},
+                      LineCase{"CrCrAcrossTwoReads", longA + "\r\rb", {longA + "<CR>", "<CR>", "b"}},
+                      LineCase{"LoneCrLastInARead", longA + "\r" + "b\nc", {longA + "<CR>", "b<LF>", "c"}},
+                      LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
+                      LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}}),
     [](const auto& info) { return info.param.name; });
 
 struct OpenCase {
@@ -129,13 +167,17 @@ TEST(TextFiles, ReadFailureIsReportedNotTakenForTheEnd) {
     EXPECT_TRUE(in.atEnd()) << "reported once, then the file counts as ended";
 }
 
-TEST(TextFiles, EveryLineWrittenEndsWithCrLf) {
+TEST(TextFiles, EachLineIsWrittenWithTheEndItIsGivenCrLfWithoutOne) {
     TempDir dir;
     platform::TextOutput out;
     ASSERT_FALSE(out.create(dir.system("out.txt")).failed());
     for (const std::string_view line : {"one", "", "lone\nfeed", "cr\r"}) EXPECT_FALSE(out.writeLine(line).failed());
+    using platform::LineEnd;
+    for (const auto end : {LineEnd::Lf, LineEnd::Cr, LineEnd::CrLf, LineEnd::None}) {
+        EXPECT_FALSE(out.writeLine(endName(end), end).failed());
+    }
     EXPECT_FALSE(out.close().failed());
-    EXPECT_EQ(dir.read("out.txt"), "one\r\n\r\nlone\nfeed\r\ncr\r\r\n");
+    EXPECT_EQ(dir.read("out.txt"), "one\r\n\r\nlone\nfeed\r\ncr\r\r\n<LF>\n<CR>\r<CRLF>\r\n");
 }
 
 TEST(TextFiles, ManyLinesGoThroughTheBuffer) {

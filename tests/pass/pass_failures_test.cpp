@@ -73,11 +73,12 @@ TEST_F(PassFailures, ReadOnlyFileIsReportedAndLeftUnchangedWithItsBackupMade) {
     EXPECT_EQ(log(), "") << "a file the pass could not open has no section";
 }
 
-// The rewrite of a file whose lines end with CR alone grows by one byte a line; under a file-size
-// limit equal to the file's size the writing fails some way into the file.
+// The rewrite grows by three bytes on each of the first lines; under a file-size limit equal to
+// the file's size (the backup just fits) the writing fails some way into the unchanged lines.
 TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
     std::string original;
-    for (int line = 0; line < 50000; ++line) original += "riga\r";
+    for (int line = 0; line < 20000; ++line) original += "needle\r";
+    for (int line = 0; line < 40000; ++line) original += "riga\r";
     data.write("big.txt", original);
     data.write("after.txt", "needle");
     const auto entry = listFile("big.txt");
@@ -90,7 +91,7 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
         if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) std::_Exit(3);
     };
 
-    const auto journal = replaceInChild(limit, "pin");
+    const auto journal = replaceInChild(limit, "pinpinpin");
 
     static const std::regex code(" ERR= 61 - Disk full[^\r]*");
     const auto report = "Errore in scrittura file " + shown(entry) + "\r\r ERR= 61 - Disk full\r\r" +
@@ -98,8 +99,10 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
     EXPECT_EQ(std::regex_replace(journal, code, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
     EXPECT_TRUE(data.read("big.txt") == original) << "restored byte for byte";
     EXPECT_TRUE(backup("big.tx_") == original);
-    EXPECT_EQ(data.read("after.txt"), "pin\r\n") << "the pass goes on";
-    EXPECT_EQ(log(), section(shown(entry)) + section(shown(after)) + record("pin"));
+    EXPECT_EQ(data.read("after.txt"), "pinpinpin") << "the pass goes on";
+    std::string records;
+    for (int line = 0; line < 20000; ++line) records += record("pinpinpin");
+    EXPECT_TRUE(log() == section(shown(entry)) + records + section(shown(after)) + record("pinpinpin"));
 }
 
 // The process's address space as it stands, in bytes.

@@ -27,7 +27,7 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
 
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(data.read("a.txt"), "one pin\r\npin two pin\r\nnothing\r\n");
-    EXPECT_EQ(data.read("b.txt"), "nothing here\r\n");
+    EXPECT_EQ(data.read("b.txt"), "nothing here");
     EXPECT_EQ(data.read("empty.txt"), "");
     EXPECT_EQ(log(), section(shown(a)) + record("one pin") + record("pin two pin") + section(shown(b)) +
                          section(shown(empty)));
@@ -59,35 +59,67 @@ TEST_F(Pass, HeaderCarriesTheClockReadWhenItIsWritten) {
     EXPECT_TRUE(parts[2] == before || parts[2] == after) << parts[2];
 }
 
-// Lines come back each with CR LF whatever they ended with: CR alone ends a line, a lone LF stays
-// inside its line, a last line without an end gains one.
+// Each line comes back with the end it had, whatever the ends of the file.
 struct LineEndCase {
     std::string name;
     std::string original;
-    std::string rewritten;
+    std::string replaced;  // with every "needle" replaced by "pin"
 };
 void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
 
 struct LineEnds : PassFixture, ::testing::TestWithParam<LineEndCase> {};
 
-TEST_P(LineEnds, UnchangedFileIsWrittenBackWithCrLf) {
+TEST_P(LineEnds, WithoutAMatchTheFileComesBackByteForByte) {
+    const auto& c = GetParam();
+    data.write("f.txt", c.original);
+    listFile("f.txt");
+    t.setText(controls::Text1, "absent");
+    replace("pin");
+    EXPECT_EQ(data.read("f.txt"), c.original);
+    EXPECT_EQ(backup("f.tx_"), c.original);
+}
+
+TEST_P(LineEnds, WithMatchesOnlyTheReplacedStretchesChange) {
     const auto& c = GetParam();
     data.write("f.txt", c.original);
     listFile("f.txt");
     replace("pin");
-    EXPECT_EQ(data.read("f.txt"), c.rewritten);
+    EXPECT_EQ(data.read("f.txt"), c.replaced);
     EXPECT_EQ(backup("f.tx_"), c.original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, LineEnds,
-                         ::testing::Values(LineEndCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n"},
-                                           LineEndCase{"LastLineWithoutEnd", "a\r\nb", "a\r\nb\r\n"},
-                                           LineEndCase{"LoneLfStaysInItsLine", "a\nb\r\n", "a\nb\r\n"},
-                                           LineEndCase{"LfAtTheEnd", "a\n", "a\n\r\n"},
-                                           LineEndCase{"CrAloneEndsALine", "a\rb", "a\r\nb\r\n"},
-                                           LineEndCase{"EmptyLines", "\r\r\n\r", "\r\n\r\n\r\n"},
-                                           LineEndCase{"Empty", "", ""}),
+                         ::testing::Values(LineEndCase{"LfOnly", "a needle\nb\nneedle\n", "a pin\nb\npin\n"},
+                                           LineEndCase{"CrLfOnly", "needle\r\nb\r\n", "pin\r\nb\r\n"},
+                                           LineEndCase{"CrOnly", "a\rneedle b\r", "a\rpin b\r"},
+                                           LineEndCase{"Mixed", "needle\nb\r\nneedle\rd\n\r\n", "pin\nb\r\npin\rd\n\r\n"},
+                                           LineEndCase{"NoEndOnTheLastLine", "a\r\nneedle", "a\r\npin"},
+                                           LineEndCase{"Empty", "", ""},
+                                           LineEndCase{"LoneLf", "\n", "\n"},
+                                           LineEndCase{"LfCr", "needle\n\rneedle", "pin\n\rpin"},
+                                           LineEndCase{"CrCrLf", "\r\r\nneedle\r\r\n", "\r\r\npin\r\r\n"}),
                          [](const auto& info) { return info.param.name; });
+
+// The line without its end is what the boxes show and the log records; the log's lines end with
+// CR LF whatever the file's.
+TEST_F(Pass, LinesOfAnLfFileAreConfirmedAndLoggedWithoutTheirEnds) {
+    data.write("page.htm", "<p>needle</p>\n<p>none</p>\n<p>a needle</p>\n");
+    const auto page = listFile("page.htm");
+    t.setValue(controls::Check1, 1);
+    t.answerNextQuestion(platform::Answer::Yes);
+    t.answerNextQuestion(platform::Answer::No);
+
+    replace("pin");
+
+    const auto question = [&](const std::string& proposal) {
+        return "box YesNo [File: " + shown(page) + "] Confermi la nuova stringa " + proposal + " -> ";
+    };
+    EXPECT_EQ(t.journal(), "busy\n" + question("<p>pin</p>") + "6\n" + question("<p>a pin</p>") + "7\n" +
+                               "default pointer\nbeep\nbeep\n" + box(Completed));
+    EXPECT_EQ(log(), section(shown(page)) + record("<p>pin</p>") +
+                         record("ANNULLATA SOSTITUZIONE - Stringa: <p>a needle</p>"));
+    EXPECT_EQ(data.read("page.htm"), "<p>pin</p>\n<p>none</p>\n<p>a needle</p>\n");
+}
 
 TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     const std::string a = "x needle\r\ny\r\n";
@@ -106,7 +138,7 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) +
-                         record("NEEDLE\nsame line") + section(shown(pathC)) + record("ab\0needle"s));
+                         record("NEEDLE") + section(shown(pathC)) + record("ab\0needle"s));
     EXPECT_EQ(data.read("a.txt"), a);
     EXPECT_EQ(data.read("b.txt"), b);
     EXPECT_EQ(data.read("c.doc"), binary);
@@ -198,8 +230,8 @@ TEST_F(Pass, FilesOfOneNameShareOneBackupTheLaterWins) {
     replace("pin");
     EXPECT_EQ(backups(), std::set<std::string>{"same.tx_"});
     EXPECT_EQ(backup("same.tx_"), "second needle");
-    EXPECT_EQ(data.read("d1/same.txt"), "first pin\r\n");
-    EXPECT_EQ(data.read("d2/same.txt"), "second pin\r\n");
+    EXPECT_EQ(data.read("d1/same.txt"), "first pin");
+    EXPECT_EQ(data.read("d2/same.txt"), "second pin");
 }
 
 TEST_F(Pass, FileListedTwiceIsProcessedTwice) {
@@ -207,8 +239,8 @@ TEST_F(Pass, FileListedTwiceIsProcessedTwice) {
     const auto a = listFile("a.txt");
     listFile("a.txt");
     replace("pin");
-    EXPECT_EQ(data.read("a.txt"), "pin\r\n");
-    EXPECT_EQ(backup("a.tx_"), "pin\r\n") << "the backup holds what the first processing left";
+    EXPECT_EQ(data.read("a.txt"), "pin");
+    EXPECT_EQ(backup("a.tx_"), "pin") << "the backup holds what the first processing left";
     EXPECT_EQ(log(), section(shown(a)) + record("pin") + section(shown(a)));
 }
 
