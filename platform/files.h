@@ -70,8 +70,8 @@ private:
 
 // A text file written line by line, created or emptied by create. Each line is followed by the
 // end it is given: a file read with TextInput and written back line by line with the ends it had
-// comes back byte for byte. Lines written without an end of their own end with CR LF, the format
-// of the log.
+// comes back byte for byte. A line written without naming an end ends with CR LF, the format of
+// the log.
 class TextOutput {
 public:
     TextOutput();
