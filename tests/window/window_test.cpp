@@ -396,7 +396,13 @@ TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
     EXPECT_EQ(t().openFileDialog(request), dir.system("in/a.txt"));
     EXPECT_EQ(startedIn, folder);
 
-    // Guards the dialog starting where the scan looks for a folder typed in another letter case.
+    // Guards the dialog starting where the scan looks for a folder typed in another letter case
+    // (not where the last choice was made).
+    dir.write("other/b.txt", "x");
+    request.initialFolder = dir.system("other") + "\\";
+    WhenModalOpens elsewhere([&](QWidget* dialog) { choose(dialog, QString::fromStdString((dir / "other/b.txt").string()));
+    });
+    ASSERT_EQ(t().openFileDialog(request), dir.system("other/b.txt"));
     request.initialFolder = dir.system("IN") + "\\";
     startedIn.clear();
     WhenModalOpens again([&](QWidget* dialog) {
