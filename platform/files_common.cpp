@@ -30,10 +30,12 @@ std::string twoDigits(int value) {
 }  // namespace
 
 FileError makeError(int code, std::string_view hostReason) {
-    std::string description(describe(code));
-    if (!hostReason.empty()) {
-        description += ": ";
+    const auto text = describe(code);
+    std::string description(text);
+    if (!hostReason.empty() && !sameNameNoCase(hostReason, text)) {
+        description += " (";
         description += hostReason;
+        description += ")";
     }
     return {code, std::move(description)};
 }

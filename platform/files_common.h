@@ -20,8 +20,10 @@ inline constexpr int ErrTooManyFiles = 67;
 inline constexpr int HiddenAttribute = 2;
 inline constexpr int SystemAttribute = 4;
 
-// An error with the number's own description, followed by the host's reason when there is one:
-// "Path not found: No such file or directory".
+// An error described by its number's own text, one table for every host: "Path/File access error"
+// for 75. A host gives its reason only where it tells what the number does not; it then follows in
+// brackets ("Path/File access error (File name too long)"), and a reason that says what the
+// number's text says is left out, so no phrase shows twice.
 FileError makeError(int code, std::string_view hostReason = {});
 
 // "mm-dd-yyyy" for month 1 to 12 and day 1 to 31; "hh:mm:ss" for hour 0 to 23.

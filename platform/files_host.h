@@ -10,7 +10,7 @@
 // (platform::hostPath) and, where the host's names are case-sensitive and the path names nothing
 // as written, tries once more with its case-blind resolution, so every operation finds the same
 // entry for the same path. Failures come back as a FileError carrying the layer's error numbers
-// (files.h), each with the host's reason in its description.
+// (files.h), described by files_common::makeError.
 
 #include <cstddef>
 #include <cstdint>

@@ -140,23 +140,30 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A missing entry is 53 when its folder exists and 76 when the folder itself is missing (or a
-// part of the path is no folder); a refused permission is 70; a full volume, a quota or the size
-// limit is 61; EIO is 57; too many open files is 67; everything else, a read-only volume among
-// it, is 75.
+// The numbers the desktop the system comes from gives: a missing entry is 53 when its folder
+// exists and 76 when the folder itself is missing (or a part of the path is no folder); a file or
+// folder that may not be read or written (its permissions, an immutable file, a read-only volume)
+// is 75; a file another program holds (busy, leased, locked) is 70; a full volume, a quota or the
+// size limit is 61; EIO is 57; too many open files is 67. The host's reason goes along only where
+// it tells more than the number: a quota or a size limit rather than a full volume, and whatever
+// else falls under 75.
 FileError errorFor(int errnoValue, const std::string& path) {
     const char* reason = std::strerror(errnoValue);
     switch (errnoValue) {
-    case ENOENT: return fc::makeError(isFolder(parentOf(path)) ? ErrFileNotFound : ErrPathNotFound, reason);
-    case ENOTDIR: return fc::makeError(ErrPathNotFound, reason);
+    case ENOENT: return fc::makeError(isFolder(parentOf(path)) ? ErrFileNotFound : ErrPathNotFound);
+    case ENOTDIR: return fc::makeError(ErrPathNotFound);
     case EACCES:
-    case EPERM: return fc::makeError(ErrPermissionDenied, reason);
-    case ENOSPC:
+    case EPERM:
+    case EROFS: return fc::makeError(ErrPathFileAccess);
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN: return fc::makeError(ErrPermissionDenied);
+    case ENOSPC: return fc::makeError(ErrDiskFull);
     case EDQUOT:
     case EFBIG: return fc::makeError(ErrDiskFull, reason);
-    case EIO: return fc::makeError(fc::ErrDeviceIo, reason);
+    case EIO: return fc::makeError(fc::ErrDeviceIo);
     case EMFILE:
-    case ENFILE: return fc::makeError(fc::ErrTooManyFiles, reason);
+    case ENFILE: return fc::makeError(fc::ErrTooManyFiles);
     default: return fc::makeError(ErrPathFileAccess, reason);
     }
 }
@@ -175,13 +182,13 @@ FileIdentity identityFrom(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-FileError notRegular(const struct stat& info) {
-    return fc::makeError(ErrPathFileAccess, S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
-}
+// A folder or a system entry where a file is wanted; the path in the message says which.
+FileError notRegular() { return fc::makeError(ErrPathFileAccess); }
 
 // Opens an entry already known to be a regular file; O_NONBLOCK keeps an entry that became a
-// FIFO meanwhile from blocking, and the second look refuses it. On a regular file the flag
-// changes nothing, so it stays.
+// FIFO meanwhile from blocking, and the second look refuses it. On a regular file the flag only
+// makes a file another program holds under a lease refused at once (70) instead of waiting for
+// that program to let it go.
 Opened openChecked(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return {NoFile, errorFor(errno, path)};
@@ -193,7 +200,7 @@ Opened openChecked(const std::string& path, int flags) {
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return {NoFile, notRegular(info)};
+        return {NoFile, notRegular()};
     }
     return {FileHandle(fd), {}};
 }
@@ -216,7 +223,7 @@ Opened openForReading(std::string_view systemPath) {
     if (onHostPath(systemPath, path, [&info](const char* p) { return stat(p, &info); }) != 0) {
         return {NoFile, errorFor(errno, path)};
     }
-    if (!S_ISREG(info.st_mode)) return {NoFile, notRegular(info)};
+    if (!S_ISREG(info.st_mode)) return {NoFile, notRegular()};
     return openChecked(path, O_RDONLY);
 }
 
@@ -229,7 +236,7 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
         path = resolveNoCase(path);
         present = stat(path.c_str(), &info) == 0;
     }
-    if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular(info)};
+    if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular()};
     return openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
 }
 

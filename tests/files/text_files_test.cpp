@@ -5,16 +5,17 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "platform/files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using platform::FileError;
 using testing_support::TempDir;
-
-bool runningAsRoot() { return geteuid() == 0; }
 
 std::string_view endName(platform::LineEnd end) {
     switch (end) {
@@ -106,6 +107,7 @@ struct OpenCase {
     std::string name;
     std::string path;  // below the temporary folder, system form
     int code;
+    std::string description;
 };
 
 // A folder with a file, a subfolder and a FIFO, for the failures of opening.
@@ -124,7 +126,7 @@ TEST_P(OpenFailures, ReadingFailsWithItsNumber) {
     platform::TextInput in;
     const auto error = in.open(path());
     EXPECT_EQ(error.code, GetParam().code) << error.description;
-    EXPECT_FALSE(error.description.empty());
+    EXPECT_EQ(error.description, GetParam().description);
     EXPECT_FALSE(in.isOpen());
 }
 
@@ -133,28 +135,86 @@ TEST_P(OpenFailures, WritingFailsWithItsNumberOrCreatesAMissingFile) {
     const auto error = out.create(path());
     const bool created = GetParam().code == platform::ErrFileNotFound;
     EXPECT_EQ(error.code, created ? 0 : GetParam().code) << error.description;
+    EXPECT_EQ(error.description, created ? "" : GetParam().description);
     EXPECT_EQ(out.isOpen(), created);
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
-                         ::testing::Values(OpenCase{"MissingFile", "none.txt", platform::ErrFileNotFound},
-                                           OpenCase{"MissingFolder", "none\\x.txt", platform::ErrPathNotFound},
-                                           OpenCase{"BelowAFile", "file.txt\\x.txt", platform::ErrPathNotFound},
-                                           OpenCase{"Folder", "sub", platform::ErrPathFileAccess},
-                                           OpenCase{"FifoNeverOpened", "pipe.txt", platform::ErrPathFileAccess}),
+                         ::testing::Values(OpenCase{"MissingFile", "none.txt", platform::ErrFileNotFound, "File not found"},
+                                           OpenCase{"MissingFolder", "none\\x.txt", platform::ErrPathNotFound, "Path not found"},
+                                           OpenCase{"BelowAFile", "file.txt\\x.txt", platform::ErrPathNotFound, "Path not found"},
+                                           OpenCase{"Folder", "sub", platform::ErrPathFileAccess, "Path/File access error"},
+                                           OpenCase{"FifoNeverOpened", "pipe.txt", platform::ErrPathFileAccess, "Path/File access error"},
+                                           // The number alone would not tell what is wrong with the name.
+                                           OpenCase{"NameTooLong", std::string(300, 'n'), platform::ErrPathFileAccess,
+                                                    "Path/File access error (File name too long)"}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(TextFiles, UnreadableFileIsPermissionDenied) {
-    if (runningAsRoot()) GTEST_SKIP() << "root reads every file";
-    TempDir dir;
-    dir.write("secret.txt", "x");
-    std::filesystem::permissions(dir / "secret.txt", std::filesystem::perms::none);
-    platform::TextInput in;
-    EXPECT_EQ(in.open(dir.system("secret.txt")).code, platform::ErrPermissionDenied);
-    platform::TextOutput out;
-    EXPECT_EQ(out.create(dir.system("secret.txt")).code, platform::ErrPermissionDenied);
+// What the host refuses, numbered as on the desktop the system comes from: a file or folder that
+// may not be read or written is 75, a file another program holds is 70. Each opening runs in a
+// child without root's file access override; the test process holds the leased files.
+struct RefusalCase {
+    std::string name;
+    enum class Opening { Reading, Writing } opening;
+    std::string path;  // below the temporary folder, system form
+    int code;
+    std::string description;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    void SetUp() override {
+        dir.write("unreadable.txt", "x");
+        dir.write("read-only.txt", "x");
+        dir.makeFolder("locked");
+        dir.write("unsearchable/a.txt", "x");
+        dir.write("read by another.txt", "x");
+        dir.write("written by another.txt", "x");
+        ASSERT_EQ(chmod((dir / "unreadable.txt").c_str(), 0), 0);
+        ASSERT_EQ(chmod((dir / "read-only.txt").c_str(), 0444), 0);
+        ASSERT_EQ(chmod((dir / "locked").c_str(), 0555), 0);
+        ASSERT_EQ(chmod((dir / "unsearchable").c_str(), 0666), 0);
+        readByAnother.emplace(dir / "read by another.txt", testing_support::HeldFile::Use::Reading);
+        writtenByAnother.emplace(dir / "written by another.txt", testing_support::HeldFile::Use::Writing);
+    }
+    void TearDown() override {
+        chmod((dir / "locked").c_str(), 0755);
+        chmod((dir / "unsearchable").c_str(), 0755);
+    }
+
+    testing_support::TempDir dir;
+    std::optional<testing_support::HeldFile> readByAnother;
+    std::optional<testing_support::HeldFile> writtenByAnother;
+};
+
+TEST_P(Refusals, OpeningIsRefusedWithTheDesktopsNumber) {
+    const auto& c = GetParam();
+    const auto path = dir.system() + "\\" + c.path;
+    const auto result = testing_support::textFromChild([&] {
+        testing_support::dropFileAccessOverride();
+        platform::TextInput in;
+        platform::TextOutput out;
+        const auto error = c.opening == RefusalCase::Opening::Reading ? in.open(path) : out.create(path);
+        return std::to_string(error.code) + " " + error.description;
+    });
+    EXPECT_EQ(result, std::to_string(c.code) + " " + c.description);
 }
+
+using Opening = RefusalCase::Opening;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(
+        RefusalCase{"UnreadableFile", Opening::Reading, "unreadable.txt", 75, "Path/File access error"},
+        RefusalCase{"UnreadableFileForWriting", Opening::Writing, "unreadable.txt", 75, "Path/File access error"},
+        RefusalCase{"ReadOnlyFile", Opening::Writing, "read-only.txt", 75, "Path/File access error"},
+        RefusalCase{"NewFileInAFolderWithoutWritePermission", Opening::Writing, "locked\\new.txt", 75, "Path/File access error"},
+        RefusalCase{"FileInAFolderThatMayNotBeSearched", Opening::Reading, "unsearchable\\a.txt", 75, "Path/File access error"},
+        RefusalCase{"FileAnotherProgramReads", Opening::Writing, "read by another.txt", 70, "Permission denied"},
+        RefusalCase{"FileAnotherProgramWrites", Opening::Reading, "written by another.txt", 70, "Permission denied"}),
+    [](const auto& info) { return info.param.name; });
 
 // Guards against a read failure being taken for the end of the file.
 TEST(TextFiles, ReadFailureIsReportedNotTakenForTheEnd) {

@@ -1,12 +1,9 @@
 // Failures that need a process of their own: a limit set on the process, or privileges dropped,
 // so that a file fails the way a full disk or a read-only file does, for root too.
 
-#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,13 +12,14 @@
 #include <string>
 
 #include "tests/pass/pass_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace pass_test {
 namespace {
 
 struct PassFailures : PassFixture, ::testing::Test {
     // Runs a replace pass in a child process after limit() has set the child up, and returns the
-    // child's journal; the child's memory is lost, so it hands the journal over in a file.
+    // child's journal.
     std::string replaceInChild(const std::function<void()>& limit, const std::string& replacement) {
         return inChild(limit, [&] { replace(replacement); });
     }
@@ -29,35 +27,15 @@ struct PassFailures : PassFixture, ::testing::Test {
     // Runs act in a child process after limit() has set the child up, and returns the child's
     // journal.
     std::string inChild(const std::function<void()>& limit, const std::function<void()>& act) {
-        const auto journalFile = logs / "journal.txt";
-        const pid_t child = fork();
-        if (child == 0) {
-            int status = 0;
-            try {
-                limit();
-                act();
-                std::ofstream(journalFile, std::ios::binary) << t.journal();
-            } catch (...) {
-                status = 2;
-            }
-            std::_Exit(status);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-        return testing_support::readFile(journalFile);
+        return testing_support::textFromChild([&] {
+            limit();
+            act();
+            return t.journal();
+        });
     }
 };
 
-// Root opens any file for writing; without these two capabilities the permission bits hold for
-// root as for anyone else. Nothing to drop for another user.
-void dropFileAccessOverride() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    if (syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
-    caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    if (syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
-}
+using testing_support::dropFileAccessOverride;
 
 TEST_F(PassFailures, ReadOnlyFileIsReportedAndLeftUnchangedWithItsBackupMade) {
     const std::string original = "needle\r\nsecond\n";
@@ -93,10 +71,10 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
 
     const auto journal = replaceInChild(limit, "pinpinpin");
 
-    static const std::regex code(" ERR= 61 - Disk full[^\r]*");
-    const auto report = "Errore in scrittura file " + shown(entry) + "\r\r ERR= 61 - Disk full\r\r" +
-                        "File ripristinato dalla copia " + t.programFolder() + "\\big.tx_";
-    EXPECT_EQ(std::regex_replace(journal, code, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
+    const auto copy = t.programFolder() + "\\big.tx_";
+    const auto report = "Errore in scrittura file " + shown(entry) + "\r\r ERR= 61 - Disk full (File too large)\r\r" +
+                        "File ripristinato dalla copia " + copy;
+    EXPECT_EQ(journal, passJournal("beep\n" + box(report)));
     EXPECT_TRUE(data.read("big.txt") == original) << "restored byte for byte";
     EXPECT_TRUE(backup("big.tx_") == original);
     EXPECT_EQ(data.read("after.txt"), "pinpinpin") << "the pass goes on";

@@ -1,0 +1,27 @@
+#pragma once
+
+// A file another program holds (POSIX): a lease taken by the test process, which every other
+// opening that conflicts with it meets while the lease lasts.
+
+#include <filesystem>
+
+namespace testing_support {
+
+class HeldFile {
+public:
+    // Reading: the holder reads the file, so opening it for writing conflicts. Writing: the holder
+    // writes it, so any other opening conflicts.
+    enum class Use { Reading, Writing };
+
+    // Takes the lease on an existing file; throws when the host refuses it.
+    HeldFile(const std::filesystem::path& file, Use use);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int descriptor_ = -1;
+    void (*previousSigio_)(int) = nullptr;
+};
+
+}  // namespace testing_support
