@@ -147,7 +147,7 @@ private:
                                                                       : "Errore in scrittura file ") +
                     file.fullPath + "\r\r" + errorCode(failure.error);
         if (file.mode == Mode::Replace) {
-            if (files_.copyFile(file.backup, file.entry).failed()) {
+            if (putBack(file).failed()) {
                 text += "\r\rRipristino non riuscito: la copia e' in " + file.backup;
             } else {
                 text += "\r\rFile ripristinato dalla copia " + file.backup;
@@ -156,12 +156,21 @@ private:
         warn(text);
     }
 
+    // Copies the backup back over the file. Only a file that is back as it was gets the log's
+    // record saying so: after a failed copy the file may hold some of the records above, and the
+    // message box tells where the backup is.
+    FileError putBack(const WorkFile& file) {
+        auto copied = files_.copyFile(file.backup, file.entry);
+        if (!copied.failed()) log_.writeRestoredFromBackup(file.backup);
+        return copied;
+    }
+
     // Whatever stops the pass inside a file (no memory left for a huge line) leaves the file as it
     // was: in replace mode it is put back from its backup.
     void abandon(const WorkFile& file) {
         input_.close();
         output_.close();
-        if (file.mode == Mode::Replace && files_.copyFile(file.backup, file.entry).failed()) {
+        if (file.mode == Mode::Replace && putBack(file).failed()) {
             warn("Ripristino non riuscito: la copia e' in " + file.backup);
         }
     }

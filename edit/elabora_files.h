@@ -28,9 +28,10 @@ namespace edit {
 // "Errore in lettura file " + path and left untouched, as is a file that is the log itself or
 // its own backup. In replace mode a file holding a NUL byte is reported as not text and left
 // untouched, without a backup. A read or write failure after the file was opened is reported and,
-// in replace mode, the file is put back from its backup. Every report beeps first, shows an OK
-// box titled with the application's name, and the pass goes on with the next entry. At most
-// three files are open at a time: the log, one input and one output.
+// in replace mode, the file is put back from its backup; its log section then ends with a record
+// that says so. Every report beeps first, shows an OK box titled with the application's name, and
+// the pass goes on with the next entry. At most three files are open at a time: the log, one
+// input and one output.
 void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range);
 
 // The backup path of a file whose name part is name: the program folder, "\", the name without

@@ -46,6 +46,10 @@ void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato
     }
 }
 
+void Elenco_Sostituzioni::writeRestoredFromBackup(const std::string& backupPath) {
+    write("FILE RIPRISTINATO DALLA COPIA - Copia: " + backupPath);
+}
+
 void Elenco_Sostituzioni::Chiude_Elenco() {
     output_.close();
     openedPath_.clear();

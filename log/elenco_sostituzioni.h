@@ -24,6 +24,10 @@ public:
     // The record of one line: the line for Trovata and Sostituita, the line after the refusal's
     // opening for Annullata, nothing for Nessuna.
     void Scrive_Esito(const std::string& newLine, common::Stato_Riga state);
+    // The last record of a file's section when the file was put back from its backup after a
+    // failure: "FILE RIPRISTINATO DALLA COPIA - Copia: " and the backup's path. It tells that the
+    // records above it are not in the file.
+    void writeRestoredFromBackup(const std::string& backupPath);
     void Chiude_Elenco();
 
     // Whether the log is open; a failed write leaves it open, a failed opening does not.

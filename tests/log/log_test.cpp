@@ -39,6 +39,7 @@ TEST_F(LogTest, WritesEachRecordKindByteForByte) {
     log.Scrive_Esito("untouched", Stato_Riga::Nessuna);
     log.Scrive_Esito("città changed", Stato_Riga::Sostituita);
     log.Scrive_Esito("left as the user left it", Stato_Riga::Annullata);
+    log.writeRestoredFromBackup("C:\\PROG\\UNO.TX_");
     log.Scrive_Intestazione("c:\\testi\\nothing matched.txt");
     log.Scrive_Esito("", Stato_Riga::Sostituita);
     log.Chiude_Elenco();
@@ -49,6 +50,7 @@ TEST_F(LogTest, WritesEachRecordKindByteForByte) {
               "found as read\r\n"
               "città changed\r\n"
               "ANNULLATA SOSTITUZIONE - Stringa: left as the user left it\r\n"
+              "FILE RIPRISTINATO DALLA COPIA - Copia: C:\\PROG\\UNO.TX_\r\n"
               " \r\n"
               "===== Elaborato file  c:\\testi\\nothing matched.txt======= <clock>\r\n"
               "\r\n");

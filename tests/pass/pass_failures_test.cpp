@@ -80,7 +80,9 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
     EXPECT_EQ(data.read("after.txt"), "pinpinpin") << "the pass goes on";
     std::string records;
     for (int line = 0; line < 20000; ++line) records += record("pinpinpin");
-    EXPECT_TRUE(log() == section(shown(entry)) + records + section(shown(after)) + record("pinpinpin"));
+    EXPECT_TRUE(log() == section(shown(entry)) + records + record("FILE RIPRISTINATO DALLA COPIA - Copia: " + copy) +
+                             section(shown(after)) + record("pinpinpin"))
+        << "the section of the file put back ends saying so";
 }
 
 // The process's address space as it stands, in bytes.
@@ -117,7 +119,9 @@ TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndIsShown) {
     EXPECT_EQ(journal, "busy\ndefault pointer\nbeep\n" + box("std::bad_alloc"));
     EXPECT_TRUE(data.read("huge.txt") == original) << "restored byte for byte";
     EXPECT_TRUE(backup("huge.tx_") == original);
-    EXPECT_EQ(log(), section(shown(entry)) + record("pin")) << "the log holds what was done before";
+    EXPECT_EQ(log(), section(shown(entry)) + record("pin") +
+                         record("FILE RIPRISTINATO DALLA COPIA - Copia: " + t.programFolder() + "\\huge.tx_"))
+        << "the log holds what was done before, and that the file was put back";
 }
 
 }  // namespace
