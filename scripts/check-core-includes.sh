@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fails when a file of the core (app/, filelist/, edit/, log/, pickers/) includes a Qt, POSIX or
+# Windows header: only platform/ may. Prints each offending file and line.
+# Usage: scripts/check-core-includes.sh [tree]   (the tree defaults to this repository)
+set -euo pipefail
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+core_folders=(app filelist edit log pickers)
+
+qt='^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/.*|q[a-z0-9_]*\.h)$'
+posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'
+posix_names='^(unistd|fcntl|dirent|pwd|grp|pthread|poll|termios|dlfcn|spawn|glob|fnmatch|libgen|netdb|sched|semaphore|syslog|utime|utmpx|wordexp|strings|mqueue|aio|ftw|langinfo|nl_types|regex|iconv|err|syscall|alloca|features|execinfo|mntent|ucontext|search|ulimit|utmp|xlocale)\.h$'
+windows='^(windows|windowsx|win[a-z0-9_]*|ws2[a-z0-9_]*|io|direct|shlobj|shellapi|shlwapi|commdlg|commctrl|tchar|objbase|ole2|oleauto|process|conio|wtypes|crtdbg|mmsystem|richedit|nt[a-z]*|psapi|tlhelp32|dbghelp|[a-z]+api)\.h$'
+
+kind_of() {
+    local header="$1" lower="${1,,}"
+    if [[ $header =~ $qt ]]; then
+        echo "a Qt header"
+    elif [[ $header =~ $posix_folders || $header =~ $posix_names ]]; then
+        echo "a POSIX header"
+    elif [[ $lower =~ $windows ]]; then
+        echo "a Windows header"
+    fi
+}
+
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
+found=0
+present=()
+for folder in "${core_folders[@]}"; do
+    [ -d "$folder" ] && present+=("$folder")
+done
+if [ ${#present[@]} -gt 0 ]; then
+    while IFS= read -r hit; do
+        file="${hit%%:*}"
+        rest="${hit#*:}"
+        line="${rest%%:*}"
+        text="${rest#*:}"
+        [[ $text =~ $include_line ]] || continue
+        header="${BASH_REMATCH[1]}"
+        kind="$(kind_of "$header")"
+        if [ -n "$kind" ]; then
+            echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
+            found=$((found + 1))
+        fi
+    done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*include' "${present[@]}" | sort -t: -k1,1 -k2,2n)
+fi
+
+if [ "$found" -gt 0 ]; then
+    echo "$found include(s) of host or Qt headers in the core"
+    exit 1
+fi
