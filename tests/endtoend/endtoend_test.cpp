@@ -12,18 +12,19 @@
 
 #include <deque>
 #include <functional>
-#include <regex>
 
 #include "app/module1.h"
 #include "common/controls.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/clock_mask.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/qt_driver.h"
 
 namespace {
 
 using namespace window_testing;
+using testing_support::maskClock;
 using testing_support::TempDir;
 
 // Answers the modal windows that open one after the other, each with the next action, and keeps
@@ -77,13 +78,7 @@ void typeInto(const std::string& control, const QString& text) {
 }
 
 std::string logHeader(const std::string& fullPath) {
-    return " \r\n===== Elaborato file  " + fullPath + "======= DATE - TIME\r\n";
-}
-
-// The log with its dates and times replaced by DATE and TIME, once they have the right form.
-std::string withoutClock(const std::string& log) {
-    static const std::regex clock(R"(======= \d\d-\d\d-\d{4} - \d\d:\d\d:\d\d\r\n)");
-    return std::regex_replace(log, clock, "======= DATE - TIME\r\n");
+    return " \r\n===== Elaborato file  " + fullPath + "======= mm-dd-yyyy - hh:mm:ss\r\n";
 }
 
 // A user's tree: two text files to change, one in a subfolder, and a file of another kind.
@@ -136,7 +131,7 @@ TEST_F(TypicalRoad, ReplaceWithConfirmationYesToOneProposalNoToTheNext) {
     EXPECT_EQ(tree.read("in/note.log"), "vecchio\r\n") << "not listed, not touched";
     EXPECT_EQ(tree.read("prog/a.tx_"), "alfa Vecchio\r\nbeta VECCHIO\r\ngamma\r\n");
     EXPECT_EQ(tree.read("prog/b.tx_"), "nulla da cambiare\nqui");
-    EXPECT_EQ(withoutClock(tree.read("prog/Elenco_Files_Modificati.txt")),
+    EXPECT_EQ(maskClock(tree.read("prog/Elenco_Files_Modificati.txt")),
               logHeader(shownPath("in/a.txt")) + "alfa nuovo\r\n" +
                   "ANNULLATA SOSTITUZIONE - Stringa: beta VECCHIO\r\n" + logHeader(shownPath("in/sub/b.txt")));
     EXPECT_TRUE(toolkit().enabled(controls::Command1));
@@ -160,7 +155,7 @@ TEST_F(TypicalRoad, SearchOnlyWithTheMessagesTurnedOffAtTheFirstFind) {
     EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui");
     EXPECT_FALSE(tree.exists("prog/a.tx_"));
     EXPECT_FALSE(tree.exists("prog/b.tx_"));
-    EXPECT_EQ(withoutClock(tree.read("prog/Elenco_Files_Modificati.txt")),
+    EXPECT_EQ(maskClock(tree.read("prog/Elenco_Files_Modificati.txt")),
               logHeader(shownPath("in/a.txt")) + "alfa Vecchio\r\nbeta VECCHIO\r\n" + logHeader(shownPath("in/sub/b.txt")));
 }
 

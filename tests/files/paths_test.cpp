@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "platform/files.h"
 #include "platform/files_common.h"
+#include "tests/support/clock_mask.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -216,7 +216,7 @@ TEST(Clock, ReadsTheLocalDateAndTime) {
     const auto read = files.currentDate() + " " + files.currentTime();
     const auto after = local("%m-%d-%Y %H:%M:%S");
     EXPECT_TRUE(read == before || read == after) << read;
-    EXPECT_TRUE(std::regex_match(read, std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)"))) << read;
+    EXPECT_EQ(testing_support::maskClock(read), "mm-dd-yyyy hh:mm:ss") << read;
 }
 
 }  // namespace

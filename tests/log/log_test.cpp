@@ -1,30 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "log/elenco_sostituzioni.h"
+#include "tests/support/clock_mask.h"
 #include "tests/support/headless_window.h"
 
 namespace {
 
 using common::Stato_Riga;
 using logfile::Elenco_Sostituzioni;
+using testing_support::maskClock;
 
 class LogTest : public testing::Test {
 protected:
-    // The file's bytes with each header's clock reading checked for its form and put as "<clock>".
-    std::string withoutClock(const std::string& bytes) {
-        static const std::regex clock("(\\d\\d)-(\\d\\d)-\\d{4} - (\\d\\d):(\\d\\d):(\\d\\d)");
-        for (std::sregex_iterator it(bytes.begin(), bytes.end(), clock), end; it != end; ++it) {
-            EXPECT_LE(std::stoi((*it)[1]), 12);
-            EXPECT_LE(std::stoi((*it)[2]), 31);
-            EXPECT_LE(std::stoi((*it)[3]), 23);
-        }
-        return std::regex_replace(bytes, clock, "<clock>");
-    }
-
     testing_support::HeadlessWindow window;
     testing_support::TempDir folder;
     platform::FileSystem files;
@@ -44,15 +34,15 @@ TEST_F(LogTest, WritesEachRecordKindByteForByte) {
     log.Scrive_Esito("", Stato_Riga::Sostituita);
     log.Chiude_Elenco();
 
-    EXPECT_EQ(withoutClock(folder.read("Elenco.txt")),
+    EXPECT_EQ(maskClock(folder.read("Elenco.txt")),
               " \r\n"
-              "===== Elaborato file  C:\\TESTI\\UNO.TXT======= <clock>\r\n"
+              "===== Elaborato file  C:\\TESTI\\UNO.TXT======= mm-dd-yyyy - hh:mm:ss\r\n"
               "found as read\r\n"
               "città changed\r\n"
               "ANNULLATA SOSTITUZIONE - Stringa: left as the user left it\r\n"
               "FILE RIPRISTINATO DALLA COPIA - Copia: C:\\PROG\\UNO.TX_\r\n"
               " \r\n"
-              "===== Elaborato file  c:\\testi\\nothing matched.txt======= <clock>\r\n"
+              "===== Elaborato file  c:\\testi\\nothing matched.txt======= mm-dd-yyyy - hh:mm:ss\r\n"
               "\r\n");
     EXPECT_EQ(window.toolkit.journal(), "");
     EXPECT_FALSE(log.isOpen());
@@ -81,7 +71,7 @@ TEST_F(LogTest, EachPassStartsTheLogAfresh) {
     log.Scrive_Intestazione("B");
     log.Chiude_Elenco();
 
-    EXPECT_EQ(withoutClock(folder.read("Elenco.txt")), " \r\n===== Elaborato file  B======= <clock>\r\n");
+    EXPECT_EQ(maskClock(folder.read("Elenco.txt")), " \r\n===== Elaborato file  B======= mm-dd-yyyy - hh:mm:ss\r\n");
 }
 
 TEST_F(LogTest, LogInAMissingFolderIsReportedOnceAndThePassGoesOnWithoutIt) {

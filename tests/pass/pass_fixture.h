@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "edit/run_commands.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/clock_mask.h"
 #include "tests/support/headless_window.h"
 
 namespace pass_test {
@@ -64,10 +64,7 @@ struct PassFixture {
     void search() { commands.Command1_Click(); }
 
     // The log with the date and time of every header replaced by their formats.
-    std::string log() const {
-        static const std::regex clock("======= \\d\\d-\\d\\d-\\d{4} - \\d\\d:\\d\\d:\\d\\d\r\n");
-        return std::regex_replace(readLog(), clock, "======= mm-dd-yyyy - hh:mm:ss\r\n");
-    }
+    std::string log() const { return testing_support::maskClock(readLog()); }
     std::string readLog() const { return testing_support::readFile(logFile); }
     void useLog(const std::filesystem::path& hostPath) {
         logFile = hostPath;

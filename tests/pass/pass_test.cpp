@@ -51,12 +51,10 @@ TEST_F(Pass, HeaderCarriesTheClockReadWhenItIsWritten) {
     const auto before = files.currentDate();
     replace("pin");
     const auto after = files.currentDate();
-    const auto header = readLog().substr(0, readLog().find("\r\n", 3));
-    const std::regex form(" \r\n===== Elaborato file  (.*)======= (\\d\\d-\\d\\d-\\d{4}) - \\d\\d:\\d\\d:\\d\\d");
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(header, parts, form)) << header;
-    EXPECT_EQ(parts[1], shown(a));
-    EXPECT_TRUE(parts[2] == before || parts[2] == after) << parts[2];
+    const auto header = readLog().substr(0, readLog().find("\r\n", 3) + 2);
+    ASSERT_EQ(testing_support::maskClock(header), section(shown(a)));
+    const auto date = header.substr(header.rfind("======= ") + 8, 10);
+    EXPECT_TRUE(date == before || date == after) << date;
 }
 
 // Each line comes back with the end it had, whatever the ends of the file.
