@@ -9,44 +9,44 @@ failures=0
 
 # name | folder and file | include line | expected report line ("" when the include is allowed)
 cases=(
-    "Qt class header|edit/a.cpp|#include <QString>|edit/a.cpp:2: includes <QString>, a Qt header"
-    "Qt module path|app/a.h|#include <QtCore/QObject>|app/a.h:2: includes <QtCore/QObject>, a Qt header"
-    "Qt lower-case header|log/a.cpp|#include <qglobal.h>|log/a.cpp:2: includes <qglobal.h>, a Qt header"
-    "quoted Qt header|pickers/a.cpp|#include \"QDir\"|pickers/a.cpp:2: includes <QDir>, a Qt header"
-    "unistd|filelist/a.cpp|#include <unistd.h>|filelist/a.cpp:2: includes <unistd.h>, a POSIX header"
-    "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
-    "spaced directive|edit/c.cpp|  #  include <fcntl.h>|edit/c.cpp:2: includes <fcntl.h>, a POSIX header"
-    "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
-    "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
-    "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
-    "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
-    "standard header|edit/d.cpp|#include <string>|"
-    "C standard header|edit/e.cpp|#include <cstdio>|"
-    "own header|edit/f.cpp|#include \"platform/files.h\"|"
-    "commented out|edit/g.cpp|// #include <QString>|"
-    "outside the core|platform/a.cpp|#include <QString>|"
+  "Qt class header|edit/a.cpp|#include <QString>|edit/a.cpp:2: includes <QString>, a Qt header"
+  "Qt module path|app/a.h|#include <QtCore/QObject>|app/a.h:2: includes <QtCore/QObject>, a Qt header"
+  "Qt lower-case header|log/a.cpp|#include <qglobal.h>|log/a.cpp:2: includes <qglobal.h>, a Qt header"
+  "quoted Qt header|pickers/a.cpp|#include \"QDir\"|pickers/a.cpp:2: includes <QDir>, a Qt header"
+  "unistd|filelist/a.cpp|#include <unistd.h>|filelist/a.cpp:2: includes <unistd.h>, a POSIX header"
+  "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
+  "spaced directive|edit/c.cpp|  #  include <fcntl.h>|edit/c.cpp:2: includes <fcntl.h>, a POSIX header"
+  "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
+  "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
+  "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
+  "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
+  "standard header|edit/d.cpp|#include <string>|"
+  "C standard header|edit/e.cpp|#include <cstdio>|"
+  "own header|edit/f.cpp|#include \"platform/files.h\"|"
+  "commented out|edit/g.cpp|// #include <QString>|"
+  "outside the core|platform/a.cpp|#include <QString>|"
 )
 
 for entry in "${cases[@]}"; do
-    IFS='|' read -r name file include expected <<<"$entry"
-    rm -rf "${tree:?}"/*
-    mkdir -p "$tree/$(dirname "$file")"
-    printf '// %s\n%s\nint x;\n' "$name" "$include" >"$tree/$file"
-    set +e
-    output="$("$check" "$tree" 2>&1)"
-    status=$?
-    set -e
-    if [ -n "$expected" ]; then
-        if [ $status -eq 0 ] || ! grep -qF "$expected" <<<"$output"; then
-            echo "FAILED: $name: expected a failure reporting \"$expected\", got status $status:"
-            echo "$output"
-            failures=$((failures + 1))
-        fi
-    elif [ $status -ne 0 ]; then
-        echo "FAILED: $name: expected no report, got:"
-        echo "$output"
-        failures=$((failures + 1))
+  IFS='|' read -r name file include expected <<<"$entry"
+  rm -rf "${tree:?}"/*
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '// %s\n%s\nint x;\n' "$name" "$include" >"$tree/$file"
+  set +e
+  output="$("$check" "$tree" 2>&1)"
+  status=$?
+  set -e
+  if [ -n "$expected" ]; then
+    if [ $status -eq 0 ] || ! grep -qF "$expected" <<<"$output"; then
+      echo "FAILED: $name: expected a failure reporting \"$expected\", got status $status:"
+      echo "$output"
+      failures=$((failures + 1))
     fi
+  elif [ $status -ne 0 ]; then
+    echo "FAILED: $name: expected no report, got:"
+    echo "$output"
+    failures=$((failures + 1))
+  fi
 done
 
 [ "$failures" -eq 0 ] || exit 1

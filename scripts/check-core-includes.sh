@@ -14,39 +14,39 @@ posix_names='^(unistd|fcntl|dirent|pwd|grp|pthread|poll|termios|dlfcn|spawn|glob
 windows='^(windows|windowsx|win[a-z0-9_]*|ws2[a-z0-9_]*|io|direct|shlobj|shellapi|shlwapi|commdlg|commctrl|tchar|objbase|ole2|oleauto|process|conio|wtypes|crtdbg|mmsystem|richedit|nt[a-z]*|psapi|tlhelp32|dbghelp|[a-z]+api)\.h$'
 
 kind_of() {
-    local header="$1" lower="${1,,}"
-    if [[ $header =~ $qt ]]; then
-        echo "a Qt header"
-    elif [[ $header =~ $posix_folders || $header =~ $posix_names ]]; then
-        echo "a POSIX header"
-    elif [[ $lower =~ $windows ]]; then
-        echo "a Windows header"
-    fi
+  local header="$1" lower="${1,,}"
+  if [[ $header =~ $qt ]]; then
+    echo "a Qt header"
+  elif [[ $header =~ $posix_folders || $header =~ $posix_names ]]; then
+    echo "a POSIX header"
+  elif [[ $lower =~ $windows ]]; then
+    echo "a Windows header"
+  fi
 }
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 found=0
 present=()
 for folder in "${core_folders[@]}"; do
-    [ -d "$folder" ] && present+=("$folder")
+  [ -d "$folder" ] && present+=("$folder")
 done
 if [ ${#present[@]} -gt 0 ]; then
-    while IFS= read -r hit; do
-        file="${hit%%:*}"
-        rest="${hit#*:}"
-        line="${rest%%:*}"
-        text="${rest#*:}"
-        [[ $text =~ $include_line ]] || continue
-        header="${BASH_REMATCH[1]}"
-        kind="$(kind_of "$header")"
-        if [ -n "$kind" ]; then
-            echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
-            found=$((found + 1))
-        fi
-    done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*include' "${present[@]}" | sort -t: -k1,1 -k2,2n)
+  while IFS= read -r hit; do
+    file="${hit%%:*}"
+    rest="${hit#*:}"
+    line="${rest%%:*}"
+    text="${rest#*:}"
+    [[ $text =~ $include_line ]] || continue
+    header="${BASH_REMATCH[1]}"
+    kind="$(kind_of "$header")"
+    if [ -n "$kind" ]; then
+      echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
+      found=$((found + 1))
+    fi
+  done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*include' "${present[@]}" | sort -t: -k1,1 -k2,2n)
 fi
 
 if [ "$found" -gt 0 ]; then
-    echo "$found include(s) of host or Qt headers in the core"
-    exit 1
+  echo "$found include(s) of host or Qt headers in the core"
+  exit 1
 fi
