@@ -17,6 +17,7 @@ cases=(
   "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
   "spaced directive|edit/c.cpp|  #  include <fcntl.h>|edit/c.cpp:2: includes <fcntl.h>, a POSIX header"
   "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
+  "shared types|common/a.h|#include <QMetaType>|common/a.h:2: includes <QMetaType>, a Qt header"
   "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
   "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
