@@ -14,14 +14,19 @@ std::filesystem::path userDataFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
         return std::filesystem::path(home) / ".local" / "share";
     }
-    return std::filesystem::temp_directory_path();
+    std::error_code none;
+    return std::filesystem::temp_directory_path(none);  // empty when there is none
 }
 
 }  // namespace
 
 std::string programDataFolder(const std::string& executableFolder) {
     if (access(executableFolder.c_str(), W_OK) == 0) return executableFolder;
-    const auto own = userDataFolder() / "tessitore";
+    const auto base = userDataFolder();
+    // Without a home or a temporary folder the executable's folder stays: what cannot be written
+    // there is reported when it is written.
+    if (base.empty()) return executableFolder;
+    const auto own = base / "tessitore";
     std::error_code ignored;
     std::filesystem::create_directories(own, ignored);
     return own.string();

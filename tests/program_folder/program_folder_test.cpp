@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/program_folder.h"
 #include "tests/support/temp_dir.h"
@@ -33,6 +35,45 @@ TEST(ProgramFolder, AMissingExecutableFolderMovesToTheUsersDataFolderMadeOnFirst
     const auto chosen = platform::programDataFolder((dir / "gone").string());
     EXPECT_EQ(chosen, (dir / "data" / "tessitore").string());
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+// Sets an environment variable, or unsets it for nullptr, until the end of the scope.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~EnvironmentVariable() { set(old_ ? old_->c_str() : nullptr); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    void set(const char* value) {
+        if (value != nullptr) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Guards against the fallback throwing, which ended the program before its window showed.
+TEST(ProgramFolder, WithoutAHomeOrATemporaryFolderTheExecutablesFolderStays) {
+    testing_support::TempDir dir;
+    const auto missingTemporary = (dir / "no-tmp").string();
+    const EnvironmentVariable xdg("XDG_DATA_HOME", nullptr);
+    const EnvironmentVariable home("HOME", nullptr);
+    const EnvironmentVariable tmp("TMPDIR", missingTemporary.c_str());
+    const auto executable = (dir / "gone").string();
+    std::string chosen;
+    EXPECT_NO_THROW(chosen = platform::programDataFolder(executable));
+    EXPECT_EQ(chosen, executable);
+
+    const EnvironmentVariable existingTemporary("TMPDIR", dir.path().c_str());
+    EXPECT_EQ(platform::programDataFolder(executable), (dir / "tessitore").string()) << "the temporary folder serves";
 }
 
 }  // namespace
