@@ -1,6 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -66,6 +67,16 @@ void CaptionButton::paintEvent(QPaintEvent*) {
                        QPalette::ButtonText);
         line.translate(0, lineHeight);
     }
+}
+
+void CaptionButton::keyPressEvent(QKeyEvent* event) {
+    // A held key clicks once, not once per repeat.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 PictureBox::PictureBox(QWidget* parent, QPixmap picture, std::function<void()> clicked)

@@ -17,7 +17,8 @@ QStringList wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int w
 
 // A push button whose caption wraps onto more lines when it does not fit on one, as the
 // window's tall buttons need: at blanks only, as the classic desktop wraps, each line centred.
-// text() stays the whole caption.
+// text() stays the whole caption. Enter and keypad Enter click it while it has the focus, as
+// Space does; it is never the window's default button.
 class CaptionButton final : public QPushButton {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A picture that takes clicks: a press and a release inside it.

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -175,6 +176,33 @@ TEST_F(RealWindow, TheKeyboardWalksTheFocusOrderFromTheInputFolder) {
     widget("Option2")->setFocus();
     QTest::keyClick(widget("Option2"), Qt::Key_Up);
     EXPECT_EQ(shown(QApplication::focusWidget()->objectName()), "Option1") << "the arrows move inside a group";
+}
+
+// Guards against Enter doing nothing on a focused button (only Space clicked it), and against a
+// default button taking Enter from the other controls.
+TEST_F(RealWindow, EnterAndKeypadEnterClickTheFocusedButtonOnly) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    std::vector<std::string> clicked;
+    for (const auto& c : layout().controls) {
+        if (c.kind != ControlKind::Button) continue;
+        t().onClick(platform::Control(c.name), [&clicked, name = c.name](int) { clicked.push_back(name); });
+        EXPECT_FALSE(widgetAs<QPushButton>(c.name)->isDefault()) << c.name;
+    }
+    QWidget* const focusNobody = nullptr;  // keys go where the focus is
+
+    widget("cmdCONFERMA")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focusNobody, Qt::Key_Return);
+    QTest::keyClick(focusNobody, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"cmdCONFERMA", "cmdCONFERMA"}));
+
+    clicked.clear();
+    for (const char* other : {"Text1", "txtPATH_RICERCA", "Check1", "List1"}) {
+        widget(other)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focusNobody, Qt::Key_Return);
+        QTest::keyClick(focusNobody, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_TRUE(clicked.empty()) << "clicked " << clicked.front();
+    EXPECT_EQ(t().value(controls::Check1), 1) << "Enter does not tick a check box";
 }
 
 TEST_F(RealWindow, EveryWidgetCarriesAnAccessibleNameThatFollowsTheCaptions) {
