@@ -38,6 +38,31 @@ const std::vector<Caption>& captionTable() {
     return table;
 }
 
+const std::vector<Caption>& accessibleNames() {
+    static const std::vector<Caption> names = {
+        {controls::txtNOME_FILE_LOG, "Nome elenco sostituzioni", "Replacement list name"},
+        {controls::Command7, "Scegli la cartella di input", "Choose the input folder"},
+        {controls::Command6, "Scegli la cartella dell'elenco sostituzioni", "Choose the folder of the replacement list"},
+        {controls::List1, "Elenco files", "File list"},
+        {controls::Frame1, "Selezione dell'elenco", "List selection"},
+        {controls::Image1(0), "Didascalie in italiano", "Italian captions"},
+        {controls::Image1(1), "Didascalie in inglese", "English captions"},
+        {controls::Label6(0), "Passo 1", "Step 1"},
+        {controls::Label6(1), "Passo 2", "Step 2"},
+        {controls::Label6(2), "Passo 3", "Step 3"},
+        {controls::Label6(3), "Passo 4", "Step 4"},
+        {controls::Label6(6), "Passo 5", "Step 5"},
+        {controls::Text1, "Testo da cercare", "Text to search"},
+        {controls::Text2, "Testo sostitutivo", "Replacement text"},
+        {controls::Shape1, "Nome files con maiuscole o minuscole", "Name files with upper or lower case"},
+    };
+    return names;
+}
+
+void setAccessibleNames(platform::Toolkit& toolkit, Language language) {
+    for (const auto& name : accessibleNames()) toolkit.setAccessibleName(*name.control, name.in(language));
+}
+
 void Image1_Click(platform::Toolkit& toolkit, int index) {
     const auto language = index == 0 ? Language::Italian : Language::English;
     for (const auto& caption : captionTable()) {
@@ -47,6 +72,7 @@ void Image1_Click(platform::Toolkit& toolkit, int index) {
             toolkit.setWindowCaption(caption.in(language));
         }
     }
+    setAccessibleNames(toolkit, language);
 }
 
 }  // namespace app

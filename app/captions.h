@@ -34,8 +34,15 @@ struct Caption {
 // The caption table, in the order in which the switch sets it.
 const std::vector<Caption>& captionTable();
 
+// What the controls whose captions do not say it are for, as assistive technology announces
+// them, in both languages; the others are announced by their captions.
+const std::vector<Caption>& accessibleNames();
+
+// Gives the controls of accessibleNames() their names in the given language.
+void setAccessibleNames(platform::Toolkit& toolkit, Language language);
+
 // A click on a flag: index 0 sets the Italian captions, any other index the English ones. Only
-// the captions of the table change.
+// the captions of the table change (and, unseen, the names that follow the language).
 void Image1_Click(platform::Toolkit& toolkit, int index);
 
 }  // namespace app

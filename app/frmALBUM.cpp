@@ -15,6 +15,8 @@ FrmAlbum::FrmAlbum(platform::Toolkit& toolkit, platform::FileSystem& files)
     const auto name = startupProductName();
     toolkit_.setApplicationName(name);
     toolkit_.createWindow(frmALBUM_layout(name));
+    // The start texts are Italian.
+    setAccessibleNames(toolkit_, Language::Italian);
     connectClicks();
     Form_Load();
 }

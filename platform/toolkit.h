@@ -161,6 +161,10 @@ public:
     virtual void setValue(Control control, int value) = 0;
     virtual bool enabled(Control control) const = 0;
     virtual void setEnabled(Control control, bool enabled) = 0;
+    // The name by which assistive technology (a screen reader) announces a control whose caption
+    // does not say what it is for; until it is set, a control is announced by its caption. A
+    // toolkit without assistive technology ignores it.
+    virtual void setAccessibleName(Control /*control*/, const std::string& /*name*/) {}
 
     // List box with extended multiple selection. Positions count from 0.
     virtual void listClear(Control list) = 0;

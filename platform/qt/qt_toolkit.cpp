@@ -312,8 +312,8 @@ QWidget* QtToolkit::newWidget(const ControlSpec& c, QWidget* parent) {
         return clicks(b);
     }
     case ControlKind::OptionButton: {
+        // Auto-exclusive, so assistive technology sees a radio button; the group decides.
         auto* b = new QRadioButton(parent);
-        b->setAutoExclusive(false);
         auto*& group = optionGroups_[c.container];
         if (group == nullptr) {
             // Exclusive, yet starting with none selected.
@@ -478,8 +478,18 @@ void QtToolkit::setText(Control name, const std::string& text) {
     const auto shown = toShown(text);
     setShownText(c.widget, shown);
     c.kept = keptBytes(text, shown);
-    if (c.layout.kind != ControlKind::TextBox && c.layout.kind != ControlKind::Image) c.widget->setAccessibleName(shown);
-    for (const auto& box : c.introduces) widget(box)->setAccessibleName(shown);
+    if (!c.named && c.layout.kind != ControlKind::TextBox && c.layout.kind != ControlKind::Image) {
+        c.widget->setAccessibleName(shown);
+    }
+    for (const auto& box : c.introduces) {
+        if (!control(box).named) widget(box)->setAccessibleName(shown);
+    }
+}
+
+void QtToolkit::setAccessibleName(Control name, const std::string& accessibleName) {
+    auto& c = control(name);
+    c.named = true;
+    if (c.widget != nullptr) c.widget->setAccessibleName(toShown(accessibleName));
 }
 
 int QtToolkit::value(Control name) const {

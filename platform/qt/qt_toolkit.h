@@ -1,7 +1,8 @@
 #pragma once
 
 // The toolkit on Qt 6 Widgets. Every widget of the window carries its control's name as object
-// name and its caption as accessible name, so the window can be inspected and driven by name.
+// name and, unless the core gives it a name of its own, its caption as accessible name, so the
+// window can be inspected and driven by name.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -44,6 +45,7 @@ public:
     void setValue(Control control, int value) override;
     bool enabled(Control control) const override;
     void setEnabled(Control control, bool enabled) override;
+    void setAccessibleName(Control control, const std::string& name) override;
 
     void listClear(Control list) override;
     void listAppend(Control list, const std::string& entry) override;
@@ -81,6 +83,7 @@ private:
         std::string text;  // for a control without a widget
         std::vector<std::string> introduces;  // text boxes named after this control's caption
         QVariant kept;  // the bytes behind the shown text when they are not valid UTF-8
+        bool named = false;  // has an accessible name of its own, not its caption
     };
     class ListExtent;
     class InputGuard;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "app/captions.h"
@@ -205,21 +206,84 @@ TEST_F(RealWindow, EnterAndKeypadEnterClickTheFocusedButtonOnly) {
     EXPECT_EQ(t().value(controls::Check1), 1) << "Enter does not tick a check box";
 }
 
-TEST_F(RealWindow, EveryWidgetCarriesAnAccessibleNameThatFollowsTheCaptions) {
-    for (const auto& c : layout().controls) {
-        if (!c.visible) continue;
+// The accessible names of the window, control by control.
+std::map<std::string, std::string> accessibleNamesShown(const platform::WindowSpec& layout) {
+    std::map<std::string, std::string> names;
+    for (const auto& c : layout.controls) {
         auto* w = toolkit().widget(c.name);
+        if (w == nullptr) continue;
         auto* accessible = QAccessible::queryAccessibleInterface(w);
-        ASSERT_NE(accessible, nullptr) << c.name;
-        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << c.name;
+        names[c.name] = accessible != nullptr ? shown(accessible->text(QAccessible::Name)) : "";
     }
-    EXPECT_EQ(shown(widget("Command3")->accessibleName()), "Sfoglia / Ricerca   Cartella/Directory...");
-    EXPECT_EQ(shown(widget("txtPATH_RICERCA")->accessibleName()), "Cartella di input files") << "named after Label1";
-    EXPECT_EQ(shown(widget("Text2")->accessibleName()), "Sostituisci con il testo") << "named after the button above";
-    app::Image1_Click(t(), 1);
-    EXPECT_EQ(shown(widget("Command3")->accessibleName()), "Search Folder...");
-    EXPECT_EQ(shown(widget("txtPATH_RICERCA")->accessibleName()), "Folder input immagini");
-    EXPECT_EQ(shown(widget("txtNUM_FILE")->accessibleName()), "N.files found");
+    return names;
+}
+
+// Guards against controls announced by their control names ("List1"), by a bare "...", or two
+// alike, in either caption set.
+TEST_F(RealWindow, EveryControlIsAnnouncedByWhatItIsForInTheCurrentLanguage) {
+    std::map<std::string, ControlKind> kinds;
+    for (const auto& c : layout().controls) kinds[c.name] = c.kind;
+    // The two title labels overlap as one shadowed title; a text box is named after its label.
+    const auto mayShare = [&kinds](const std::string& a, const std::string& b) {
+        const std::set<ControlKind> pair = {kinds[a], kinds[b]};
+        return (a == "Label6(5)" && b == "Label6(4)") || pair == std::set{ControlKind::Label, ControlKind::TextBox};
+    };
+    const auto expectEachNamedOnce = [&mayShare](const std::map<std::string, std::string>& names) {
+        std::map<std::string, std::string> owner;
+        for (const auto& [control, name] : names) {
+            SCOPED_TRACE(control);
+            EXPECT_NE(name, "") << "no name";
+            EXPECT_NE(name, control) << "named by its control name";
+            EXPECT_NE(name, "...");
+            const auto [other, fresh] = owner.emplace(name, control);
+            if (!fresh && !mayShare(control, other->second)) {
+                ADD_FAILURE() << "\"" << name << "\" also names " << other->second;
+            }
+        }
+    };
+    struct Expected {
+        const char* control;
+        const char* italian;  // at start, and after the Italian flag
+        const char* english;
+    };
+    const Expected expected[] = {
+        {"Command7", "Scegli la cartella di input", "Choose the input folder"},
+        {"Command6", "Scegli la cartella dell'elenco sostituzioni", "Choose the folder of the replacement list"},
+        {"List1", "Elenco files", "File list"},
+        {"Frame1", "Selezione dell'elenco", "List selection"},
+        {"Shape1", "Nome files con maiuscole o minuscole", "Name files with upper or lower case"},
+        {"Text2", "Testo sostitutivo", "Replacement text"},
+        {"Command3", "Sfoglia / Ricerca   Cartella/Directory...", "Search Folder..."},
+        {"txtPATH_RICERCA", "Cartella di input files", "Folder input immagini"},
+        {"txtNUM_FILE", "N.files trovati", "N.files found"},
+    };
+    auto names = accessibleNamesShown(layout());
+    expectEachNamedOnce(names);
+    for (const auto& e : expected) EXPECT_EQ(names[e.control], e.italian) << e.control << " at start";
+
+    click("Image1(1)");
+    names = accessibleNamesShown(layout());
+    expectEachNamedOnce(names);
+    for (const auto& e : expected) EXPECT_EQ(names[e.control], e.english) << e.control;
+
+    click("Image1(0)");
+    EXPECT_EQ(accessibleNamesShown(layout())["Command6"], "Scegli la cartella dell'elenco sostituzioni");
+    EXPECT_EQ(accessibleNamesShown(layout())["txtPATH_RICERCA"], "Cartella di input immagini") << "named after Label1";
+}
+
+// Guards against the option buttons being announced as check boxes.
+TEST_F(RealWindow, OptionButtonsAreRadioButtonsAndAClickOnASelectedOneStillRunsItsHandler) {
+    for (const char* option : {"Option1", "Option2", "Option3(0)", "Option3(1)"}) {
+        auto* accessible = QAccessible::queryAccessibleInterface(widget(option));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::RadioButton) << option;
+    }
+    std::vector<int> clicks;
+    t().onClick(controls::Option3, [&clicks](int index) { clicks.push_back(index); });
+    click("Option3(0)");
+    click("Option3(0)");
+    EXPECT_EQ(clicks, (std::vector<int>{0, 0}));
+    EXPECT_EQ(t().value(controls::Option3(0)), 1) << "a click leaves a selected one selected";
 }
 
 // Each way of ending runs in a child process of this program, which must end by itself.
