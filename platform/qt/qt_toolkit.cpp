@@ -5,7 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -25,12 +25,18 @@
 #include "platform/program_folder.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_open_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_widgets.h"
 
 namespace platform::qt {
 
 namespace {
+
+// The system's messages are Italian.
+constexpr const char* NameWithBackslash =
+    "Il nome scelto contiene il carattere \\, che separa le cartelle, e indicherebbe un altro file: "
+    "nessun file scelto.";
 
 // Where a widget keeps the core's bytes of its text when they do not convert both ways.
 constexpr int KeptBytesRole = Qt::UserRole;
@@ -612,9 +618,17 @@ std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
     // The folder as the scan finds it, letter case included; none: the dialog starts where it likes.
     const auto found = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);
     const auto folder = found ? shownHostPath(*found) : QString();
-    ArrowWhileAsking arrow(busy_);
-    const auto chosen =
-        QFileDialog::getOpenFileName(window_.get(), toShown(request.title), folder, qtFilter(request.filter));
+    QString chosen;
+    {
+        ArrowWhileAsking arrow(busy_);
+        chosen = runOpenDialog(window_.get(), toShown(request.title), folder, qtFilter(request.filter));
+    }
+    // In the system's form "\" separates folders: a name holding one would stand for another file.
+    if (chosen.contains(QLatin1Char('\\'))) {
+        beep();
+        messageBox(NameWithBackslash, Buttons::Ok);
+        return {};
+    }
     return chosen.isEmpty() ? std::string() : systemPath(chosen);
 }
 

@@ -1,7 +1,9 @@
 #include "tests/window/qt_driver.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,13 @@ WhenModalOpens::WhenModalOpens(std::function<void(QWidget*)> act) : timer_(std::
 
 WhenModalOpens::~WhenModalOpens() = default;
 
+QString promptOf(QWidget* box) {
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("prompt"))) return label->text();
+    if (const auto* area = box->findChild<QPlainTextEdit*>(QStringLiteral("prompt"))) return area->toPlainText();
+    ADD_FAILURE() << "no prompt in " << box->objectName().toStdString();
+    return {};
+}
+
 void press(QWidget* box, QDialogButtonBox::StandardButton button) {
     auto* buttons = box->findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr) << "no buttons in " << box->objectName().toStdString();
@@ -65,7 +74,19 @@ void choose(QWidget* dialog, const QString& hostPath) {
     auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(hostPath);
+    auto* buttons = fileDialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    // A refused name would bring up a box of the dialog's own and hold the test there.
+    if (auto* open = buttons->button(QDialogButtonBox::Open); open == nullptr || !open->isEnabled()) {
+        ADD_FAILURE() << "the open dialog refuses " << hostPath.toStdString();
+        fileDialog->reject();
+        return;
+    }
     QTest::keyClick(name, Qt::Key_Return);
+    if (fileDialog->isVisible()) {
+        ADD_FAILURE() << "the open dialog stayed open on " << hostPath.toStdString();
+        fileDialog->reject();
+    }
 }
 
 }  // namespace window_testing

@@ -53,10 +53,14 @@ private:
     bool acted_ = false;
 };
 
+// The prompt shown in a message box, as shown.
+QString promptOf(QWidget* box);
+
 // Presses a standard button of the modal message box.
 void press(QWidget* box, QDialogButtonBox::StandardButton button);
 
-// Chooses a file in the modal open dialog (host path), or cancels it when the path is empty.
+// Chooses a file in the modal open dialog (host path) by typing it and pressing Enter, or cancels
+// it when the path is empty. A dialog that refuses the name fails the test and is cancelled.
 void choose(QWidget* dialog, const QString& hostPath);
 
 }  // namespace window_testing

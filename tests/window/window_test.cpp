@@ -512,6 +512,62 @@ TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
     }
 }
 
+// Guards against the dialog refusing a name that does not exist, which left an empty folder
+// impossible to pick.
+TEST_F(RealWindow, ATypedNameThatDoesNotExistIsChosenAsTyped) {
+    testing_support::TempDir dir;
+    dir.makeFolder("empty");
+    platform::OpenDialogRequest request;
+    request.initialFolder = dir.system("empty") + "\\";
+    request.filter = "*.*";
+    struct Typed {
+        const char* story;
+        QString typed;
+        std::string chosen;
+    };
+    const Typed cases[] = {
+        {"a name in the folder shown", "nuovo.txt", dir.system("empty/nuovo.txt")},
+        {"a full path", QString::fromStdString((dir / "empty" / "x").string()), dir.system("empty/x")},
+    };
+    for (const auto& c : cases) {
+        WhenModalOpens type([&](QWidget* dialog) { choose(dialog, c.typed); });
+        EXPECT_EQ(t().openFileDialog(request), c.chosen) << c.story;
+        EXPECT_TRUE(type.acted());
+    }
+
+    // Through the picker: the empty folder becomes the input folder.
+    t().setText(controls::txtPATH_RICERCA, dir.system("empty") + "\\");
+    WhenModalOpens type([&](QWidget* dialog) { choose(dialog, "qualsiasi"); });
+    click("Command7");
+    EXPECT_EQ(t().text(controls::txtPATH_RICERCA), dir.system("empty") + "\\");
+    EXPECT_TRUE(type.acted());
+}
+
+// Guards against a chosen "/tmp/X/a\b.txt" coming back as "\tmp\X\a\b.txt", which names
+// /tmp/X/a/b.txt.
+TEST_F(RealWindow, AChosenNameHoldingABackslashIsRefusedWithAMessage) {
+    testing_support::TempDir dir;
+    dir.write("a\\b.txt", "x");
+    platform::OpenDialogRequest request;
+    request.initialFolder = dir.system();
+    request.filter = "*.*";
+    QString told;
+    std::unique_ptr<WhenModalOpens> tell;
+    WhenModalOpens type([&](QWidget* dialog) {
+        // The message comes once the dialog has closed.
+        tell = std::make_unique<WhenModalOpens>([&told](QWidget* box) {
+            told = promptOf(box);
+            press(box, QDialogButtonBox::Ok);
+        });
+        choose(dialog, "a\\b.txt");
+    });
+    EXPECT_EQ(t().openFileDialog(request), "") << "nothing chosen";
+    ASSERT_TRUE(type.acted());
+    EXPECT_TRUE(tell->acted());
+    EXPECT_TRUE(told.contains("\\")) << shown(told);
+    EXPECT_TRUE(told.startsWith("Il nome scelto contiene il carattere")) << shown(told);
+}
+
 TEST_F(RealWindow, TheProgramFolderIsTheExecutablesInTheSystemsForm) {
     const auto folder = t().programFolder();
     EXPECT_EQ(folder, platform::qt::systemPath(QCoreApplication::applicationDirPath()));
