@@ -8,7 +8,14 @@
 
 namespace window_testing {
 
-enum class ChildMode { EndButton, EndButtonWhilePumping, CloseWhilePumping, CloseWindow, CloseDuringWork };
+enum class ChildMode {
+    EndButton,
+    EndButtonWhilePumping,
+    CloseWhilePumping,
+    CloseWindow,
+    CloseDuringWork,
+    OpenDialog,  // opens the dialog where the toolkit likes, reports it and types "nuovo.txt"
+};
 
 struct ChildModeName {
     ChildMode mode;
@@ -21,6 +28,7 @@ inline constexpr ChildModeName ChildModes[] = {
     {ChildMode::CloseWhilePumping, "--child=close-while-pumping"},
     {ChildMode::CloseWindow, "--child=close-window"},
     {ChildMode::CloseDuringWork, "--child=close-during-work"},
+    {ChildMode::OpenDialog, "--child=open-dialog"},
 };
 
 inline std::optional<ChildMode> childMode(std::string_view argument) {
@@ -33,5 +41,10 @@ inline std::optional<ChildMode> childMode(std::string_view argument) {
 // What a child prints on its way out.
 inline constexpr const char* EventLoopReturned = "event loop returned";
 inline constexpr const char* WorkFinished = "work finished";
+// What the open dialog child reports, one line each: the words, then the value.
+inline constexpr const char* DialogStartedIn = "started in: ";
+inline constexpr const char* DialogHistory = "history: ";
+inline constexpr const char* DialogSidebar = "sidebar: ";
+inline constexpr const char* DialogChose = "chose: ";
 
 }  // namespace window_testing

@@ -2,6 +2,7 @@
 // can also run as a child process that plays one way of ending the program, so a test can watch
 // the program end.
 
+#include <QFileDialog>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -38,9 +39,31 @@ void workThroughFiles(platform::Toolkit& t) {
     std::fflush(stdout);
 }
 
+// The open dialog as the program's first, with what it started from.
+int openDialog(platform::Toolkit& t) {
+    using namespace window_testing;
+    std::string report;
+    WhenModalOpens act([&report](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return;
+        QStringList sidebar;
+        for (const auto& url : dialog->sidebarUrls()) sidebar << url.toString();
+        report += DialogStartedIn + dialog->directory().absolutePath().toStdString() + "\n";
+        report += DialogHistory + dialog->history().join(QLatin1Char(';')).toStdString() + "\n";
+        report += DialogSidebar + sidebar.join(QLatin1Char(';')).toStdString() + "\n";
+        choose(dialog, QStringLiteral("nuovo.txt"));
+    });
+    platform::OpenDialogRequest request;
+    request.filter = "*.*";
+    report += DialogChose + t.openFileDialog(request) + "\n";
+    std::fputs(report.c_str(), stdout);
+    return 0;
+}
+
 int runChild(ChildMode mode, int& argc, char** argv) {
     platform::qt::QtApplication application(argc, argv);
     window_testing::setApplication(application);
+    if (mode == ChildMode::OpenDialog) return openDialog(application.toolkit());
     platform::FileSystem files;
     const auto window = app::Main(application.toolkit(), files);
     auto& t = application.toolkit();
@@ -61,6 +84,7 @@ int runChild(ChildMode mode, int& argc, char** argv) {
         });
         break;
     case ChildMode::CloseWindow: QTimer::singleShot(0, [main] { main->close(); }); break;
+    case ChildMode::OpenDialog: break;
     case ChildMode::CloseDuringWork:
         t.onClick(controls::Command2, [&t](int) { workThroughFiles(t); });
         QTimer::singleShot(0, [] { window_testing::click("Command2"); });

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QUrl>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -316,6 +318,57 @@ TEST(Ending, TheProgramEndsAtOnceWithNoQuestion) {
         EXPECT_EQ(output.find(EventLoopReturned) != std::string::npos, c.loopReturns) << output;
         EXPECT_EQ(output.find(WorkFinished) != std::string::npos, c.workFinishes) << output;
     }
+}
+
+// Every file below a folder with its bytes.
+std::map<std::string, std::string> filesBelow(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? testing_support::readFile(entry.path()) : "(folder)";
+    }
+    return files;
+}
+
+// The value a child reported after the given words, up to the end of its line.
+std::string reported(const std::string& output, const std::string& words) {
+    const auto at = output.find(words);
+    if (at == std::string::npos) return "(not reported)";
+    const auto from = at + words.size();
+    return output.substr(from, output.find('\n', from) - from);
+}
+
+// Guards against Qt's dialog keeping its history, last folder, sidebar and view in the user's
+// configuration (QtProject.conf) and starting from them at the next start.
+TEST(OpenDialog, ReadsAndWritesNothingInTheUsersConfiguration) {
+    testing_support::TempDir dir;
+    for (const char* folder : {"home", "work", "remembered", "cache"}) dir.makeFolder(folder);
+    const auto remembered = QUrl::fromLocalFile(QString::fromStdString((dir / "remembered").string())).toString();
+    const auto config = dir / "home" / ".config";
+    dir.write("home/.config/QtProject.conf", ("[FileDialog]\nhistory=" + remembered + "\nlastVisited=" + remembered +
+                                              "\nshortcuts=" + remembered +
+                                              "\nviewMode=Detail\nsidebarWidth=90\nqtVersion=6.4.2\n")
+                                                 .toStdString());
+    const auto before = filesBelow(config);
+
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString((dir / "home").string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString((dir / "cache").string()));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(QString::fromStdString((dir / "work").string()));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=open-dialog")});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const auto output = child.readAllStandardOutput().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    EXPECT_EQ(reported(output, DialogStartedIn), (dir / "work").string()) << "not the remembered folder";
+    for (const char* list : {DialogHistory, DialogSidebar}) {
+        EXPECT_EQ(reported(output, list).find("remembered"), std::string::npos) << list << reported(output, list);
+    }
+    EXPECT_EQ(reported(output, DialogChose), dir.system("work/nuovo.txt"));
+    EXPECT_EQ(filesBelow(config), before) << "nothing written";
 }
 
 struct BytesCase {
