@@ -3,7 +3,7 @@
 # root, otherwise by printing the one command to run.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev libgtest-dev fonts-liberation fonts-dejavu-core "$@")
+packages=(build-essential cmake qt6-base-dev qt6-translations-l10n libgtest-dev fonts-liberation fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

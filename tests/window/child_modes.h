@@ -15,6 +15,7 @@ enum class ChildMode {
     CloseWindow,
     CloseDuringWork,
     OpenDialog,  // opens the dialog where the toolkit likes, reports it and types "nuovo.txt"
+    Question,    // asks a Yes/No question and reports its buttons' words
 };
 
 struct ChildModeName {
@@ -29,6 +30,7 @@ inline constexpr ChildModeName ChildModes[] = {
     {ChildMode::CloseWindow, "--child=close-window"},
     {ChildMode::CloseDuringWork, "--child=close-during-work"},
     {ChildMode::OpenDialog, "--child=open-dialog"},
+    {ChildMode::Question, "--child=question"},
 };
 
 inline std::optional<ChildMode> childMode(std::string_view argument) {
@@ -46,5 +48,6 @@ inline constexpr const char* DialogStartedIn = "started in: ";
 inline constexpr const char* DialogHistory = "history: ";
 inline constexpr const char* DialogSidebar = "sidebar: ";
 inline constexpr const char* DialogChose = "chose: ";
+inline constexpr const char* QuestionButtons = "buttons: ";
 
 }  // namespace window_testing

@@ -2,6 +2,8 @@
 // can also run as a child process that plays one way of ending the program, so a test can watch
 // the program end.
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QTest>
 #include <QThread>
@@ -60,10 +62,28 @@ int openDialog(platform::Toolkit& t) {
     return 0;
 }
 
+// A question as a pass asks it, with the words its buttons show.
+int askQuestion(platform::Toolkit& t) {
+    using namespace window_testing;
+    std::string words;
+    WhenModalOpens act([&words](QWidget* box) {
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        if (buttons == nullptr) return;
+        for (const auto* button : buttons->buttons()) {
+            words += (words.empty() ? "" : ";") + button->text().remove(QLatin1Char('&')).toStdString();
+        }
+        press(box, QDialogButtonBox::No);
+    });
+    t.messageBox("Confermi la nuova stringa x", platform::Buttons::YesNo);
+    std::printf("%s%s\n", QuestionButtons, words.c_str());
+    return 0;
+}
+
 int runChild(ChildMode mode, int& argc, char** argv) {
     platform::qt::QtApplication application(argc, argv);
     window_testing::setApplication(application);
     if (mode == ChildMode::OpenDialog) return openDialog(application.toolkit());
+    if (mode == ChildMode::Question) return askQuestion(application.toolkit());
     platform::FileSystem files;
     const auto window = app::Main(application.toolkit(), files);
     auto& t = application.toolkit();
@@ -84,7 +104,8 @@ int runChild(ChildMode mode, int& argc, char** argv) {
         });
         break;
     case ChildMode::CloseWindow: QTimer::singleShot(0, [main] { main->close(); }); break;
-    case ChildMode::OpenDialog: break;
+    case ChildMode::OpenDialog:
+    case ChildMode::Question: break;
     case ChildMode::CloseDuringWork:
         t.onClick(controls::Command2, [&t](int) { workThroughFiles(t); });
         QTimer::singleShot(0, [] { window_testing::click("Command2"); });

@@ -371,6 +371,27 @@ TEST(OpenDialog, ReadsAndWritesNothingInTheUsersConfiguration) {
     EXPECT_EQ(filesBelow(config), before) << "nothing written";
 }
 
+// Guards against "Yes" and "No" under prompts that say "(S/N)": Qt's own words in the user's
+// language.
+TEST(MessageBoxButtons, SpeakTheUsersLanguage) {
+    struct Case {
+        const char* locale;
+        const char* buttons;  // in the order the box shows them
+    };
+    for (const auto& c : {Case{"it_IT.UTF-8", "S\xc3\xac;No"}, Case{"de_DE.UTF-8", "Ja;Nein"}, Case{"C", "Yes;No"}}) {
+        SCOPED_TRACE(c.locale);
+        QProcess child;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        for (const char* unset : {"LANGUAGE", "LC_MESSAGES"}) environment.remove(unset);
+        environment.insert("LC_ALL", c.locale);
+        environment.insert("LANG", c.locale);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=question")});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        EXPECT_EQ(reported(child.readAllStandardOutput().toStdString(), QuestionButtons), c.buttons);
+    }
+}
+
 struct BytesCase {
     const char* name;
     std::string bytes;
