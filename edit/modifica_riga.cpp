@@ -132,9 +132,15 @@ private:
 bool searchOnly(const platform::Toolkit& toolkit) { return platform::trim(toolkit.text(controls::Text2)).empty(); }
 bool withConfirmation(const platform::Toolkit& toolkit) { return toolkit.value(controls::Check1) == 1; }
 
-bool asksConsent(platform::Toolkit& toolkit, const std::string& prompt, const std::string& fullPath) {
-    return toolkit.messageBox(prompt, platform::Buttons::YesNo, "File: " + fullPath) == platform::Answer::Yes;
+// The prompt names the line with the text found or put in, which the box keeps in view.
+bool asksConsent(platform::Toolkit& toolkit, const std::string& prompt, platform::PromptStretch text,
+                 const std::string& fullPath) {
+    return toolkit.messageBoxAround(prompt, text, platform::Buttons::YesNo, "File: " + fullPath) ==
+           platform::Answer::Yes;
 }
+
+constexpr std::string_view FoundPrompt = "Trovata stringa ";
+constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
 
 }  // namespace
 
@@ -148,7 +154,8 @@ LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, c
         if (!found) break;
         if (searchOnly(toolkit)) {
             if (withConfirmation(toolkit) &&
-                asksConsent(toolkit, "Trovata stringa " + line + "\r\n" + "Annullo messaggi (S/N) ?", fullPath)) {
+                asksConsent(toolkit, std::string(FoundPrompt) + line + "\r\n" + "Annullo messaggi (S/N) ?",
+                            {FoundPrompt.size() + found->start, found->length}, fullPath)) {
                 toolkit.setValue(controls::Check1, 0);
             }
             return {line, Stato_Riga::Trovata};
@@ -156,7 +163,8 @@ LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, c
         state = Stato_Riga::Sostituita;
         const auto replacement = toolkit.text(controls::Text2);
         if (withConfirmation(toolkit) &&
-            !asksConsent(toolkit, "Confermi la nuova stringa " + current.proposal(*found, replacement), fullPath)) {
+            !asksConsent(toolkit, std::string(ProposalPrompt) + current.proposal(*found, replacement),
+                         {ProposalPrompt.size() + found->start, replacement.size()}, fullPath)) {
             state = Stato_Riga::Annullata;
             break;
         }

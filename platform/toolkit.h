@@ -5,6 +5,7 @@
 // Texts are byte strings in the system's code page; a toolkit hands back exactly the bytes the
 // core wrote into a control.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ namespace platform {
 enum class Answer { Ok = 1, Yes = 6, No = 7 };
 
 enum class Buttons { Ok, YesNo };
+
+// A stretch of a prompt, in bytes: where it begins and how many bytes it takes.
+struct PromptStretch {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
 
 // A control of the window by its name, as the window's table gives it. It never converts from a
 // text by itself: the core names controls only through the constants of common/controls.h, which
@@ -180,6 +187,14 @@ public:
     // Modal message box; without a title it shows the application's name.
     virtual Answer messageBox(const std::string& prompt, Buttons buttons,
                               const std::optional<std::string>& title = std::nullopt) = 0;
+    // The same box for a prompt that holds a stretch the user must see however long the prompt
+    // is (the new text in a long line): it opens with that stretch in view, marked, and where
+    // only part of the prompt can be shown the part kept holds the stretch and its surroundings.
+    // By default the plain box, for a toolkit that always shows the whole prompt.
+    virtual Answer messageBoxAround(const std::string& prompt, PromptStretch /*shown*/, Buttons buttons,
+                                    const std::optional<std::string>& title = std::nullopt) {
+        return messageBox(prompt, buttons, title);
+    }
     virtual void beep() = 0;
     virtual void setBusyPointer(bool busy) = 0;
     virtual void pumpEvents() = 0;

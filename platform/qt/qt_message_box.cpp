@@ -9,7 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_text.h"
 
@@ -26,8 +31,34 @@ constexpr qsizetype LongestLabelPrompt = 400;
 constexpr qsizetype LongestLabelLine = 90;
 constexpr int MostLabelLines = 12;
 
+// Around a stretch that must be seen: the start of the prompt (what it asks), the text on each
+// side of the stretch, each end of a longer stretch, and the end of the prompt (a question there).
+// A gap shorter than a note of it is not cut.
+constexpr qsizetype StartKept = 300;
+constexpr qsizetype AroundKept = 2'000;
+constexpr qsizetype StretchEndKept = 3'000;
+constexpr qsizetype EndKept = 300;
+constexpr qsizetype ShortestCut = 100;
+
 QString omitted(qsizetype characters) {
-    return QStringLiteral(" \u2026 [%1 more characters not shown]").arg(characters);
+    return QStringLiteral(" \u2026 [altri %1 caratteri non mostrati]").arg(characters);
+}
+
+QString omittedBetween(qsizetype characters) {
+    return QStringLiteral(" \u2026 [%1 caratteri non mostrati] \u2026 ").arg(characters);
+}
+
+// A position moved off the second half of a surrogate pair.
+qsizetype onCharacter(const QString& text, qsizetype at) {
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate()) --at;
+    return at;
+}
+
+QString withLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 // Cuts at a character boundary at or before length.
@@ -42,12 +73,7 @@ QString shortened(const QString& line) {
     return kept + omitted(line.size() - kept.size());
 }
 
-QStringList linesOf(const QString& text) {
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return normal.split(QLatin1Char('\n'));
-}
+QStringList linesOf(const QString& text) { return withLineFeeds(text).split(QLatin1Char('\n')); }
 
 bool fitsInLabel(const QString& shown) {
     if (shown.size() > LongestLabelPrompt) return false;
@@ -59,7 +85,26 @@ bool fitsInLabel(const QString& shown) {
     return true;
 }
 
-QWidget* promptWidget(const QString& shown, QWidget* parent) {
+// Marks the stretch and, once the box shows, scrolls it to the middle of the area.
+void markStretch(QPlainTextEdit* area, qsizetype start, qsizetype length) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(area->document());
+    mark.cursor.setPosition(static_cast<int>(start));
+    mark.cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    mark.format.setBackground(QColor(255, 255, 0));
+    mark.format.setForeground(QColor(0, 0, 0));
+    area->setExtraSelections({mark});
+    auto at = QTextCursor(area->document());
+    at.setPosition(static_cast<int>(start + length));
+    area->setTextCursor(at);
+    at.setPosition(static_cast<int>(start));
+    area->setTextCursor(at);
+    QTimer::singleShot(0, area, [area] { area->centerCursor(); });
+}
+
+QWidget* promptWidget(const MarkedPrompt& prompt, QWidget* parent) {
+    const auto& shown = prompt.text;
+    // A prompt that fits in a label is seen whole.
     if (fitsInLabel(shown)) {
         auto* label = new QLabel(shown, parent);
         label->setTextFormat(Qt::PlainText);
@@ -74,6 +119,7 @@ QWidget* promptWidget(const QString& shown, QWidget* parent) {
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setPlainText(shown);
     area->setMinimumSize(520, 220);
+    if (prompt.markStart >= 0) markStretch(area, prompt.markStart, prompt.markLength);
     return area;
 }
 
@@ -104,7 +150,51 @@ QString promptForDisplay(std::string_view prompt) {
     return shown.join(QLatin1Char('\n'));
 }
 
-Answer runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons) {
+MarkedPrompt promptAround(std::string_view prompt, PromptStretch stretch) {
+    const auto start = std::min(stretch.start, prompt.size());
+    const auto end = start + std::min(stretch.length, prompt.size() - start);
+    const auto before = withLineFeeds(toShown(prompt.substr(0, start)));
+    const auto marked = withLineFeeds(toShown(prompt.substr(start, end - start)));
+    const auto text = before + marked + withLineFeeds(toShown(prompt.substr(end)));
+    const auto markStart = before.size();
+    const auto markEnd = markStart + marked.size();
+    if (text.size() <= LongestLineShown) return {text, markStart, marked.size()};
+
+    const auto stretchEnds = std::min(marked.size(), StretchEndKept);
+    std::vector<std::pair<qsizetype, qsizetype>> kept = {
+        {0, StartKept},
+        {markStart - AroundKept, markStart + stretchEnds},
+        {markEnd - stretchEnds, markEnd + AroundKept},
+        {text.size() - EndKept, text.size()},
+    };
+    for (auto& [from, to] : kept) {
+        from = onCharacter(text, from);
+        to = onCharacter(text, to);
+    }
+    std::sort(kept.begin(), kept.end());
+    MarkedPrompt shown{{}, -1, 0};
+    qsizetype keptTo = 0;
+    qsizetype shownMarkEnd = -1;
+    for (auto [from, to] : kept) {
+        if (to <= keptTo) continue;
+        from = std::max(from, keptTo);
+        if (from - keptTo < ShortestCut) {
+            from = keptTo;
+        } else {
+            shown.text += omittedBetween(from - keptTo);
+        }
+        const auto at = shown.text.size() - from;  // where a position of text stands in what is shown
+        shown.text += text.mid(from, to - from);
+        if (shown.markStart < 0 && from <= markStart && markStart <= to) shown.markStart = at + markStart;
+        if (shownMarkEnd < 0 && from <= markEnd && markEnd <= to) shownMarkEnd = at + markEnd;
+        keptTo = to;
+    }
+    shown.markLength = shownMarkEnd - shown.markStart;
+    return shown;
+}
+
+Answer runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons,
+                     std::optional<PromptStretch> stretch) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("messageBox"));
     dialog.setWindowTitle(title);
@@ -118,9 +208,9 @@ Answer runMessageBox(QWidget* parent, const QString& title, std::string_view pro
         icon->setAlignment(Qt::AlignTop);
         body->addWidget(icon);
     }
-    const auto shown = promptForDisplay(prompt);
+    const auto shown = stretch ? promptAround(prompt, *stretch) : MarkedPrompt{promptForDisplay(prompt), -1, 0};
     auto* text = promptWidget(shown, &dialog);
-    text->setAccessibleName(shown.left(200));
+    text->setAccessibleName(shown.text.left(200));
     body->addWidget(text, 1);
 
     auto* box = new QDialogButtonBox(&dialog);

@@ -578,9 +578,19 @@ void QtToolkit::listSetHorizontalExtent(Control name, int pixels) {
 }
 
 Answer QtToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+    return ask(prompt, std::nullopt, buttons, title);
+}
+
+Answer QtToolkit::messageBoxAround(const std::string& prompt, PromptStretch shown, Buttons buttons,
+                                   const std::optional<std::string>& title) {
+    return ask(prompt, shown, buttons, title);
+}
+
+Answer QtToolkit::ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
+                      const std::optional<std::string>& title) {
     if (working_) dropHeldInput();
     ArrowWhileAsking arrow(busy_);
-    return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons);
+    return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons, shown);
 }
 
 void QtToolkit::beep() { QApplication::beep(); }

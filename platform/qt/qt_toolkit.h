@@ -59,6 +59,8 @@ public:
 
     Answer messageBox(const std::string& prompt, Buttons buttons,
                       const std::optional<std::string>& title = std::nullopt) override;
+    Answer messageBoxAround(const std::string& prompt, PromptStretch shown, Buttons buttons,
+                            const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
@@ -98,6 +100,8 @@ private:
     void nameTextBoxesAfterCaptions();
     void setFocusOrder(const std::vector<std::string>& order);
     void click(const std::string& control);
+    Answer ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
+               const std::optional<std::string>& title);
     bool mayClose();
     void endWork();
     void dropHeldInput();

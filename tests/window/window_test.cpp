@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +34,7 @@
 #include "app/module1.h"
 #include "app/window_layout.h"
 #include "common/controls.h"
+#include "edit/modifica_riga.h"
 #include "platform/files.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
@@ -539,6 +541,90 @@ TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
     EXPECT_TRUE(text.startsWith("Confermi la nuova stringa aaaa"));
     EXPECT_TRUE(text.endsWith("\nAnnullo messaggi (S/N) ?")) << "the question stays readable";
     EXPECT_LT(text.size(), 200'000);
+}
+
+struct LongLineCase {
+    const char* name;
+    std::size_t before;        // characters of the line before the match
+    std::size_t after;         // and after it
+    std::string replacement;   // blank: search only
+    std::string marked;        // the text the box marks
+    bool cut;                  // the box shows only part of the prompt
+    common::Stato_Riga outcome;  // after the answer No
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.name; }
+
+class LongLineInABox : public RealWindow, public testing::WithParamInterface<LongLineCase> {};
+
+// Guards against a box that showed the first 10,000 characters of a 1 MB line while the change
+// stood at character 500,000, so the user confirmed blind.
+TEST_P(LongLineInABox, OpensOnTheTextFoundOrPutInMarked) {
+    const auto& c = GetParam();
+    const auto line = std::string(c.before, 'a') + "VeCchio" + std::string(c.after, 'b');
+    t().setText(controls::Text1, "vecchio");
+    t().setText(controls::Text2, c.replacement);
+    t().setValue(controls::Check1, 1);
+    QString text;
+    QString marked;
+    bool markInView = false;
+    WhenModalOpens look([&](QWidget* box) {
+        QApplication::processEvents();
+        if (auto* area = box->findChild<QPlainTextEdit*>("prompt")) {
+            text = area->toPlainText();
+            if (const auto marks = area->extraSelections(); marks.size() == 1) {
+                marked = marks.front().cursor.selectedText();
+                auto first = marks.front().cursor;
+                first.setPosition(first.selectionStart());
+                markInView = area->viewport()->rect().contains(area->cursorRect(first));
+            }
+        }
+        press(box, QDialogButtonBox::No);
+    });
+    EXPECT_EQ(edit::Modifica_Riga(t(), line, "\\data\\big.txt").state, c.outcome);
+    ASSERT_TRUE(look.acted());
+    EXPECT_EQ(shown(marked), c.marked);
+    EXPECT_TRUE(markInView) << "the box opens scrolled to it";
+    const auto around = QString(100, 'a') + QString::fromStdString(c.marked) + QString(100, 'b');
+    EXPECT_TRUE(text.contains(around)) << "with what surrounds it";
+    EXPECT_TRUE(text.startsWith(c.replacement.empty() ? "Trovata stringa aaa" : "Confermi la nuova stringa aaa"));
+    if (c.replacement.empty()) {
+        EXPECT_TRUE(text.endsWith("\nAnnullo messaggi (S/N) ?")) << "the question stays";
+    }
+    EXPECT_EQ(text.contains(" caratteri non mostrati] "), c.cut) << "what was left out is told";
+    EXPECT_LT(text.size(), 20'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LongLineInABox,
+    testing::Values(
+        LongLineCase{"ReplacedInAMegabyte", 500'000, 500'000, "NUOVO", "NUOVO", true, common::Stato_Riga::Annullata},
+        LongLineCase{"FoundInAMegabyte", 500'000, 500'000, "", "VeCchio", true, common::Stato_Riga::Trovata},
+        LongLineCase{"ReplacedBeyondTheFirstView", 7'000, 500, "NUOVO", "NUOVO", false, common::Stato_Riga::Annullata},
+        LongLineCase{"ReplacedNearTheEnd", 800'000, 150, "NUOVO", "NUOVO", true, common::Stato_Riga::Annullata}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
+// What the cuts leave out and what they keep add up to the prompt, around a stretch anywhere.
+TEST(PromptAround, EveryCharacterIsShownOrCountedAsLeftOut) {
+    const std::string prompt = "Confermi la nuova stringa " + std::string(600'000, 'a') + std::string(9'000, 'N') +
+                               std::string(400'000, 'b');
+    const QRegularExpression note(QStringLiteral(" \u2026 \\[(\\d+) caratteri non mostrati\\] \u2026 "));
+    for (const std::size_t start : {std::size_t{0}, std::size_t{26}, std::size_t{600'026}, prompt.size() - 3}) {
+        SCOPED_TRACE(start);
+        const platform::PromptStretch stretch{start, std::min<std::size_t>(9'000, prompt.size() - start)};
+        const auto shown = platform::qt::promptAround(prompt, stretch);
+        qsizetype counted = 0;
+        for (const auto& m : note.globalMatch(shown.text)) counted += m.captured(1).toLongLong();
+        auto kept = shown.text;
+        kept.remove(note);
+        EXPECT_EQ(kept.size() + counted, static_cast<qsizetype>(prompt.size()));
+        EXPECT_TRUE(shown.text.startsWith("Confermi la nuova stringa "));
+        EXPECT_LT(shown.text.size(), 20'000);
+        const auto markedText = shown.text.mid(shown.markStart, shown.markLength);
+        const auto ends = std::min<std::size_t>(10, stretch.length);
+        EXPECT_TRUE(markedText.startsWith(QString::fromStdString(prompt.substr(start, ends))));
+        EXPECT_TRUE(markedText.endsWith(QString::fromStdString(prompt.substr(start + stretch.length - ends, ends))));
+    }
 }
 
 TEST(PromptForDisplay, BreaksLinesAtCrLfAndLoneCr) {
