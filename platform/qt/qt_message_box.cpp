@@ -95,10 +95,9 @@ void markStretch(QPlainTextEdit* area, qsizetype start, qsizetype length) {
     mark.format.setForeground(QColor(0, 0, 0));
     area->setExtraSelections({mark});
     auto at = QTextCursor(area->document());
-    at.setPosition(static_cast<int>(start + length));
-    area->setTextCursor(at);
     at.setPosition(static_cast<int>(start));
     area->setTextCursor(at);
+    // Only a shown area knows its height.
     QTimer::singleShot(0, area, [area] { area->centerCursor(); });
 }
 
