@@ -1,10 +1,14 @@
 #include "app/module1.h"
 
+#include "edit/file_in_progress.h"
+
 namespace app {
 
 std::unique_ptr<FrmAlbum> Main(platform::Toolkit& toolkit, platform::FileSystem& files) {
     auto window = std::make_unique<FrmAlbum>(toolkit, files);
     window->Show();
+    // Shown over the window: a file that a killed pass left unfinished is put back first.
+    edit::recoverAtStart(toolkit, files);
     return window;
 }
 

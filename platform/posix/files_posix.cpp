@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/files_common.h"
 #include "platform/files_host.h"
+#include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive
 // prefix is dropped, "\" and "/" separate folders, and a name that does not exist as written is
@@ -86,9 +87,21 @@ std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name
     return matches == 1 ? found : std::string();
 }
 
-// A host path whose entries do not all exist as written, resolved one folder at a time: an entry
-// that exists as written is kept, otherwise the one entry whose name differs only in case is
-// taken; where there is none or more than one, the rest of the path stays as written.
+std::string parentOf(const std::string& path) {
+    auto end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const auto cut = path.rfind('/', end - 1);
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 std::string resolveNoCase(const std::string& path) {
     const auto parts = splitHostPath(path);
     std::string resolved = path.starts_with('/') ? "/" : "";
@@ -109,44 +122,6 @@ std::string resolveNoCase(const std::string& path) {
     return resolved.empty() ? path : resolved;
 }
 
-// Runs op (a system call on a host path: -1 with errno on failure) on the host form of
-// systemPath and, when that finds no such entry, once more on its case-blind resolution.
-// used receives the host path of the last try.
-template <class Op>
-int onHostPath(std::string_view systemPath, std::string& used, Op op) {
-    used = hostPath(systemPath);
-    const int first = op(used.c_str());
-    if (first >= 0 || (errno != ENOENT && errno != ENOTDIR)) return first;
-    const int firstErrno = errno;
-    auto resolved = resolveNoCase(used);
-    if (resolved == used) {
-        errno = firstErrno;
-        return first;
-    }
-    used = std::move(resolved);
-    return op(used.c_str());
-}
-
-std::string parentOf(const std::string& path) {
-    auto end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    const auto cut = path.rfind('/', end - 1);
-    if (cut == std::string::npos) return ".";
-    return cut == 0 ? "/" : path.substr(0, cut);
-}
-
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The numbers the desktop the system comes from gives: a missing entry is 53 when its folder
-// exists and 76 when the folder itself is missing (or a part of the path is no folder); a file or
-// folder that may not be read or written (its permissions, an immutable file, a read-only volume)
-// is 75; a file another program holds (busy, leased, locked) is 70; a full volume, a quota or the
-// size limit is 61; EIO is 57; too many open files is 67. The host's reason goes along only where
-// it tells more than the number: a quota or a size limit rather than a full volume, and whatever
-// else falls under 75.
 FileError errorFor(int errnoValue, const std::string& path) {
     const char* reason = std::strerror(errnoValue);
     switch (errnoValue) {
@@ -168,7 +143,7 @@ FileError errorFor(int errnoValue, const std::string& path) {
     }
 }
 
-int descriptor(FileHandle file) { return static_cast<int>(file); }
+namespace {
 
 // Symbolic links are system entries: the scan neither lists nor enters them, so a link that
 // leads back up the tree cannot send it round a loop.

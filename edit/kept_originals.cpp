@@ -1,0 +1,63 @@
+#include "edit/kept_originals.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_keeping.h"
+
+namespace edit {
+
+namespace {
+
+// "mm-dd-yyyy" and "hh:mm:ss" as "yyyy-mm-dd_hh-mm-ss", so names sort as the passes came.
+std::string sortableStamp(const std::string& date, const std::string& time) {
+    std::string stamp = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + "_" + time;
+    std::replace(stamp.begin() + 11, stamp.end(), ':', '-');
+    return stamp;
+}
+
+bool isKeptFolder(const std::string& name) {
+    return name.starts_with(KeptFolderPrefix) && name.size() >= std::char_traits<char>::length(KeptFolderPrefix) + 19;
+}
+
+// Removes the kept folders but the newest keep ones.
+void removeOlderPasses(const std::string& programFolder, std::size_t keep) {
+    std::vector<std::string> passes;
+    for (auto& name : platform::subfolderNames(programFolder)) {
+        if (isKeptFolder(name)) passes.push_back(std::move(name));
+    }
+    if (passes.size() <= keep) return;
+    std::sort(passes.begin(), passes.end());
+    for (std::size_t i = 0; i + keep < passes.size(); ++i) platform::removeTree(programFolder + "\\" + passes[i]);
+}
+
+}  // namespace
+
+KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder)
+    : programFolder_(std::move(programFolder)),
+      name_(KeptFolderPrefix + sortableStamp(files.currentDate(), files.currentTime())) {}
+
+platform::FileError KeptOriginals::makeFolder() {
+    removeOlderPasses(programFolder_, KeptPasses - 1);
+    // Two passes within one second get two folders.
+    auto folder = programFolder_ + "\\" + name_;
+    for (int again = 2; platform::existsAsWritten(folder); ++again) {
+        folder = programFolder_ + "\\" + name_ + "-" + std::to_string(again);
+    }
+    if (auto failure = platform::makeFolders(folder + "\\files"); failure.failed()) return failure;
+    folder_ = std::move(folder);
+    return {};
+}
+
+platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+    if (folder_.empty()) {
+        if (auto failure = makeFolder(); failure.failed()) return failure;
+    }
+    const auto kept = platform::pathBelow(folder_ + "\\files", listed);
+    if (platform::existsAsWritten(kept)) return {};
+    if (auto failure = platform::linkOrCopy(backup, kept); failure.failed()) return failure;
+    const auto line = platform::hostShownPath(listed) + "\t" + platform::hostShownPath(kept) + "\r\n";
+    return platform::appendToFile(folder_ + "\\index.txt", line);
+}
+
+}  // namespace edit

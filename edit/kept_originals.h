@@ -1,0 +1,38 @@
+#pragma once
+
+// The originals of the files a replace pass changed, kept for that pass in a folder of the
+// program folder named after the pass's start, "originals-2026-12-22_08-35-12": each original
+// under its full path below the folder's "files", and an index "index.txt" with one line per
+// file, its path and its kept copy separated by a TAB (as the host shows paths). Copying "files"
+// back onto the root undoes the whole pass. The folders of the five most recent passes stay;
+// older ones are removed when a pass makes its own, so a pass that changes nothing (a
+// search-only pass among them) neither makes a folder nor removes one.
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace edit {
+
+inline constexpr int KeptPasses = 5;
+inline constexpr const char* KeptFolderPrefix = "originals-";
+
+class KeptOriginals {
+public:
+    // Reads the clock: the folder is named after this moment.
+    KeptOriginals(const platform::FileSystem& files, std::string programFolder);
+
+    // Keeps backup, which holds the original of listed, as the pass's copy of it: a second name
+    // of the backup where the file system allows, otherwise a copy. A file this pass kept already
+    // keeps its first original. A failure means the original is not kept.
+    platform::FileError keep(const std::string& listed, const std::string& backup);
+
+private:
+    platform::FileError makeFolder();
+
+    std::string programFolder_;
+    std::string name_;    // the folder's name, from the clock
+    std::string folder_;  // empty until the first file is kept
+};
+
+}  // namespace edit

@@ -1,0 +1,148 @@
+#include "platform/file_keeping.h"
+
+#include <memory>
+
+#include "platform/files_common.h"
+#include "platform/keeping_host.h"
+
+// The half of the keeping operations that every host shares, over the host hooks.
+
+namespace platform {
+
+namespace fc = files_common;
+
+namespace {
+
+constexpr std::size_t CopyBufferSize = 256 * 1024;
+
+FileError refused(std::string_view reason) { return fc::makeError(ErrPathFileAccess, reason); }
+
+FileError copyAll(host::FileHandle input, host::FileHandle output) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    for (;;) {
+        std::size_t got = 0;
+        auto failure = host::readSome(input, buffer.get(), CopyBufferSize, got);
+        if (failure.failed() || got == 0) return failure;
+        if (failure = fc::writeAll(output, buffer.get(), got); failure.failed()) return failure;
+    }
+}
+
+bool isTargetOf(host::FileHandle source, const std::string& target) {
+    const auto identity = host::identityOf(source);
+    const auto info = host::lookUp(target, host::Links::NotFollowed);
+    return identity && info && info->identity == *identity;
+}
+
+FileError copyOpened(host::FileHandle input, const std::string& target) {
+    if (isTargetOf(input, target)) return refused("Same file");
+    const auto output = host::createNew(target, input);
+    if (output.error.failed()) return output.error;
+    auto failure = copyAll(input, output.file);
+    const auto closed = host::close(output.file);
+    if (!failure.failed()) failure = closed;
+    if (failure.failed()) host::removeEntry(target);
+    return failure;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+}  // namespace
+
+FileError copyToNewFile(const std::string& source, const std::string& target) {
+    const auto input = host::openForReading(source);
+    if (input.error.failed()) return input.error;
+    const auto failure = copyOpened(input.file, target);
+    host::close(input.file);
+    return failure;
+}
+
+FileError linkOrCopy(const std::string& source, const std::string& target) {
+    if (const auto folder = folderOf(target); !folder.empty()) {
+        if (auto failure = host::makeFolders(folder); failure.failed()) return failure;
+    }
+    if (host::lookUp(target, host::Links::NotFollowed)) return refused("File exists");
+    bool unsupported = false;
+    auto failure = host::makeLink(source, target, unsupported);
+    return unsupported ? copyToNewFile(source, target) : failure;
+}
+
+FileError appendToFile(const std::string& path, std::string_view bytes) {
+    const auto output = host::openForAppending(path);
+    if (output.error.failed()) return output.error;
+    const auto failure = fc::writeAll(output.file, bytes.data(), bytes.size());
+    const auto closed = host::close(output.file);
+    return failure.failed() ? failure : closed;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    const auto input = host::openForReading(path);
+    if (input.error.failed()) return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    std::size_t got = 0;
+    FileError failure;
+    while (!(failure = host::readSome(input.file, buffer, sizeof buffer, got)).failed() && got > 0) {
+        content.append(buffer, got);
+    }
+    host::close(input.file);
+    if (failure.failed()) return std::nullopt;
+    return content;
+}
+
+FileError removeFile(const std::string& path) { return host::removeEntry(path); }
+FileError removeTree(const std::string& folder) { return host::removeTree(folder); }
+FileError makeFolders(const std::string& folder) { return host::makeFolders(folder); }
+
+std::vector<std::string> subfolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    auto* open = host::openFolder(folder);
+    if (open == nullptr) return names;
+    for (auto name = host::nextName(open); !name.empty(); name = host::nextName(open)) {
+        if (!fc::isDotOrDotDot(name) && host::lastKind(open) == host::EntryKind::Folder) names.emplace_back(name);
+    }
+    host::closeFolder(open);
+    return names;
+}
+
+bool existsAsWritten(const std::string& path) { return host::existsAsWritten(path); }
+
+std::string pathBelow(const std::string& folder, const std::string& path) {
+    auto full = systemPath(host::absolutePath(path));
+    // "C:\x" lies below as "\C\x".
+    if (fc::hasDrivePrefix(full)) full = "\\" + full.substr(0, 1) + full.substr(2);
+    if (!full.starts_with('\\')) full.insert(0, "\\");
+    return folder + full;
+}
+
+std::string hostShownPath(const std::string& path) { return host::absolutePath(path); }
+
+RecordFile::~RecordFile() { remove(); }
+
+FileError RecordFile::open(const std::string& path) {
+    remove();
+    const auto opened = host::createNew(path, host::NoFile);
+    if (opened.error.failed()) return opened.error;
+    handle_ = static_cast<long long>(opened.file);
+    path_ = path;
+    return {};
+}
+
+FileError RecordFile::replace(std::string_view bytes) {
+    if (!isOpen()) return refused("File not open");
+    const auto file = host::FileHandle(handle_);
+    if (auto failure = host::writeAt(file, 0, bytes.data(), bytes.size()); failure.failed()) return failure;
+    return host::cutToLength(file, bytes.size());
+}
+
+void RecordFile::remove() {
+    if (!isOpen()) return;
+    host::close(host::FileHandle(handle_));
+    host::removeEntry(path_);
+    handle_ = -1;
+    path_.clear();
+}
+
+}  // namespace platform

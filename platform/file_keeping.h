@@ -1,0 +1,81 @@
+#pragma once
+
+// File operations that keep copies of the user's files safe: backups made as new files with no
+// more access than their originals, second names (hard links) for kept originals, a small record
+// rewritten in place, and the folders that hold them. Paths in the system's form, resolved as
+// every operation of the file layer resolves them; failures come back as values.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform {
+
+// Copies source into a new file at target. Whatever stands at target's name (an older backup, a
+// symbolic link, another file) is removed first and never written through; a folder there is
+// refused with 75, and so is a target that is the source itself. The new file gets the source's
+// permission bits at most. On failure the new file is removed again, so a failed copy leaves no
+// half file behind.
+FileError copyToNewFile(const std::string& source, const std::string& target);
+
+// Gives the file at source a second name at target (a hard link) where the file system allows it,
+// otherwise copies it there as copyToNewFile does; makes the folders leading to target. A target
+// that already exists is refused with 75.
+FileError linkOrCopy(const std::string& source, const std::string& target);
+
+// Appends bytes at the end of the file, which is made when missing; never through a symbolic link.
+FileError appendToFile(const std::string& path, std::string_view bytes);
+
+// The whole content of a file; empty when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Removes a file; one that is missing is no failure.
+FileError removeFile(const std::string& path);
+// Removes a folder with everything in it; symbolic links inside are removed, never followed.
+FileError removeTree(const std::string& folder);
+// Makes the folder and the missing folders leading to it.
+FileError makeFolders(const std::string& folder);
+// The names of the folders directly inside folder (not "." or ".."), in no particular order;
+// empty when it cannot be read.
+std::vector<std::string> subfolderNames(const std::string& folder);
+
+// Whether path names an existing entry exactly as written, letter case included, without the
+// case-blind resolution the other operations make.
+bool existsAsWritten(const std::string& path);
+
+// Where a copy of the file at path is kept below folder: folder, "\", then the full path of the
+// file path names, resolved, made absolute and without its leading separator (on a host with
+// drives, the drive letter as a folder of its own). The copies of a whole tree of files then lie
+// below folder as they lie below the root.
+std::string pathBelow(const std::string& folder, const std::string& path);
+
+// The absolute path of the file path names, in the form its host shows it to its user (on POSIX
+// "/home/ada/note.txt"), for texts meant to be read outside the program.
+std::string hostShownPath(const std::string& path);
+
+// A small file rewritten in place: its content is replaced by one write and one cut, with no
+// file made or removed on the way. Opened anew (whatever stood at its name removed first).
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    FileError open(const std::string& path);
+    bool isOpen() const { return handle_ >= 0; }
+    // The content becomes bytes; it reaches the system before this returns (a killed program
+    // loses none of it), with no wait for the disk.
+    FileError replace(std::string_view bytes);
+    // Closes the file and removes it.
+    void remove();
+
+private:
+    long long handle_ = -1;
+    std::string path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+// The host hooks behind file_keeping.h, beside those of files_host.h and with the same rules:
+// system paths in, resolved without regard to letter case where a name does not exist as
+// written, failures as FileError. Only the file layer includes this header.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files_host.h"
+
+namespace platform::host {
+
+// Opens a new regular file for writing. A file or a symbolic link standing at the name is removed
+// first, never followed; a folder there is refused with 75. The new file gets at most the
+// permissions of the open file like, or only its owner's access when like is NoFile.
+Opened createNew(std::string_view systemPath, FileHandle like);
+
+// Opens a regular file for writing at its end, made when missing; never through a symbolic link.
+Opened openForAppending(std::string_view systemPath);
+
+// Writes all size bytes at offset, whatever was read or written before.
+FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size);
+
+// Removes a file or a symbolic link; one that is missing is no failure, a folder is refused.
+FileError removeEntry(std::string_view systemPath);
+
+// Gives the file source a second name target. unsupported tells that the file system (or the
+// pair of them) allows no such name; the failure is then not the caller's to report.
+FileError makeLink(std::string_view source, std::string_view target, bool& unsupported);
+
+FileError makeFolders(std::string_view systemFolder);
+// Removes a folder with everything below it; links inside are removed, never followed.
+FileError removeTree(std::string_view systemFolder);
+
+// Whether the path names an entry exactly as written, with no case-blind resolution.
+bool existsAsWritten(std::string_view systemPath);
+
+// The absolute host path of the entry the path names (resolved), or of the path as written.
+std::string absolutePath(std::string_view systemPath);
+
+}  // namespace platform::host

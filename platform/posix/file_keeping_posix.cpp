@@ -1,0 +1,125 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files_common.h"
+#include "platform/keeping_host.h"
+#include "platform/posix/posix_host.h"
+
+// The POSIX hooks of the keeping operations.
+
+namespace platform::host {
+
+namespace fc = files_common;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int NoFollow = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+// The host path of the entry the path names, or the path as written when it names none.
+std::string existingPath(std::string_view systemPath) {
+    std::string used;
+    struct stat info {};
+    onHostPath(systemPath, used, [&info](const char* p) { return lstat(p, &info); });
+    return used;
+}
+
+FileError folderRefused() { return fc::makeError(ErrPathFileAccess, "Is a directory"); }
+
+// A file or a link at the name is removed; a folder is kept and refused.
+FileError clearName(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileError{} : errorFor(errno, path);
+    if (S_ISDIR(info.st_mode)) return folderRefused();
+    if (unlink(path.c_str()) != 0) return errorFor(errno, path);
+    return {};
+}
+
+mode_t permissionsLike(FileHandle like) {
+    struct stat info {};
+    if (like == NoFile || fstat(descriptor(like), &info) != 0) return 0600;
+    return info.st_mode & 0777;
+}
+
+Opened opened(int fd, const std::string& path) {
+    if (fd < 0) return {NoFile, errorFor(errno, path)};
+    return {FileHandle(fd), {}};
+}
+
+FileError fromErrorCode(const std::error_code& failure, const std::string& path) {
+    return failure ? errorFor(failure.value(), path) : FileError{};
+}
+
+}  // namespace
+
+Opened createNew(std::string_view systemPath, FileHandle like) {
+    const auto path = existingPath(systemPath);
+    if (auto failure = clearName(path); failure.failed()) return {NoFile, failure};
+    // O_EXCL: whatever was planted at the name after it was cleared makes this fail.
+    return opened(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, permissionsLike(like)), path);
+}
+
+Opened openForAppending(std::string_view systemPath) {
+    const auto path = existingPath(systemPath);
+    return opened(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0666), path);
+}
+
+FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
+    while (size > 0) {
+        const auto n = pwrite(descriptor(file), data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errorFor(errno, {});
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return {};
+}
+
+FileError removeEntry(std::string_view systemPath) {
+    const auto path = existingPath(systemPath);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folderRefused();
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
+    return {};
+}
+
+FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
+    const auto from = existingPath(source);
+    const auto to = existingPath(target);
+    unsupported = false;
+    if (link(from.c_str(), to.c_str()) == 0) return {};
+    const int error = errno;
+    unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+                  error == EOPNOTSUPP || error == ENOSYS;
+    return errorFor(error, to);
+}
+
+FileError makeFolders(std::string_view systemFolder) {
+    const auto path = existingPath(systemFolder);
+    std::error_code failure;
+    fs::create_directories(path, failure);
+    return fromErrorCode(failure, path);
+}
+
+FileError removeTree(std::string_view systemFolder) {
+    const auto path = existingPath(systemFolder);
+    std::error_code failure;
+    fs::remove_all(path, failure);
+    return fromErrorCode(failure, path);
+}
+
+bool existsAsWritten(std::string_view systemPath) {
+    struct stat info {};
+    return lstat(hostPath(systemPath).c_str(), &info) == 0;
+}
+
+std::string absolutePath(std::string_view systemPath) {
+    std::error_code ignored;
+    return fs::absolute(existingPath(systemPath), ignored).lexically_normal().string();
+}
+
+}  // namespace platform::host

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the POSIX hooks of the file layer share: the case-blind resolution of host paths, the
+// mapping of errno onto the layer's error numbers, and the file handle's descriptor. Only the
+// POSIX hooks include this header.
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/files_host.h"
+
+namespace platform::host {
+
+// A host path whose entries do not all exist as written, resolved one folder at a time: an entry
+// that exists as written is kept, otherwise the one entry whose name differs only in case is
+// taken; where there is none or more than one, the rest of the path stays as written.
+std::string resolveNoCase(const std::string& path);
+
+// The numbers the desktop the system comes from gives: a missing entry is 53 when its folder
+// exists and 76 when the folder itself is missing (or a part of the path is no folder); a file or
+// folder that may not be read or written (its permissions, an immutable file, a read-only volume)
+// is 75; a file another program holds (busy, leased, locked) is 70; a full volume, a quota or the
+// size limit is 61; EIO is 57; too many open files is 67. The host's reason goes along only where
+// it tells more than the number: a quota or a size limit rather than a full volume, and whatever
+// else falls under 75.
+FileError errorFor(int errnoValue, const std::string& path);
+
+inline int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+// Runs op (a system call on a host path: -1 with errno on failure) on the host form of
+// systemPath and, when that finds no such entry, once more on its case-blind resolution.
+// used receives the host path of the last try.
+template <class Op>
+int onHostPath(std::string_view systemPath, std::string& used, Op op) {
+    used = hostPath(systemPath);
+    const int first = op(used.c_str());
+    if (first >= 0 || (errno != ENOENT && errno != ENOTDIR)) return first;
+    const int firstErrno = errno;
+    auto resolved = resolveNoCase(used);
+    if (resolved == used) {
+        errno = firstErrno;
+        return first;
+    }
+    used = std::move(resolved);
+    return op(used.c_str());
+}
+
+}  // namespace platform::host
