@@ -70,10 +70,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A text file written line by line, created or emptied by create. Each line is followed by the
-// end it is given: a file read with TextInput and written back line by line with the ends it had
-// comes back byte for byte. A line written without naming an end ends with CR LF, the format of
-// the log.
+// A text file written line by line. Each line is followed by the end it is given: a file read
+// with TextInput and written back line by line with the ends it had comes back byte for byte. A
+// line written without naming an end ends with CR LF, the format of the log.
 class TextOutput {
 public:
     TextOutput();
@@ -81,9 +80,17 @@ public:
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
 
+    // Opens the file created or emptied.
     FileError create(const std::string& path);
+    // Opens the file to be written over in place: its old content stays until new lines cover it,
+    // and close cuts the file to what was written. A file rewritten so never shrinks before its
+    // new content is written, so putting it back needs no more room than it already holds.
+    FileError overwrite(const std::string& path);
     bool isOpen() const;
     FileError writeLine(std::string_view line, LineEnd end = LineEnd::CrLf);
+    // Hands the lines written so far to the system (not to the disk): a program killed after it
+    // loses none of them.
+    FileError flush();
     // Flushes what is left; a failed flush is reported.
     FileError close();
 

@@ -141,10 +141,22 @@ struct TextOutput::Impl {
     host::FileHandle file = host::NoFile;
     std::string buffer;
     FileError failure;  // the first failure; every later write and the close report it
+    std::uint64_t written = 0;
+    bool cutAtClose = false;
 
     void flush() {
         if (!failure.failed() && !buffer.empty()) failure = files_common::writeAll(file, buffer.data(), buffer.size());
+        if (!failure.failed()) written += buffer.size();
         buffer.clear();
+    }
+
+    FileError open(const std::string& path, host::ExistingContent existing) {
+        const auto opened = host::openForWriting(path, existing);
+        file = opened.file;
+        buffer.reserve(BufferSize);
+        written = 0;
+        cutAtClose = existing == host::ExistingContent::Overwrite;
+        return opened.error;
     }
 };
 
@@ -153,10 +165,18 @@ TextOutput::~TextOutput() { close(); }
 
 FileError TextOutput::create(const std::string& path) {
     close();
-    const auto opened = host::openForWriting(path, host::ExistingContent::Empty);
-    impl_->file = opened.file;
-    impl_->buffer.reserve(BufferSize);
-    return opened.error;
+    return impl_->open(path, host::ExistingContent::Empty);
+}
+
+FileError TextOutput::overwrite(const std::string& path) {
+    close();
+    return impl_->open(path, host::ExistingContent::Overwrite);
+}
+
+FileError TextOutput::flush() {
+    if (!isOpen()) return notOpen();
+    impl_->flush();
+    return impl_->failure;
 }
 
 bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
@@ -175,6 +195,8 @@ FileError TextOutput::close() {
     auto& out = *impl_;
     if (out.file == host::NoFile) return {};
     out.flush();
+    // After a failure the file is left as it is: the caller puts it back from its copy.
+    if (out.cutAtClose && !out.failure.failed()) out.failure = host::cutToLength(out.file, out.written);
     const auto closed = host::close(out.file);
     auto result = out.failure.failed() ? out.failure : closed;
     out.file = host::NoFile;

@@ -274,6 +274,27 @@ TEST(TextFiles, CreateEmptiesAnExistingFileKeepingItsIdentityAndPermissions) {
     EXPECT_EQ(after.st_mode & 0777, 0640u);
 }
 
+// Guards against a rewrite that gives up the old content before the new one is written.
+TEST(TextFiles, OverwriteKeepsTheOldTailUntilCloseCutsIt) {
+    TempDir dir;
+    dir.write("out.txt", std::string(100000, 'o'));
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "out.txt").c_str(), &before), 0);
+
+    platform::TextOutput out;
+    ASSERT_FALSE(out.overwrite(dir.system("out.txt")).failed());
+    ASSERT_FALSE(out.writeLine("new").failed());
+    ASSERT_FALSE(out.flush().failed());
+    EXPECT_EQ(dir.read("out.txt"), "new\r\n" + std::string(100000 - 5, 'o')) << "flushed over the old content";
+    ASSERT_FALSE(out.writeLine("last").failed());
+    ASSERT_FALSE(out.close().failed());
+
+    EXPECT_EQ(dir.read("out.txt"), "new\r\nlast\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat((dir / "out.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 // Lowers the file size limit so that writes fail with EFBIG, as on a volume that is full.
 class SizeLimit {
 public:
