@@ -1,11 +1,17 @@
 #include "edit/elabora_files.h"
 
+#include <new>
 #include <optional>
 
 #include "common/controls.h"
+#include "edit/file_in_progress.h"
+#include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
+#include "edit/range_entries.h"
 #include "log/elenco_sostituzioni.h"
 #include "pickers/dividi_percorso.h"
+#include "platform/file_keeping.h"
+#include "platform/stop_requests.h"
 #include "platform/text.h"
 
 namespace edit {
@@ -37,17 +43,17 @@ struct Failure {
     FileError error;
 };
 
+// How the lines of a file went.
+struct LinesOutcome {
+    std::optional<Failure> failure;
+    bool stopped = false;  // a request to end the program came in the middle of the file
+    bool changed = false;  // a line was written back other than it was read
+};
+
+const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
+
 std::string errorCode(const FileError& error) {
     return " ERR= " + std::to_string(error.code) + " - " + error.description;
-}
-
-// Paths compared the way the system compares them: "/" and "\" alike, letter case ignored.
-std::string comparableForm(std::string_view path) {
-    auto text = platform::toUpper(path);
-    for (auto& c : text) {
-        if (c == '/') c = '\\';
-    }
-    return text;
 }
 
 std::string_view withoutLastCharacter(std::string_view text) {
@@ -57,8 +63,13 @@ std::string_view withoutLastCharacter(std::string_view text) {
 
 class Pass {
 public:
-    Pass(platform::Toolkit& toolkit, platform::FileSystem& files)
-        : toolkit_(toolkit), files_(files), log_(toolkit, files) {}
+    Pass(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range)
+        : toolkit_(toolkit),
+          files_(files),
+          log_(toolkit, files),
+          entries_(toolkit, files, range.Da_File, range.A_File),
+          inProgress_(toolkit.programFolder()),
+          kept_(files, toolkit.programFolder()) {}
 
     void run(const common::PassRange& range) {
         toolkit_.setBusyPointer(true);
@@ -66,16 +77,28 @@ public:
         // held open or the busy pointer left on.
         platform::undoOnFailure(
             [&] {
-                log_.Apre_Elenco(platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG)));
-                if (log_.isOpen()) logPath_ = known(log_.openedPath());
-                for (int n = range.Da_File; n <= range.A_File; ++n) processEntry(n - 1);
+                openLog();
+                for (int n = range.Da_File; n <= range.A_File && !stop_.requested(); ++n) processEntry(n - 1);
             },
             [this] { finish(); });
         finish();
+        // A request to end the program waited until the file in progress was safe.
+        stop_.endIfRequested();
         toolkit_.beep();
     }
 
 private:
+    // The log must not replace a file the pass is about to work on.
+    void openLog() {
+        const auto path = platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG));
+        if (entries_.holds(path)) {
+            log_.refuseOpening(path, {platform::ErrFileAlreadyExists, "File already exists: a file of the list"});
+            return;
+        }
+        log_.Apre_Elenco(path);
+        if (log_.isOpen()) logPath_ = known(log_.openedPath());
+    }
+
     void processEntry(int position) {
         if (position < 0 || position >= toolkit_.listCount(controls::List1)) return;
         auto entry = toolkit_.listText(controls::List1, position);
@@ -92,13 +115,36 @@ private:
 
         if (!open(file)) return;
         log_.Scrive_Intestazione(file.fullPath);
-        auto failure = platform::undoOnFailure([&] { return processLines(file); }, [&] { abandon(file); });
+        log_.flush();
+        auto outcome = platform::undoOnFailure([&] { return processLinesWithin(file); }, [&] { abandon(file); });
         input_.close();
         if (file.mode == Mode::Replace) {
             const auto closing = output_.close();
-            if (!failure && closing.failed()) failure = Failure{Failure::Phase::Write, closing};
+            if (!outcome.failure && !outcome.stopped && closing.failed()) {
+                outcome.failure = Failure{Failure::Phase::Write, closing};
+            }
+            finishRewrite(file, outcome);
+        } else if (outcome.failure) {
+            reportFailure(file, *outcome.failure);
         }
-        if (failure) reportFailure(file, *failure);
+        log_.flush();
+    }
+
+    // The rewritten file ends as its result with its original kept, or put back from its backup.
+    void finishRewrite(const WorkFile& file, LinesOutcome& outcome) {
+        if (outcome.stopped) {
+            // No one is left to be told; a file that cannot be put back keeps its record, so the
+            // next start puts it back and says so.
+            if (!putBack(file).failed()) inProgress_.end();
+            return;
+        }
+        if (!outcome.failure && outcome.changed) {
+            if (const auto kept = kept_.keep(file.entry, file.backup); kept.failed()) {
+                outcome.failure = Failure{Failure::Phase::Write, kept};
+            }
+        }
+        if (outcome.failure) reportFailure(file, *outcome.failure);
+        inProgress_.end();
     }
 
     // Opens the input and, in replace mode, the output; reports and returns false when a step
@@ -106,38 +152,68 @@ private:
     bool open(const WorkFile& file) {
         const auto listed = known(file.entry);
         if (isTheLog(listed)) return readError(file);
+        // An entry whose file is gone must not take over, by another letter case, the file of
+        // another entry: that file would be processed twice.
+        if (entries_.reachesAnotherEntry(file.entry)) return readError(file);
         if (file.mode == Mode::SearchOnly) {
             if (input_.open(file.entry).failed()) return readError(file);
             return true;
         }
-        // Copying a file onto itself and then emptying it would destroy it, and a backup that is
-        // the log would mix the log into the file being rewritten.
+        // Copying a file onto itself and then rewriting it would destroy it, a backup that is the
+        // log would mix the log into the file being rewritten, and a backup never replaces a file
+        // of the list.
         const auto backup = known(file.backup);
-        if (sameFile(listed, backup) || isTheLog(backup)) return readError(file);
+        if (sameFile(listed, backup) || isTheLog(backup) || entries_.holds(file.backup)) return readError(file);
         // The line-by-line rewrite would corrupt a file that is not text.
         if (files_.holdsNulByte(file.entry)) {
             warn("File non di testo, non modificato " + file.fullPath);
             return false;
         }
-        if (files_.copyFile(file.entry, file.backup).failed()) return readError(file);
+        // A new file, so that an original kept from an earlier pass under this name stays as it was.
+        if (platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
         if (input_.open(file.backup).failed()) return readError(file);
-        if (output_.create(file.entry).failed()) return readError(file);
+        if (inProgress_.begin(file.entry, file.backup).failed()) return readError(file);
+        if (output_.overwrite(file.entry).failed()) {
+            inProgress_.end();
+            return readError(file);
+        }
         return true;
     }
 
-    std::optional<Failure> processLines(const WorkFile& file) {
+    // A line too long for the memory left fails the file alone; the pass goes on.
+    LinesOutcome processLinesWithin(const WorkFile& file) {
+        try {
+            return processLines(file);
+        } catch (const std::bad_alloc&) {
+            const auto phase = file.mode == Mode::Replace ? Failure::Phase::Write : Failure::Phase::Read;
+            return {Failure{phase, OutOfMemory}};
+        }
+    }
+
+    LinesOutcome processLines(const WorkFile& file) {
+        LinesOutcome outcome;
         std::string line;
         platform::LineEnd end = platform::LineEnd::None;
         while (!input_.atEnd()) {
-            if (const auto read = input_.readLine(line, end); read.failed()) return Failure{Failure::Phase::Read, read};
-            const auto outcome = Modifica_Riga(toolkit_, line, file.fullPath);
-            log_.Scrive_Esito(outcome.line, outcome.state);
+            if (stop_.requested()) {
+                outcome.stopped = true;
+                return outcome;
+            }
+            if (const auto read = input_.readLine(line, end); read.failed()) {
+                outcome.failure = Failure{Failure::Phase::Read, read};
+                return outcome;
+            }
+            const auto edited = Modifica_Riga(toolkit_, line, file.fullPath);
+            log_.Scrive_Esito(edited.line, edited.state);
             if (file.mode == Mode::SearchOnly) continue;
-            if (const auto written = output_.writeLine(outcome.line, end); written.failed()) {
-                return Failure{Failure::Phase::Write, written};
+            // Each line goes back with the end it was read with, so only the text tells a change.
+            if (edited.line != line) outcome.changed = true;
+            if (const auto written = output_.writeLine(edited.line, end); written.failed()) {
+                outcome.failure = Failure{Failure::Phase::Write, written};
+                return outcome;
             }
         }
-        return std::nullopt;
+        return outcome;
     }
 
     // A failure inside an opened file: in replace mode the file may be incomplete, so it is put
@@ -156,29 +232,33 @@ private:
         warn(text);
     }
 
-    // Copies the backup back over the file. Only a file that is back as it was gets the log's
-    // record saying so: after a failed copy the file may hold some of the records above, and the
-    // message box tells where the backup is.
+    // Copies the backup back over the file in place: the file holds at least its original's
+    // room, since nothing cut it, so this needs no more free space. Only a file that is back as it
+    // was gets the log's record saying so: after a failed copy the file may hold some of the
+    // records above, and the message box tells where the backup is.
     FileError putBack(const WorkFile& file) {
         auto copied = files_.copyFile(file.backup, file.entry);
         if (!copied.failed()) log_.writeRestoredFromBackup(file.backup);
         return copied;
     }
 
-    // Whatever stops the pass inside a file (no memory left for a huge line) leaves the file as it
-    // was: in replace mode it is put back from its backup.
+    // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
+    // put back from its backup.
     void abandon(const WorkFile& file) {
         input_.close();
         output_.close();
-        if (file.mode == Mode::Replace && putBack(file).failed()) {
+        if (file.mode != Mode::Replace) return;
+        if (putBack(file).failed()) {
             warn("Ripristino non riuscito: la copia e' in " + file.backup);
         }
+        inProgress_.end();
     }
 
     void finish() {
         input_.close();
         output_.close();
         log_.Chiude_Elenco();
+        inProgress_.close();
         toolkit_.setBusyPointer(false);
     }
 
@@ -194,7 +274,7 @@ private:
         toolkit_.messageBox(text, platform::Buttons::Ok);
     }
 
-    KnownPath known(const std::string& path) const { return {comparableForm(path), files_.identity(path)}; }
+    KnownPath known(const std::string& path) const { return {comparablePath(path), files_.identity(path)}; }
 
     // Whether two paths name one file: the same path, which holds also for a file that does not
     // exist yet, or the same existing file however spelled.
@@ -207,8 +287,12 @@ private:
 
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
+    platform::DeferredStop stop_;
     logfile::Elenco_Sostituzioni log_;
     std::optional<KnownPath> logPath_;  // while the log is open
+    RangeEntries entries_;
+    FileInProgress inProgress_;
+    KeptOriginals kept_;
     platform::TextInput input_;
     platform::TextOutput output_;
 };
@@ -220,7 +304,7 @@ std::string Nome_Copia(std::string_view programFolder, std::string_view name) {
 }
 
 void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
-    Pass(toolkit, files).run(range);
+    Pass(toolkit, files, range).run(range);
 }
 
 }  // namespace edit

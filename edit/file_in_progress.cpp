@@ -45,12 +45,23 @@ platform::FileError FileInProgress::begin(const std::string& listed, const std::
     if (!record_.isOpen()) {
         if (auto failure = record_.open(path_); failure.failed()) return failure;
     }
-    return record_.replace(recordOf(listed, backup));
+    auto failure = record_.replace(recordOf(listed, backup));
+    pending_ = !failure.failed();
+    return failure;
 }
 
 void FileInProgress::end() {
+    pending_ = false;
     // A record that cannot be emptied must not survive: it would put back a finished file.
-    if (record_.replace({}).failed()) record_.remove();
+    if (record_.isOpen() && record_.replace({}).failed()) record_.remove();
+}
+
+void FileInProgress::close() {
+    if (pending_) {
+        record_.close();
+    } else {
+        record_.remove();
+    }
 }
 
 void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem& files) {

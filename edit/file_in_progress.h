@@ -19,16 +19,23 @@ std::string fileInProgressPath(const std::string& programFolder);
 class FileInProgress {
 public:
     explicit FileInProgress(std::string programFolder) : path_(fileInProgressPath(programFolder)) {}
+    ~FileInProgress() { close(); }
+    FileInProgress(const FileInProgress&) = delete;
+    FileInProgress& operator=(const FileInProgress&) = delete;
 
     // Records that listed is about to be rewritten from backup; the record reaches the system
     // before this returns. A failure means the file must not be touched.
     platform::FileError begin(const std::string& listed, const std::string& backup);
     // The file is its original or its result again.
     void end();
+    // The pass is over: the record is removed, unless a file was begun and not ended (it could
+    // not be put back), whose record then stays for the next start.
+    void close();
 
 private:
     std::string path_;
-    platform::RecordFile record_;  // opened by the first begin, removed with this object
+    platform::RecordFile record_;  // opened by the first begin
+    bool pending_ = false;
 };
 
 // Puts back the file of a record left behind: the listed file is copied back from its backup,

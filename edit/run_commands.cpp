@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "common/controls.h"
+#include "edit/file_in_progress.h"
+#include "edit/pass_lock.h"
 
 namespace edit {
 
@@ -30,10 +32,15 @@ void RunCommands::Command8_Click() {
     // An empty search text would match every line and, in replace mode, never stop growing it.
     if (toolkit_.text(controls::Text1).empty()) return refuse("Indicare il testo da cercare !!!");
 
+    platform::FileLock lock;
+    if (!takePassLock(lock, toolkit_.programFolder())) return refuse("Elaborazione gia' in corso in un'altra finestra !!!");
+    recoverInterruptedFile(toolkit_, files_);
+
     range_.Num_Files = toolkit_.listCount(controls::List1);
     range_.Da_File = 1;
     range_.A_File = range_.Num_Files;
     Elabora_Files(toolkit_, files_, range_);
+    lock.release();
 
     toolkit_.beep();
     const bool english = toolkit_.text(controls::cmdFINE) == "E N D";

@@ -21,6 +21,15 @@ void Elenco_Sostituzioni::Apre_Elenco(const std::string& logPath) {
     openedPath_ = path;
 }
 
+void Elenco_Sostituzioni::refuseOpening(const std::string& logPath, const platform::FileError& reason) {
+    Chiude_Elenco();
+    reportOpenFailure(platform::trim(logPath), reason);
+}
+
+void Elenco_Sostituzioni::flush() {
+    if (isOpen()) output_.flush();
+}
+
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
     const auto cause = " ERR=" + platform::numberInMessage(error.code) + " - " + error.description;
     const auto prompt = isPathError(error.code)

@@ -19,6 +19,9 @@ public:
     // ends removed. A failure is reported to the user here, once, with a beep and a message box;
     // the pass then goes on without a log and the later writes are dropped. No other path is tried.
     void Apre_Elenco(const std::string& logPath);
+    // Leaves the log closed and reports, as a failed opening is reported, that it is not opened at
+    // logPath for the reason given; the pass then goes on without a log.
+    void refuseOpening(const std::string& logPath, const platform::FileError& reason);
     // The blank line and the header of a file's section: its path, the date and the time.
     void Scrive_Intestazione(const std::string& fullPath);
     // The record of one line: the line for Trovata and Sostituita, the line after the refusal's
@@ -29,6 +32,9 @@ public:
     // records above it are not in the file.
     void writeRestoredFromBackup(const std::string& backupPath);
     void Chiude_Elenco();
+    // Hands what was written to the system, so that a program killed later leaves a log that
+    // names every file done and the one in progress.
+    void flush();
 
     // Whether the log is open; a failed write leaves it open, a failed opening does not.
     bool isOpen() const { return output_.isOpen(); }

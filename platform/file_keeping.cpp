@@ -137,12 +137,18 @@ FileError RecordFile::replace(std::string_view bytes) {
     return host::cutToLength(file, bytes.size());
 }
 
-void RecordFile::remove() {
+void RecordFile::close() {
     if (!isOpen()) return;
     host::close(host::FileHandle(handle_));
-    host::removeEntry(path_);
     handle_ = -1;
     path_.clear();
+}
+
+void RecordFile::remove() {
+    if (!isOpen()) return;
+    const auto path = path_;
+    close();
+    host::removeEntry(path);
 }
 
 }  // namespace platform

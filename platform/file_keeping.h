@@ -70,6 +70,8 @@ public:
     // The content becomes bytes; it reaches the system before this returns (a killed program
     // loses none of it), with no wait for the disk.
     FileError replace(std::string_view bytes);
+    // Closes the file and leaves it as it is.
+    void close();
     // Closes the file and removes it.
     void remove();
 

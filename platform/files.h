@@ -18,7 +18,9 @@ namespace platform {
 // Error numbers the core knows, as the desktop the system comes from gives them: 75 for a file or
 // folder that may not be read or written (a read-only file or medium, no permission), 70 for a
 // file another program holds. A description is the number's own text, one phrase.
+inline constexpr int ErrOutOfMemory = 7;
 inline constexpr int ErrFileNotFound = 53;
+inline constexpr int ErrFileAlreadyExists = 58;
 inline constexpr int ErrDiskFull = 61;
 inline constexpr int ErrPermissionDenied = 70;
 inline constexpr int ErrPathFileAccess = 75;

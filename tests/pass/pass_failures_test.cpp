@@ -93,15 +93,17 @@ rlim_t addressSpaceInUse() {
     return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Guards against a failure that is no file error (no memory for a huge line) leaving a file half
-// rewritten: the pass puts it back, and the failure is shown at the click's edge.
-TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndIsShown) {
+// Guards against a line too long for the memory left ending the program or leaving its file half
+// rewritten: that file is put back and reported like a write failure, and the pass goes on.
+TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndThePassGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
     const auto original = "needle\r\n" + std::string(16 << 20, 'x') + "\r\nneedle\r\n";
     data.write("huge.txt", original);
+    data.write("after.txt", "needle");
     const auto entry = listFile("huge.txt");
+    const auto after = listFile("after.txt");
     t.setText(controls::Text2, "pin");
     t.setEnabled(controls::Command8, true);
     t.onClick(controls::Command8, [this](int) { commands.Command8_Click(); });
@@ -116,11 +118,15 @@ TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndIsShown) {
         if (!t.click(controls::Command8)) std::_Exit(4);
     });
 
-    EXPECT_EQ(journal, "busy\ndefault pointer\nbeep\n" + box("std::bad_alloc"));
+    const auto report = "Errore in scrittura file " + shown(entry) + "\r\r ERR= 7 - Out of memory\r\r" +
+                        "File ripristinato dalla copia " + t.programFolder() + "\\huge.tx_";
+    EXPECT_EQ(journal, passJournal("beep\n" + box(report)));
     EXPECT_TRUE(data.read("huge.txt") == original) << "restored byte for byte";
     EXPECT_TRUE(backup("huge.tx_") == original);
+    EXPECT_EQ(data.read("after.txt"), "pin\r\n") << "the pass goes on";
     EXPECT_EQ(log(), section(shown(entry)) + record("pin") +
-                         record("FILE RIPRISTINATO DALLA COPIA - Copia: " + t.programFolder() + "\\huge.tx_"))
+                         record("FILE RIPRISTINATO DALLA COPIA - Copia: " + t.programFolder() + "\\huge.tx_") +
+                         section(shown(after)) + record("pin"))
         << "the log holds what was done before, and that the file was put back";
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -70,13 +71,23 @@ struct PassFixture {
         logFile = hostPath;
         t.setText(controls::txtNOME_FILE_LOG, testing_support::systemPath(hostPath));
     }
-    // The names in the program folder but the log's: the backups a pass made.
+    // The files in the program folder but the log and the pass's lock: the backups a pass made.
     std::set<std::string> backups() const {
         std::set<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(w.programFolder.path())) {
-            if (e.path() != logFile) names.insert(e.path().filename().string());
+            const auto name = e.path().filename().string();
+            if (e.path() != logFile && e.is_regular_file() && name != "tessitore.lock") names.insert(name);
         }
         return names;
+    }
+    // The folders of originals kept by passes, newest last.
+    std::vector<std::filesystem::path> keptPasses() const {
+        std::vector<std::filesystem::path> folders;
+        for (const auto& e : std::filesystem::directory_iterator(w.programFolder.path())) {
+            if (e.is_directory() && e.path().filename().string().starts_with("originals-")) folders.push_back(e.path());
+        }
+        std::sort(folders.begin(), folders.end());
+        return folders;
     }
     std::string backup(const std::string& name) const { return w.programFolder.read(name); }
 
