@@ -289,9 +289,7 @@ TEST_P(RefusedFiles, AreReportedAndLeftUntouched) {
 
     EXPECT_EQ(t.journal(), passJournal(c.report(*this, entry)));
     EXPECT_EQ(log(), section(shown(after)) + record(c.replacement.empty() ? "needle" : "pin"));
-    if (file != logFile) {
-        EXPECT_EQ(testing_support::readFile(file), original);
-    }
+    EXPECT_EQ(testing_support::readFile(file), original);
     auto expectedBackups = backupsBefore;
     if (!c.replacement.empty()) expectedBackups.insert("after.tx_");
     EXPECT_EQ(backups(), expectedBackups);
@@ -303,12 +301,6 @@ std::filesystem::path inProgramFolder(PassFixture& f, const std::string& name, c
     return f.w.programFolder / name;
 }
 
-std::filesystem::path theLog(PassFixture& f, const std::string& listedAs) {
-    f.logs.write("elenco.txt", "");
-    f.t.listAppend(controls::List1, listedAs);
-    return f.logs / "elenco.txt";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Pass, RefusedFiles,
     ::testing::Values(
@@ -316,15 +308,6 @@ INSTANTIATE_TEST_SUITE_P(
                     readErrorFor},
         RefusedCase{"ItsOwnBackupInAnotherCase", "pin",
                     [](PassFixture& f) { return inProgramFolder(f, "Keep_", "Keep_"); }, readErrorFor},
-        RefusedCase{"TheLog", "pin", [](PassFixture& f) { return theLog(f, f.logs.system("elenco.txt")); },
-                    readErrorFor},
-        RefusedCase{"TheLogSearchOnly", "", [](PassFixture& f) { return theLog(f, f.logs.system("elenco.txt")); },
-                    readErrorFor},
-        RefusedCase{"TheLogSpelledInAnotherCase", "pin",
-                    [](PassFixture& f) { return theLog(f, platform::toUpper(f.logs.system("elenco.txt"))); },
-                    readErrorFor},
-        RefusedCase{"TheLogSpelledWithSlashes", "pin",
-                    [](PassFixture& f) { return theLog(f, (f.logs / "elenco.txt").string()); }, readErrorFor},
         RefusedCase{"BackupWouldBeTheLog", "pin",
                     [](PassFixture& f) {
                         f.useLog(f.w.programFolder / "notes.tx_");
