@@ -54,9 +54,10 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
     const auto kept = platform::pathBelow(folder_ + "\\files", listed);
-    if (platform::existsAsWritten(kept)) return {};
-    if (auto failure = platform::linkOrCopy(backup, kept); failure.failed()) return failure;
-    const auto line = platform::hostShownPath(listed) + "\t" + platform::hostShownPath(kept) + "\r\n";
+    if (auto failure = platform::linkOrCopy(backup, kept); failure.failed()) {
+        return failure.code == platform::ErrFileAlreadyExists ? platform::FileError{} : failure;
+    }
+    const auto line = platform::hostShownPath(listed) + "\t" + platform::hostPath(kept) + "\r\n";
     return platform::appendToFile(folder_ + "\\index.txt", line);
 }
 

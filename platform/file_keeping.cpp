@@ -63,10 +63,11 @@ FileError linkOrCopy(const std::string& source, const std::string& target) {
     if (const auto folder = folderOf(target); !folder.empty()) {
         if (auto failure = host::makeFolders(folder); failure.failed()) return failure;
     }
-    if (host::lookUp(target, host::Links::NotFollowed)) return refused("File exists");
     bool unsupported = false;
     auto failure = host::makeLink(source, target, unsupported);
-    return unsupported ? copyToNewFile(source, target) : failure;
+    if (!unsupported) return failure;
+    if (host::existsAsWritten(target)) return fc::makeError(ErrFileAlreadyExists);
+    return copyToNewFile(source, target);
 }
 
 FileError appendToFile(const std::string& path, std::string_view bytes) {

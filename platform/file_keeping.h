@@ -22,11 +22,12 @@ namespace platform {
 FileError copyToNewFile(const std::string& source, const std::string& target);
 
 // Gives the file at source a second name at target (a hard link) where the file system allows it,
-// otherwise copies it there as copyToNewFile does; makes the folders leading to target. A target
-// that already exists is refused with 75.
+// otherwise copies it there as copyToNewFile does; makes the folders leading to target. Target is
+// a new name of the program's own, taken as written; one that exists already is refused with 58.
 FileError linkOrCopy(const std::string& source, const std::string& target);
 
-// Appends bytes at the end of the file, which is made when missing; never through a symbolic link.
+// Appends bytes at the end of a file of the program's own (taken as written), made when missing;
+// never through a symbolic link.
 FileError appendToFile(const std::string& path, std::string_view bytes);
 
 // The whole content of a file; empty when it cannot be read.
@@ -36,7 +37,7 @@ std::optional<std::string> readWholeFile(const std::string& path);
 FileError removeFile(const std::string& path);
 // Removes a folder with everything in it; symbolic links inside are removed, never followed.
 FileError removeTree(const std::string& folder);
-// Makes the folder and the missing folders leading to it.
+// Makes a folder of the program's own (taken as written) and the missing folders leading to it.
 FileError makeFolders(const std::string& folder);
 // The names of the folders directly inside folder (not "." or ".."), in no particular order;
 // empty when it cannot be read.

@@ -17,6 +17,8 @@ std::string_view describe(int code) {
     case ErrPermissionDenied: return "Permission denied";
     case ErrPathFileAccess: return "Path/File access error";
     case ErrPathNotFound: return "Path not found";
+    case ErrFileAlreadyExists: return "File already exists";
+    case ErrOutOfMemory: return "Out of memory";
     default: return "File error";
     }
 }

@@ -19,6 +19,7 @@ namespace platform::host {
 Opened createNew(std::string_view systemPath, FileHandle like);
 
 // Opens a regular file for writing at its end, made when missing; never through a symbolic link.
+// The path is taken as written: it names a file of the program's own.
 Opened openForAppending(std::string_view systemPath);
 
 // Writes all size bytes at offset, whatever was read or written before.
@@ -27,10 +28,12 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
 // Removes a file or a symbolic link; one that is missing is no failure, a folder is refused.
 FileError removeEntry(std::string_view systemPath);
 
-// Gives the file source a second name target. unsupported tells that the file system (or the
-// pair of them) allows no such name; the failure is then not the caller's to report.
+// Gives the file source a second name target, a new name taken as written; an entry standing
+// there is refused with 58. unsupported tells that the file system (or the pair of them) allows
+// no such name; the failure is then not the caller's to report.
 FileError makeLink(std::string_view source, std::string_view target, bool& unsupported);
 
+// Makes a folder of the program's own and the folders leading to it, taken as written.
 FileError makeFolders(std::string_view systemFolder);
 // Removes a folder with everything below it; links inside are removed, never followed.
 FileError removeTree(std::string_view systemFolder);

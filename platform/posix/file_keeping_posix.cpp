@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/files_common.h"
@@ -63,7 +64,7 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
 }
 
 Opened openForAppending(std::string_view systemPath) {
-    const auto path = existingPath(systemPath);
+    const auto path = hostPath(systemPath);
     return opened(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0666), path);
 }
 
@@ -89,17 +90,18 @@ FileError removeEntry(std::string_view systemPath) {
 
 FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
     const auto from = existingPath(source);
-    const auto to = existingPath(target);
+    const auto to = hostPath(target);
     unsupported = false;
     if (link(from.c_str(), to.c_str()) == 0) return {};
     const int error = errno;
+    if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists, std::strerror(error));
     unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
                   error == EOPNOTSUPP || error == ENOSYS;
     return errorFor(error, to);
 }
 
 FileError makeFolders(std::string_view systemFolder) {
-    const auto path = existingPath(systemFolder);
+    const auto path = hostPath(systemFolder);
     std::error_code failure;
     fs::create_directories(path, failure);
     return fromErrorCode(failure, path);

@@ -105,7 +105,7 @@ TEST(LinkOrCopy, GivesTheFileASecondNameInNewFolders) {
     EXPECT_FALSE(platform::linkOrCopy(dir.system("backup.tx_"), target).failed());
 
     EXPECT_EQ(nodeOf(dir / "pass/files/home/ada/backup.txt"), nodeOf(dir / "backup.tx_"));
-    EXPECT_EQ(platform::linkOrCopy(dir.system("backup.tx_"), target).code, platform::ErrPathFileAccess)
+    EXPECT_EQ(platform::linkOrCopy(dir.system("backup.tx_"), target).code, platform::ErrFileAlreadyExists)
         << "an existing target is kept";
 }
 
