@@ -15,23 +15,36 @@ namespace edit {
 
 // Goes over the entries Da_File to A_File of List1 in order, with the busy pointer showing, and
 // ends with the pointer restored and a beep. The log is created afresh at txtNOME_FILE_LOG
-// (trimmed). Each entry is taken in upper case when Option1 is selected and in lower case
-// otherwise; that text is the path shown in messages and in the log, while the file itself is
-// opened through the entry as listed. Blank entries are skipped without a message.
+// (trimmed), unless that path names an entry of the range: then the log's open-failure message
+// says so (58) and the pass runs without a log. The log is handed to the system after each
+// file's header and after its lines. Each entry is taken in upper case when Option1 is selected
+// and in lower case otherwise; that text is the path shown in messages and in the log, while the
+// file itself is opened through the entry as listed. Blank entries are skipped without a message.
 //
 // Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup
-// Nome_Copia, the backup is read line by line and every line is written back into the file with
-// the end it was read with, changed or not, so a file in which nothing was replaced comes back
-// byte for byte. Search-only mode reads the file and writes nothing.
+// Nome_Copia (never written through a link standing there; at most the file's permissions), a
+// record of the file in progress is written to the program folder, and the backup is read line by
+// line while every line is written back over the file in place with the end it was read with,
+// changed or not, so a file in which nothing was replaced comes back byte for byte; the file is
+// cut to its new length at the end, so it never shrinks before its new content is written. A
+// changed file's original is kept in this pass's folder of originals (KeptOriginals); then the
+// record is emptied. Search-only mode reads the file and writes nothing.
 //
 // A file that cannot be prepared (missing, not a file, not copied, not opened) is reported with
 // "Errore in lettura file " + path and left untouched, as is a file that is the log itself or
-// its own backup. In replace mode a file holding a NUL byte is reported as not text and left
-// untouched, without a backup. A read or write failure after the file was opened is reported and,
-// in replace mode, the file is put back from its backup; its log section then ends with a record
-// that says so. Every report beeps first, shows an OK box titled with the application's name, and
-// the pass goes on with the next entry. At most three files are open at a time: the log, one
-// input and one output.
+// its own backup, a file whose backup would replace an entry of the range, and an entry that
+// reaches only by another letter case a file another entry names. In replace mode a file holding
+// a NUL byte is reported as not text and left untouched, without a backup. A read or write
+// failure after the file was opened, a failed allocation (7, a line too long for the memory
+// left) and an original that cannot be kept are reported and, in replace mode, the file is put
+// back from its backup; its log section then ends with a record that says so. Every report beeps
+// first, shows an OK box titled with the application's name, and the pass goes on with the next
+// entry.
+//
+// A request to end the program (SIGTERM, SIGINT, SIGHUP) is held back: the pass stops at the next
+// line, puts the file in progress back from its backup, closes the log, and the program then ends
+// by that request. A program killed outright leaves the record, and the next start puts the file
+// back. Besides the log, one input and one output, the pass holds the record open.
 void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range);
 
 // The backup path of a file whose name part is name: the program folder, "\", the name without
