@@ -27,14 +27,7 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
     }
 }
 
-bool isTargetOf(host::FileHandle source, const std::string& target) {
-    const auto identity = host::identityOf(source);
-    const auto info = host::lookUp(target, host::Links::NotFollowed);
-    return identity && info && info->identity == *identity;
-}
-
 FileError copyOpened(host::FileHandle input, const std::string& target) {
-    if (isTargetOf(input, target)) return refused("Same file");
     const auto output = host::createNew(target, input);
     if (output.error.failed()) return output.error;
     auto failure = copyAll(input, output.file);

@@ -14,8 +14,8 @@
 namespace platform::host {
 
 // Opens a new regular file for writing. A file or a symbolic link standing at the name is removed
-// first, never followed; a folder there is refused with 75. The new file gets at most the
-// permissions of the open file like, or only its owner's access when like is NoFile.
+// first, never followed; a folder there, or the open file like itself, is refused with 75. The
+// new file gets at most the permissions of like, or only its owner's access when like is NoFile.
 Opened createNew(std::string_view systemPath, FileHandle like);
 
 // Opens a regular file for writing at its end, made when missing; never through a symbolic link.

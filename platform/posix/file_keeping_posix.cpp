@@ -30,19 +30,14 @@ std::string existingPath(std::string_view systemPath) {
 
 FileError folderRefused() { return fc::makeError(ErrPathFileAccess, "Is a directory"); }
 
-// A file or a link at the name is removed; a folder is kept and refused.
-FileError clearName(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileError{} : errorFor(errno, path);
-    if (S_ISDIR(info.st_mode)) return folderRefused();
-    if (unlink(path.c_str()) != 0) return errorFor(errno, path);
+// A file or a link at the name is removed; a folder, or the file like itself, is kept and refused.
+FileError clearName(const std::string& path, const struct stat& standing, const struct stat& like) {
+    if (S_ISDIR(standing.st_mode)) return folderRefused();
+    if (standing.st_dev == like.st_dev && standing.st_ino == like.st_ino) {
+        return fc::makeError(ErrPathFileAccess, "Same file");
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
     return {};
-}
-
-mode_t permissionsLike(FileHandle like) {
-    struct stat info {};
-    if (like == NoFile || fstat(descriptor(like), &info) != 0) return 0600;
-    return info.st_mode & 0777;
 }
 
 Opened opened(int fd, const std::string& path) {
@@ -57,10 +52,17 @@ FileError fromErrorCode(const std::error_code& failure, const std::string& path)
 }  // namespace
 
 Opened createNew(std::string_view systemPath, FileHandle like) {
-    const auto path = existingPath(systemPath);
-    if (auto failure = clearName(path); failure.failed()) return {NoFile, failure};
+    std::string path;
+    struct stat standing {};
+    const bool present = onHostPath(systemPath, path, [&standing](const char* p) { return lstat(p, &standing); }) == 0;
+    struct stat model {};
+    model.st_mode = 0600;
+    if (like != NoFile && fstat(descriptor(like), &model) != 0) return {NoFile, errorFor(errno, path)};
+    if (present) {
+        if (auto failure = clearName(path, standing, model); failure.failed()) return {NoFile, failure};
+    }
     // O_EXCL: whatever was planted at the name after it was cleared makes this fail.
-    return opened(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, permissionsLike(like)), path);
+    return opened(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, model.st_mode & 0777), path);
 }
 
 Opened openForAppending(std::string_view systemPath) {
