@@ -8,7 +8,8 @@ namespace edit {
 namespace {
 
 // The two paths, each ended by a NUL byte: no path holds one, while a host's names may hold any
-// line end.
+// line end. The record is written over the one before without cutting it, so what follows the
+// second NUL is left over and means nothing; a record that begins with a NUL holds no file.
 std::string recordOf(const std::string& listed, const std::string& backup) {
     std::string text = listed;
     text += '\0';
@@ -26,7 +27,7 @@ std::optional<Record> parse(const std::string& text) {
     const auto first = text.find('\0');
     if (first == std::string::npos || first == 0) return std::nullopt;
     const auto second = text.find('\0', first + 1);
-    if (second == std::string::npos || second != text.size() - 1 || second == first + 1) return std::nullopt;
+    if (second == std::string::npos || second == first + 1) return std::nullopt;
     return Record{text.substr(0, first), text.substr(first + 1, second - first - 1)};
 }
 
@@ -45,7 +46,7 @@ platform::FileError FileInProgress::begin(const std::string& listed, const std::
     if (!record_.isOpen()) {
         if (auto failure = record_.open(path_); failure.failed()) return failure;
     }
-    auto failure = record_.replace(recordOf(listed, backup));
+    auto failure = record_.writeAtStart(recordOf(listed, backup));
     pending_ = !failure.failed();
     return failure;
 }
@@ -53,7 +54,7 @@ platform::FileError FileInProgress::begin(const std::string& listed, const std::
 void FileInProgress::end() {
     pending_ = false;
     // A record that cannot be emptied must not survive: it would put back a finished file.
-    if (record_.isOpen() && record_.replace({}).failed()) record_.remove();
+    if (record_.isOpen() && record_.writeAtStart(std::string_view("\0", 1)).failed()) record_.remove();
 }
 
 void FileInProgress::close() {

@@ -17,13 +17,17 @@ constexpr std::size_t CopyBufferSize = 256 * 1024;
 
 FileError refused(std::string_view reason) { return fc::makeError(ErrPathFileAccess, reason); }
 
+// Copies to the end of input and cuts output to what was copied.
 FileError copyAll(host::FileHandle input, host::FileHandle output) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    std::uint64_t copied = 0;
     for (;;) {
         std::size_t got = 0;
         auto failure = host::readSome(input, buffer.get(), CopyBufferSize, got);
-        if (failure.failed() || got == 0) return failure;
+        if (failure.failed()) return failure;
+        if (got == 0) return host::cutToLength(output, copied);
         if (failure = fc::writeAll(output, buffer.get(), got); failure.failed()) return failure;
+        copied += got;
     }
 }
 
@@ -124,11 +128,9 @@ FileError RecordFile::open(const std::string& path) {
     return {};
 }
 
-FileError RecordFile::replace(std::string_view bytes) {
+FileError RecordFile::writeAtStart(std::string_view bytes) {
     if (!isOpen()) return refused("File not open");
-    const auto file = host::FileHandle(handle_);
-    if (auto failure = host::writeAt(file, 0, bytes.data(), bytes.size()); failure.failed()) return failure;
-    return host::cutToLength(file, bytes.size());
+    return host::writeAt(host::FileHandle(handle_), 0, bytes.data(), bytes.size());
 }
 
 void RecordFile::close() {

@@ -57,8 +57,8 @@ std::string pathBelow(const std::string& folder, const std::string& path);
 // "/home/ada/note.txt"), for texts meant to be read outside the program.
 std::string hostShownPath(const std::string& path);
 
-// A small file rewritten in place: its content is replaced by one write and one cut, with no
-// file made or removed on the way. Opened anew (whatever stood at its name removed first).
+// A small file rewritten in place by one write at its start, with no file made or removed and
+// nothing cut on the way. Opened anew (whatever stood at its name removed first).
 class RecordFile {
 public:
     RecordFile() = default;
@@ -68,9 +68,10 @@ public:
 
     FileError open(const std::string& path);
     bool isOpen() const { return handle_ >= 0; }
-    // The content becomes bytes; it reaches the system before this returns (a killed program
-    // loses none of it), with no wait for the disk.
-    FileError replace(std::string_view bytes);
+    // Writes bytes over the file's start; what lies after them stays, so the content must tell
+    // where it ends. It reaches the system before this returns (a killed program loses none of
+    // it), with no wait for the disk.
+    FileError writeAtStart(std::string_view bytes);
     // Closes the file and leaves it as it is.
     void close();
     // Closes the file and removes it.

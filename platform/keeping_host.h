@@ -13,9 +13,12 @@
 
 namespace platform::host {
 
-// Opens a new regular file for writing. A file or a symbolic link standing at the name is removed
-// first, never followed; a folder there, or the open file like itself, is refused with 75. The
-// new file gets at most the permissions of like, or only its owner's access when like is NoFile.
+// Opens a file at the name for writing, to be written over from its start and cut to length by the
+// caller. An older file there of this user's with no other name (no hard link) is reused, so the
+// file system is spared removing one file and making another; anything else standing there (a
+// symbolic link, a file with other names, someone else's file) is removed first, never followed,
+// and a new file is made. A folder there, or the open file like itself, is refused with 75. The
+// file gets the permissions of like (at most), or only its owner's access when like is NoFile.
 Opened createNew(std::string_view systemPath, FileHandle like);
 
 // Opens a regular file for writing at its end, made when missing; never through a symbolic link.

@@ -141,5 +141,5 @@ for name in short long; do
   printf '  %-6s replace pass %8.1f ms %8d KiB   sed %8.1f ms %8d KiB\n' "$name" "$ms" "$kib" "$sms" "$skib"
   [[ $name == short ]] && printf 'TABLE|Replace pass over one %d MB file of short lines|%.1f ms|sed -i.bak s///gI: %.1f ms|%s|%d KiB\n' \
     "$big_mb" "$ms" "$sms" "$(ratio "$ms" "$sms")" "$kib"
-  rm -f "$work/big/$name".*.txt* "$work/program"/*
+  rm -rf "$work/big/$name".*.txt* "$work/program"/*
 done

@@ -40,6 +40,25 @@ FileError clearName(const std::string& path, const struct stat& standing, const 
     return {};
 }
 
+// An older file of the program's own: a regular file of this user's that no other name shares.
+bool isReusable(const struct stat& standing, const struct stat& like) {
+    return S_ISREG(standing.st_mode) && standing.st_nlink == 1 && standing.st_uid == geteuid() &&
+           !(standing.st_dev == like.st_dev && standing.st_ino == like.st_ino);
+}
+
+// Opens the file looked at for writing, if it is still that file, with its permissions set.
+Opened reuse(const std::string& path, const struct stat& standing, mode_t permissions) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | NoFollow);
+    if (fd < 0) return {NoFile, errorFor(errno, path)};
+    struct stat now {};
+    if (fstat(fd, &now) != 0 || now.st_dev != standing.st_dev || now.st_ino != standing.st_ino || now.st_nlink != 1 ||
+        ((now.st_mode & 0777) != permissions && fchmod(fd, permissions) != 0)) {
+        ::close(fd);
+        return {NoFile, fc::makeError(ErrPathFileAccess, "Changed meanwhile")};
+    }
+    return {FileHandle(fd), {}};
+}
+
 Opened opened(int fd, const std::string& path) {
     if (fd < 0) return {NoFile, errorFor(errno, path)};
     return {FileHandle(fd), {}};
@@ -58,6 +77,9 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
     struct stat model {};
     model.st_mode = 0600;
     if (like != NoFile && fstat(descriptor(like), &model) != 0) return {NoFile, errorFor(errno, path)};
+    if (present && isReusable(standing, model)) {
+        if (const auto reused = reuse(path, standing, model.st_mode & 0777); reused.file != NoFile) return reused;
+    }
     if (present) {
         if (auto failure = clearName(path, standing, model); failure.failed()) return {NoFile, failure};
     }

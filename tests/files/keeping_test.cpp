@@ -46,7 +46,7 @@ TEST(CopyToNewFile, GetsAtMostTheOriginalsPermissions) {
     TempDir dir;
     dir.write("private.txt", "secret");
     ASSERT_EQ(chmod((dir / "private.txt").c_str(), 0750), 0);
-    dir.write("backup.tx_", "older");
+    dir.write("backup.tx_", "an older and longer backup");
     ASSERT_EQ(chmod((dir / "backup.tx_").c_str(), 0666), 0);
     const auto umaskBefore = umask(0);
 
@@ -144,18 +144,18 @@ TEST(ExistsAsWritten, TakesNoOtherLetterCase) {
     EXPECT_FALSE(platform::existsAsWritten(dir.system("TWIN.TXT")));
 }
 
-TEST(RecordFile, IsRewrittenInPlaceAndRemovedAtTheEnd) {
+TEST(RecordFile, IsWrittenOverInPlaceAndRemovedAtTheEnd) {
     TempDir dir;
     fs::create_symlink(dir / "elsewhere", dir / "record");
     platform::RecordFile record;
     ASSERT_FALSE(record.open(dir.system("record")).failed());
     EXPECT_FALSE(dir.exists("elsewhere")) << "a link at the record's name is not followed";
     const auto node = nodeOf(dir / "record");
-    ASSERT_FALSE(record.replace("a long first record").failed());
-    ASSERT_FALSE(record.replace("second").failed());
-    EXPECT_EQ(dir.read("record"), "second");
+    ASSERT_FALSE(record.writeAtStart("a long first record").failed());
+    ASSERT_FALSE(record.writeAtStart("second").failed());
+    EXPECT_EQ(dir.read("record"), "second first record") << "nothing cut";
     EXPECT_EQ(nodeOf(dir / "record"), node) << "no file made on the way";
-    EXPECT_EQ(platform::readWholeFile(dir.system("record")), "second");
+    EXPECT_EQ(platform::readWholeFile(dir.system("record")), "second first record");
     record.remove();
     EXPECT_FALSE(dir.exists("record"));
     EXPECT_EQ(platform::readWholeFile(dir.system("record")), std::nullopt);

@@ -86,6 +86,11 @@ struct Safety : PassFixture, ::testing::Test {
     }
 
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
+    // Whether the record on disk names a file in progress; an ended one begins with a NUL.
+    bool fileInProgress() const {
+        const auto record = recordOnDisk();
+        return !record.empty() && record[0] != '\0';
+    }
 
     // Files f0.txt, f1.txt, ... listed, with their originals and results.
     void listFiles(int count, int lines) {
@@ -121,7 +126,7 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
             kill(child, SIGKILL);
         }
         waitpid(child, nullptr, 0);
-        const bool recordLeft = !recordOnDisk().empty();
+        const bool recordLeft = fileInProgress();
         const auto log = readLog();
 
         NextStart next(w.programFolder.system());
