@@ -123,7 +123,7 @@ TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndThePassGoesOn) {
     EXPECT_EQ(journal, passJournal("beep\n" + box(report)));
     EXPECT_TRUE(data.read("huge.txt") == original) << "restored byte for byte";
     EXPECT_TRUE(backup("huge.tx_") == original);
-    EXPECT_EQ(data.read("after.txt"), "pin\r\n") << "the pass goes on";
+    EXPECT_EQ(data.read("after.txt"), "pin") << "the pass goes on";
     EXPECT_EQ(log(), section(shown(entry)) + record("pin") +
                          record("FILE RIPRISTINATO DALLA COPIA - Copia: " + t.programFolder() + "\\huge.tx_") +
                          section(shown(after)) + record("pin"))

@@ -399,34 +399,55 @@ private:
     bool mounted_ = false;
 };
 
-// Guards against the restore of a file on a full disk needing room that the log or the new
-// content took: the file is never cut before its new content is written, so it is put back.
-TEST_F(Safety, OnAFullDiskTheFileIsPutBackInTheRoomItHeld) {
-    TempDir mountPoint;
-    SmallFileSystem disk(mountPoint.path());
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a small file system here (needs root or CAP_SYS_ADMIN); "
-                        "PassFailures.WriteFailureInTheMiddleRestoresTheFileFromItsBackup covers the path with a size limit";
+// A full small file system holding the program folder, the log and one listed file of many
+// "needle" lines, with room for the file's backup and 16 KiB more.
+struct FullDisk : Safety {
+    void SetUp() override {
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "cannot mount a small file system here (needs root or CAP_SYS_ADMIN); "
+                            "PassFailures.WriteFailureInTheMiddleRestoresTheFileFromItsBackup covers the "
+                            "restore with a size limit";
+        }
+        for (int i = 0; i < 40000; ++i) original += "needle\r\n";
+        mountPoint.write("data/big.txt", original);
+        mountPoint.makeFolder("program");
+        t.setProgramFolder(mountPoint.system("program"));
+        useLog(mountPoint / "program/elenco.txt");
+        t.listAppend(controls::List1, mountPoint.system("data/big.txt"));
+        mountPoint.write("filler", std::string(disk.freeBytes() - original.size() - 16 * 1024, 'f'));
     }
-    // Lines ending with CR alone grow by one byte each when written back.
-    std::string original;
-    for (int i = 0; i < 40000; ++i) original += "riga\r";
-    mountPoint.write("data/big.txt", original);
-    t.setProgramFolder(mountPoint.system("program"));
-    mountPoint.makeFolder("program");
-    useLog(mountPoint / "program/elenco.txt");
-    t.listAppend(controls::List1, mountPoint.system("data/big.txt"));
-    // Room for the backup and a little more, far less than the growth.
-    const auto room = original.size() + 16 * 1024;
-    mountPoint.write("filler", std::string(disk.freeBytes() - room, 'f'));
 
-    replace("pin");
+    TempDir mountPoint;
+    SmallFileSystem disk{mountPoint.path()};
+    std::string original;
+};
+
+// Guards against a file on a full disk that cannot be put back: new content that needs more room
+// than there is fails the file, and the file is put back in the room it held.
+TEST_F(FullDisk, NewContentThatDoesNotFitIsPutBackByteForByte) {
+    replace("pin pin pin");  // five bytes more a line
 
     static const std::regex reason(" ERR= 61 - Disk full[^\r]*");
-    const auto report = "Errore in scrittura file " + shown(mountPoint.system("data/big.txt")) + "\r\r ERR= 61 - Disk full\r\r" +
-                        "File ripristinato dalla copia " + mountPoint.system("program") + "\\big.tx_";
+    const auto report = "Errore in scrittura file " + shown(mountPoint.system("data/big.txt")) +
+                        "\r\r ERR= 61 - Disk full\r\r" + "File ripristinato dalla copia " +
+                        mountPoint.system("program") + "\\big.tx_";
     EXPECT_EQ(std::regex_replace(t.journal(), reason, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
     EXPECT_TRUE(mountPoint.read("data/big.txt") == original) << "put back byte for byte";
+}
+
+// Guards against the log taking the room a file gave up: the file is never cut before its new
+// content is written, so while the log fills the disk the rewrite of the same size needs no room;
+// the disk is then too full for the index of the kept originals, and the file is put back.
+TEST_F(FullDisk, TheLogCannotTakeTheRoomThatPuttingTheFileBackNeeds) {
+    replace("NEEDLE");
+
+    static const std::regex reason(" ERR= 61 - Disk full[^\r]*");
+    const auto report = "Errore in scrittura file " + shown(mountPoint.system("data/big.txt")) +
+                        "\r\r ERR= 61 - Disk full\r\r" + "File ripristinato dalla copia " +
+                        mountPoint.system("program") + "\\big.tx_";
+    EXPECT_EQ(std::regex_replace(t.journal(), reason, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
+    EXPECT_TRUE(mountPoint.read("data/big.txt") == original) << "put back byte for byte";
+    EXPECT_LT(readLog().size(), original.size()) << "the log was cut short by the full disk";
 }
 
 }  // namespace
