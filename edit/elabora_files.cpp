@@ -92,7 +92,7 @@ private:
     void openLog() {
         const auto path = platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG));
         if (entries_.holds(path)) {
-            log_.refuseOpening(path, {platform::ErrFileAlreadyExists, "File already exists: a file of the list"});
+            log_.refuseOpening(path, {platform::ErrFileAlreadyExists, "File already exists (a file of the list)"});
             return;
         }
         log_.Apre_Elenco(path);

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "platform/files_common.h"
@@ -118,7 +117,7 @@ FileError makeLink(std::string_view source, std::string_view target, bool& unsup
     unsupported = false;
     if (link(from.c_str(), to.c_str()) == 0) return {};
     const int error = errno;
-    if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists, std::strerror(error));
+    if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists);
     unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
                   error == EOPNOTSUPP || error == ENOSYS;
     return errorFor(error, to);

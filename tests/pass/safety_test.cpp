@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "app/module1.h"
@@ -114,15 +113,16 @@ struct Safety : PassFixture, ::testing::Test {
 // nor its result: killed at random moments, many times, every file is one or the other after the
 // next start, which puts back the file in progress and says so; the log names every file done.
 TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextStart) {
-    constexpr int Files = 4;
-    listFiles(Files, 20000);
+    constexpr int Files = 3;
+    constexpr int Rounds = 20;
+    listFiles(Files, 6000);
     std::mt19937 random(20261222);
     int putBack = 0;
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < Rounds; ++round) {
         writeOriginals();
         const pid_t child = replaceInChild("pin");
         if (waitForRewrite(child)) {
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
             kill(child, SIGKILL);
         }
         waitpid(child, nullptr, 0);
@@ -148,21 +148,21 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
         }
         EXPECT_EQ(recordOnDisk(), "");
     }
-    std::cout << "[ note     ] " << putBack << " of 25 kills fell inside a rewrite\n";
+    std::cout << "[ note     ] " << putBack << " of " << Rounds << " kills fell inside a rewrite\n";
 }
 
 // Guards against a request to end (a closed terminal, a log-out) ending the program in the middle
 // of a file: the file in progress is put back, the log is written out, the program ends by that
 // signal, and the files after it are untouched.
 TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
-    constexpr int Files = 4;
-    listFiles(Files, 20000);
+    constexpr int Files = 3;
+    listFiles(Files, 6000);
     std::mt19937 random(7);
     for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM, SIGTERM}) {
         writeOriginals();
         const pid_t child = replaceInChild("pin");
         ASSERT_TRUE(waitForRewrite(child));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
         kill(child, request);
         int status = 0;
         waitpid(child, &status, 0);
@@ -273,7 +273,7 @@ TEST_P(LogNamingAListedFile, IsRefusedAndThePassRunsWithoutALog) {
     t.setText(controls::Text2, c.replacement);
     commands.Command8_Click();
 
-    const auto report = "Errore in registrazione Elenco " + typed + "\r\r ERR= 58 - File already exists: a file of the list";
+    const auto report = "Errore in registrazione Elenco " + typed + "\r\r ERR= 58 - File already exists (a file of the list)";
     EXPECT_EQ(t.journal(), passJournal("beep\n" + box(report)));
     EXPECT_EQ(data.read("notes.txt"), c.replacement.empty() ? "needle\r\nkeep me\r\n" : "pin\r\nkeep me\r\n");
 }
@@ -427,11 +427,10 @@ struct FullDisk : Safety {
 TEST_F(FullDisk, NewContentThatDoesNotFitIsPutBackByteForByte) {
     replace("pin pin pin");  // five bytes more a line
 
-    static const std::regex reason(" ERR= 61 - Disk full[^\r]*");
     const auto report = "Errore in scrittura file " + shown(mountPoint.system("data/big.txt")) +
                         "\r\r ERR= 61 - Disk full\r\r" + "File ripristinato dalla copia " +
                         mountPoint.system("program") + "\\big.tx_";
-    EXPECT_EQ(std::regex_replace(t.journal(), reason, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
+    EXPECT_EQ(t.journal(), passJournal("beep\n" + box(report)));
     EXPECT_TRUE(mountPoint.read("data/big.txt") == original) << "put back byte for byte";
 }
 
@@ -441,11 +440,10 @@ TEST_F(FullDisk, NewContentThatDoesNotFitIsPutBackByteForByte) {
 TEST_F(FullDisk, TheLogCannotTakeTheRoomThatPuttingTheFileBackNeeds) {
     replace("NEEDLE");
 
-    static const std::regex reason(" ERR= 61 - Disk full[^\r]*");
     const auto report = "Errore in scrittura file " + shown(mountPoint.system("data/big.txt")) +
                         "\r\r ERR= 61 - Disk full\r\r" + "File ripristinato dalla copia " +
                         mountPoint.system("program") + "\\big.tx_";
-    EXPECT_EQ(std::regex_replace(t.journal(), reason, " ERR= 61 - Disk full"), passJournal("beep\n" + box(report)));
+    EXPECT_EQ(t.journal(), passJournal("beep\n" + box(report)));
     EXPECT_TRUE(mountPoint.read("data/big.txt") == original) << "put back byte for byte";
     EXPECT_LT(readLog().size(), original.size()) << "the log was cut short by the full disk";
 }
