@@ -123,6 +123,11 @@ FileError RecordFile::open(const std::string& path) {
     remove();
     const auto opened = host::createNew(path, host::NoFile);
     if (opened.error.failed()) return opened.error;
+    // An older file reused at the name must not lend its content to the new record.
+    if (auto cut = host::cutToLength(opened.file, 0); cut.failed()) {
+        host::close(opened.file);
+        return cut;
+    }
     handle_ = static_cast<long long>(opened.file);
     path_ = path;
     return {};

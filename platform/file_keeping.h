@@ -58,7 +58,7 @@ std::string pathBelow(const std::string& folder, const std::string& path);
 std::string hostShownPath(const std::string& path);
 
 // A small file rewritten in place by one write at its start, with no file made or removed and
-// nothing cut on the way. Opened anew (whatever stood at its name removed first).
+// nothing cut on the way. Opened empty, as copyToNewFile opens its target.
 class RecordFile {
 public:
     RecordFile() = default;

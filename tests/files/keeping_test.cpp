@@ -161,6 +161,16 @@ TEST(RecordFile, IsWrittenOverInPlaceAndRemovedAtTheEnd) {
     EXPECT_EQ(platform::readWholeFile(dir.system("record")), std::nullopt);
 }
 
+TEST(RecordFile, OpensEmptyOverALeftoverFile) {
+    TempDir dir;
+    dir.write("record", "a leftover record of a killed program");
+    platform::RecordFile record;
+    ASSERT_FALSE(record.open(dir.system("record")).failed());
+    EXPECT_EQ(dir.read("record"), "");
+    ASSERT_FALSE(record.writeAtStart("new").failed());
+    EXPECT_EQ(dir.read("record"), "new");
+}
+
 TEST(Folders, AreMadeListedAndRemovedWhole) {
     TempDir dir;
     dir.write("outside.txt", "stays");
