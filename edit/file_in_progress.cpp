@@ -34,13 +34,15 @@ std::optional<Record> parse(const std::string& text) {
 std::string restoreReport(const Record& record, const platform::FileError& failure) {
     const auto opening = "Elaborazione interrotta sul file " + record.listed + "\r\r";
     if (!failure.failed()) return opening + "File ripristinato dalla copia " + record.backup;
-    return opening + "Ripristino non riuscito: la copia e' in " + record.backup + "\r\r ERR=" +
-           platform::numberInMessage(failure.code) + " - " + failure.description;
+    return opening + "Ripristino non riuscito: la copia e' in " + record.backup +
+           "\r\r ERR=" + platform::numberInMessage(failure.code) + " - " + failure.description;
 }
 
 }  // namespace
 
-std::string fileInProgressPath(const std::string& programFolder) { return programFolder + "\\tessitore-in-progress.rec"; }
+std::string fileInProgressPath(const std::string& programFolder) {
+    return programFolder + "\\tessitore-in-progress.rec";
+}
 
 platform::FileError FileInProgress::begin(const std::string& listed, const std::string& backup) {
     if (!record_.isOpen()) {

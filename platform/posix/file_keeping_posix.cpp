@@ -118,8 +118,8 @@ FileError makeLink(std::string_view source, std::string_view target, bool& unsup
     if (link(from.c_str(), to.c_str()) == 0) return {};
     const int error = errno;
     if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists);
-    unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-                  error == EOPNOTSUPP || error == ENOSYS;
+    unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
+                  error == ENOSYS;
     return errorFor(error, to);
 }
 

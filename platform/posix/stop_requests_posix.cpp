@@ -53,7 +53,7 @@ void DeferredStop::endIfRequested() {
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(signal, &standard, nullptr);
-    sigset_t just {};
+    sigset_t just{};
     sigemptyset(&just);
     sigaddset(&just, signal);
     sigprocmask(SIG_UNBLOCK, &just, nullptr);

@@ -113,7 +113,8 @@ TEST(LinkOrCopy, GivesTheFileASecondNameInNewFolders) {
 TEST(LinkOrCopy, CopiesWhereNoLinkCanBeMade) {
     TempDir dir;
     const fs::path other = "/dev/shm";
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (stat(dir.path().c_str(), &here) != 0 || stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
         GTEST_SKIP() << "no second file system (/dev/shm) beside the temporary folder to link across";
     }

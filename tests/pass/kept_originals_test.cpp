@@ -74,9 +74,9 @@ TEST_F(Kept, AFileKeptTwiceKeepsItsFirstOriginal) {
 }
 
 TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {
-    const std::vector<std::string> older = {"originals-2020-01-01_00-00-01", "originals-2020-01-01_00-00-02",
+    const std::vector<std::string> older = {"originals-2020-01-01_00-00-01",   "originals-2020-01-01_00-00-02",
                                             "originals-2020-01-01_00-00-02-2", "originals-2021-06-30_23-59-59",
-                                            "originals-2022-01-01_10-00-00", "originals-2023-01-01_10-00-00"};
+                                            "originals-2022-01-01_10-00-00",   "originals-2023-01-01_10-00-00"};
     for (const auto& name : older) program.write(name + "/files/f", "old");
     program.makeFolder("other");
     data.write("f.txt", "result");
@@ -98,7 +98,8 @@ TEST_F(Kept, TheKeptCopyIsASecondNameOfTheBackup) {
     program.write("f.tx_", "original");
     edit::KeptOriginals kept(files, program.system());
     ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
-    struct stat backup {}, copy {};
+    struct stat backup {
+    }, copy{};
     ASSERT_EQ(stat((program / "f.tx_").c_str(), &backup), 0);
     ASSERT_EQ(stat((passFolder() / "files" / (data / "f.txt").relative_path()).c_str(), &copy), 0);
     EXPECT_EQ(backup.st_ino, copy.st_ino) << "costs no space";

@@ -32,7 +32,8 @@ std::string manyLines(int lines, char mark) {
     return text;
 }
 std::string replaced(std::string text) {
-    for (auto at = text.find("needle"); at != std::string::npos; at = text.find("needle", at + 3)) text.replace(at, 6, "pin");
+    for (auto at = text.find("needle"); at != std::string::npos; at = text.find("needle", at + 3))
+        text.replace(at, 6, "pin");
     return text;
 }
 
@@ -211,9 +212,9 @@ TEST_F(Safety, KilledWhileAQuestionWaitsTheNextStartPutsTheFileBack) {
     NextStart next(w.programFolder.system());
 
     EXPECT_EQ(data.read("q.txt"), original);
-    EXPECT_EQ(next.toolkit.journal(), "beep\nbox Ok [" + next.toolkit.applicationName() + "] Elaborazione interrotta sul file " +
-                                          entry + "\r\rFile ripristinato dalla copia " + t.programFolder() +
-                                          "\\q.tx_ -> 1\n");
+    EXPECT_EQ(next.toolkit.journal(), "beep\nbox Ok [" + next.toolkit.applicationName() +
+                                          "] Elaborazione interrotta sul file " + entry +
+                                          "\r\rFile ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
 }
 
 // Guards against two windows started from one folder sharing its backups: a pass of another
@@ -273,7 +274,8 @@ TEST_P(LogNamingAListedFile, IsRefusedAndThePassRunsWithoutALog) {
     t.setText(controls::Text2, c.replacement);
     commands.Command8_Click();
 
-    const auto report = "Errore in registrazione Elenco " + typed + "\r\r ERR= 58 - File already exists (a file of the list)";
+    const auto report =
+        "Errore in registrazione Elenco " + typed + "\r\r ERR= 58 - File already exists (a file of the list)";
     EXPECT_EQ(t.journal(), passJournal("beep\n" + box(report)));
     EXPECT_EQ(data.read("notes.txt"), c.replacement.empty() ? "needle\r\nkeep me\r\n" : "pin\r\nkeep me\r\n");
 }
@@ -318,7 +320,8 @@ TEST_F(Safety, AnEntryReachingAnotherEntrysFileByLetterCaseCountsAsMissing) {
 
     EXPECT_EQ(t.journal(), passJournal(readError(shown(lower))));
     EXPECT_EQ(data.read("TWIN.TXT"), "pin\r\n") << "edited once";
-    EXPECT_EQ(data.read("Solo.txt"), "pin\r\n") << "a file found only by another letter case and listed once is processed";
+    EXPECT_EQ(data.read("Solo.txt"), "pin\r\n")
+        << "a file found only by another letter case and listed once is processed";
 }
 
 // Guards against a backup that gives away its original's privacy or writes through a link.

@@ -72,7 +72,8 @@ TEST_F(Recovery, NextStartPutsTheFileBackAndSaysSoOnce) {
     StartIn start(program);
 
     EXPECT_EQ(data.read("note.txt"), "the original\n");
-    EXPECT_EQ(start.toolkit.journal(), "beep\nbox Ok [" + start.toolkit.applicationName() + "] Elaborazione interrotta sul file " + listed() +
+    EXPECT_EQ(start.toolkit.journal(), "beep\nbox Ok [" + start.toolkit.applicationName() +
+                                           "] Elaborazione interrotta sul file " + listed() +
                                            "\r\rFile ripristinato dalla copia " + backupPath() + " -> 1\n");
     EXPECT_FALSE(recordLeft());
     StartIn again(program);
@@ -87,7 +88,8 @@ TEST_F(Recovery, ABackupThatCannotBeCopiedBackIsNamed) {
 
     EXPECT_EQ(data.read("note.txt"), "half written\r\n");
     const auto journal = start.toolkit.journal();
-    EXPECT_TRUE(journal.starts_with("beep\nbox Ok [" + start.toolkit.applicationName() + "] Elaborazione interrotta sul file " + listed() +
+    EXPECT_TRUE(journal.starts_with("beep\nbox Ok [" + start.toolkit.applicationName() +
+                                    "] Elaborazione interrotta sul file " + listed() +
                                     "\r\rRipristino non riuscito: la copia e' in " + backupPath() + "\r\r ERR= 53 - "))
         << journal;
 }
