@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,10 +102,42 @@ std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
+// The first occurrence at or after the character numbered fromCharacter, by a plain walk over
+// every character.
+std::optional<platform::Match> literalFind(const std::string& haystack, const std::string& needle,
+                                           std::size_t fromCharacter) {
+    const auto hay = characters(haystack);
+    const auto wanted = characters(needle);
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < fromCharacter && i < hay.size(); ++i) offset += hay[i].size();
+    for (std::size_t i = fromCharacter; !needle.empty() && i + wanted.size() <= hay.size(); offset += hay[i].size(), ++i) {
+        std::size_t length = 0;
+        bool same = true;
+        for (std::size_t k = 0; k < wanted.size() && same; ++k) {
+            same = toUpper(hay[i + k]) == toUpper(wanted[k]);
+            length += hay[i + k].size();
+        }
+        if (same) return platform::Match{offset, length};
+    }
+    return std::nullopt;
+}
+
+struct RandomTexts {
+    const char* name;
+    int haystackPieces;  // at most
+    int needlePieces;    // at most
+    int rounds;
+    bool fromAnyCharacter;
+};
+
+class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
+
 // The search compared with a plain walk over every character, on random texts whose pieces may
-// join into other characters when put together.
-TEST(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
-    const std::vector<std::string> pieces{"a", "A", "i", "I", "s", "\xC3", "\xA0", "\x80", "à", "À", "\xC4\xB1", "\xC5\xBF", "€"};
+// join into other characters when put together. Long texts reach the search's sixteen-byte steps.
+TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
+    const auto& shape = GetParam();
+    const std::vector<std::string> pieces{"a",  "A",  "i",        "I",        "s", "\xC3", "\xA0", "\x80", "à",
+                                          "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
     std::mt19937 random(1234);
     const auto randomText = [&](int maxPieces) {
         std::string text;
@@ -112,30 +145,29 @@ TEST(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
         for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
         return text;
     };
-    for (int round = 0; round < 20000; ++round) {
-        const auto haystack = randomText(10);
-        const auto needle = randomText(3);
-        const auto hay = characters(haystack);
-        const auto wanted = characters(needle);
-        std::optional<platform::Match> expected;
-        std::size_t offset = 0;
-        for (std::size_t i = 0; !needle.empty() && !expected && i + wanted.size() <= hay.size(); offset += hay[i].size(), ++i) {
-            std::size_t length = 0;
-            bool same = true;
-            for (std::size_t k = 0; k < wanted.size() && same; ++k) {
-                same = toUpper(hay[i + k]) == toUpper(wanted[k]);
-                length += hay[i + k].size();
-            }
-            if (same) expected = platform::Match{offset, length};
-        }
-        const auto found = findNoCase(haystack, needle);
-        ASSERT_EQ(found.has_value(), expected.has_value()) << testing::PrintToString(haystack) << " / " << testing::PrintToString(needle);
+    for (int round = 0; round < shape.rounds; ++round) {
+        const auto haystack = randomText(shape.haystackPieces);
+        const auto needle = randomText(shape.needlePieces);
+        const auto count = platform::characterCount(haystack);
+        const auto fromCharacter =
+            shape.fromAnyCharacter ? std::uniform_int_distribution<std::size_t>(0, count)(random) : std::size_t{0};
+        const auto from = platform::advanceCharacters(haystack, 0, fromCharacter);
+        const auto expected = literalFind(haystack, needle, fromCharacter);
+        const auto found = findNoCase(haystack, needle, from);
+        const auto shown = testing::PrintToString(haystack) + " / " + testing::PrintToString(needle) + " from " +
+                           std::to_string(from);
+        ASSERT_EQ(found.has_value(), expected.has_value()) << shown;
         if (found) {
-            ASSERT_EQ(found->start, expected->start) << testing::PrintToString(haystack) << " / " << testing::PrintToString(needle);
-            ASSERT_EQ(found->length, expected->length);
+            ASSERT_EQ(found->start, expected->start) << shown;
+            ASSERT_EQ(found->length, expected->length) << shown;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Text, FindNoCaseProperty,
+                         testing::Values(RandomTexts{"ShortTexts", 10, 3, 20000, false},
+                                         RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CharacterSteps, CountAdvanceAndStepBackOverCharacters) {
     const std::string text = std::string("aà\x80€b", 8);  // a, à (2 bytes), stray 0x80, € (3 bytes), b
