@@ -29,12 +29,12 @@ void ListCommands::cmdCANC_FILE_Click() {
 int ListCommands::gatherUnselected() {
     File_Restanti_.clear();
     int selected = 0;
-    const int count = toolkit_.listCount(controls::List1);
-    for (int position = 0; position < count; ++position) {
-        if (toolkit_.listSelected(controls::List1, position)) {
+    const auto flags = toolkit_.listSelection(controls::List1);
+    for (std::size_t position = 0; position < flags.size(); ++position) {
+        if (flags[position]) {
             ++selected;
         } else {
-            File_Restanti_.push_back(toolkit_.listText(controls::List1, position));
+            File_Restanti_.push_back(toolkit_.listText(controls::List1, static_cast<int>(position)));
         }
     }
     return selected;
@@ -56,17 +56,13 @@ void ListCommands::removeFocusedAfterQuestion(int count) {
     }
 }
 
-void ListCommands::rebuildFromRemaining() {
-    toolkit_.listClear(controls::List1);
-    for (const auto& entry : File_Restanti_) toolkit_.listAppend(controls::List1, entry);
-}
+void ListCommands::rebuildFromRemaining() { toolkit_.listReplace(controls::List1, File_Restanti_); }
 
 void ListCommands::Command2_Click() { toolkit_.listClear(controls::List1); }
 
 void ListCommands::Option3_Click(int index) {
-    const bool select = index == 0;
-    const int count = toolkit_.listCount(controls::List1);
-    for (int position = 0; position < count; ++position) toolkit_.listSetSelected(controls::List1, position, select);
+    // Every entry's flag, positions 0 to n - 1, in one step.
+    toolkit_.listSetRangeSelected(controls::List1, 0, toolkit_.listCount(controls::List1) - 1, index == 0);
 }
 
 }  // namespace filelist

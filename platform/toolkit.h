@@ -184,6 +184,19 @@ public:
     virtual int listFocused(Control list) const = 0;  // -1 when no entry has the focus
     virtual void listSetHorizontalExtent(Control list, int pixels) = 0;
 
+    // Whole ranges of a list at once, in time that grows with the list, not faster: a toolkit
+    // does each in one step of its own (one selection range, one rebuild), never entry by entry.
+    // Sets (selected true) or clears the selected flag of every entry from position first to
+    // position last, both included; the other entries keep their flags and the focus stays where
+    // it is. A range with last below first changes nothing. A position outside the list throws
+    // std::out_of_range before anything changes.
+    virtual void listSetRangeSelected(Control list, int first, int last, bool selected) = 0;
+    // The selected flag of every entry, in list order.
+    virtual std::vector<bool> listSelection(Control list) const = 0;
+    // Empties the list and appends the entries in their order: the list then holds exactly
+    // them, none selected and none with the focus, as after listClear and a listAppend of each.
+    virtual void listReplace(Control list, const std::vector<std::string>& entries) = 0;
+
     // Modal message box; without a title it shows the application's name.
     virtual Answer messageBox(const std::string& prompt, Buttons buttons,
                               const std::optional<std::string>& title = std::nullopt) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace platform {
 
@@ -152,6 +153,28 @@ void HeadlessToolkit::listSetSelected(Control name, int position, bool selected)
 }
 
 int HeadlessToolkit::listFocused(Control name) const { return list(name).focused; }
+
+void HeadlessToolkit::listSetRangeSelected(Control name, int first, int last, bool selected) {
+    auto& entries = list(name).entries;
+    if (last < first) return;
+    if (first < 0 || static_cast<std::size_t>(last) >= entries.size()) {
+        throw std::out_of_range("no list entries " + std::to_string(first) + " to " + std::to_string(last));
+    }
+    for (int position = first; position <= last; ++position) entries[static_cast<std::size_t>(position)].selected = selected;
+}
+
+std::vector<bool> HeadlessToolkit::listSelection(Control name) const {
+    std::vector<bool> flags;
+    for (const auto& entry : list(name).entries) flags.push_back(entry.selected);
+    return flags;
+}
+
+void HeadlessToolkit::listReplace(Control name, const std::vector<std::string>& entries) {
+    auto& l = list(name);
+    l.entries.clear();
+    for (const auto& entry : entries) l.entries.push_back({entry, false});
+    l.focused = -1;
+}
 
 void HeadlessToolkit::listSetHorizontalExtent(Control name, int pixels) { list(name).horizontalExtent = pixels; }
 

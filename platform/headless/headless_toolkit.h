@@ -92,6 +92,9 @@ public:
     void listSetSelected(Control list, int position, bool selected) override;
     int listFocused(Control list) const override;
     void listSetHorizontalExtent(Control list, int pixels) override;
+    void listSetRangeSelected(Control list, int first, int last, bool selected) override;
+    std::vector<bool> listSelection(Control list) const override;
+    void listReplace(Control list, const std::vector<std::string>& entries) override;
     int listHorizontalExtent(Control list) const;
 
     Answer messageBox(const std::string& prompt, Buttons buttons,

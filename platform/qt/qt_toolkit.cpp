@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -570,6 +572,46 @@ void QtToolkit::listSetSelected(Control name, int position, bool selected) {
 }
 
 int QtToolkit::listFocused(Control name) const { return list(name)->currentRow(); }
+
+// One selection range: entry by entry, the selection would hold a range for each entry and
+// every later change would go over all of them.
+void QtToolkit::listSetRangeSelected(Control name, int first, int last, bool selected) {
+    auto* l = list(name);
+    if (last < first) return;
+    if (first < 0 || last >= l->count()) {
+        throw std::out_of_range("no list entries " + std::to_string(first) + " to " + std::to_string(last));
+    }
+    const QItemSelection range(l->model()->index(first, 0), l->model()->index(last, 0));
+    l->selectionModel()->select(range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+std::vector<bool> QtToolkit::listSelection(Control name) const {
+    auto* l = list(name);
+    std::vector<bool> flags(static_cast<std::size_t>(l->count()), false);
+    for (const auto& range : l->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) flags[static_cast<std::size_t>(row)] = true;
+    }
+    return flags;
+}
+
+// All rows go in with one insertion; only the few entries whose bytes are not shown exactly
+// get their kept bytes afterwards.
+void QtToolkit::listReplace(Control name, const std::vector<std::string>& entries) {
+    auto* l = list(name);
+    listClear(name);
+    auto* extent = static_cast<ListExtent*>(l->itemDelegate());
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(entries.size()));
+    for (const auto& entry : entries) {
+        shown.push_back(toShown(entry));
+        extent->widen(shown.back());
+    }
+    l->addItems(shown);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto kept = keptBytes(entries[i], shown[static_cast<qsizetype>(i)]);
+        if (kept.isValid()) l->item(static_cast<int>(i))->setData(KeptBytesRole, kept);
+    }
+}
 
 void QtToolkit::listSetHorizontalExtent(Control name, int pixels) {
     auto* l = list(name);

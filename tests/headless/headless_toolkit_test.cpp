@@ -7,6 +7,7 @@
 
 #include "common/controls.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/list_ranges.h"
 
 namespace {
 
@@ -124,6 +125,11 @@ TEST(HeadlessToolkit, RemovingTheFocusedEntryMovesTheFocus) {
     EXPECT_EQ(t.listFocused(controls::List1), 1);
     t.listClear(controls::List1);
     EXPECT_EQ(t.listFocused(controls::List1), -1);
+}
+
+TEST(HeadlessToolkit, ListRangesKeepTheirContract) {
+    HeadlessWindow w;
+    testing_support::checkListRanges(w.toolkit, [&w](int position) { w.toolkit.clickListEntry(controls::List1, position); });
 }
 
 }  // namespace

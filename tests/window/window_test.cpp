@@ -39,6 +39,7 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_widgets.h"
+#include "tests/support/list_ranges.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/child_modes.h"
 #include "tests/window/qt_driver.h"
@@ -472,6 +473,23 @@ TEST_F(RealWindow, TheListSelectsAsAnExtendedSelectionWithTheMouse) {
     EXPECT_TRUE(list->item(2)->isSelected());
     t().listClear(controls::List1);
     EXPECT_EQ(t().listFocused(controls::List1), -1);
+}
+
+TEST_F(RealWindow, ListRangesKeepTheirContract) {
+    auto* list = widgetAs<QListWidget>("List1");
+    testing_support::checkListRanges(t(), [list](int position) {
+        click(list->viewport(), Qt::NoModifier, list->visualItemRect(list->item(position)).center());
+    });
+}
+
+TEST_F(RealWindow, SelectingEveryEntryLeavesOneSelectionRange) {
+    auto* list = widgetAs<QListWidget>("List1");
+    for (int i = 0; i < 50; ++i) t().listAppend(controls::List1, "\\data\\file" + std::to_string(i) + ".txt");
+    click("Option3(0)");
+    EXPECT_EQ(list->selectionModel()->selection().size(), 1) << "one range, not one per entry";
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 50);
+    click("Option3(1)");
+    EXPECT_TRUE(list->selectionModel()->selection().isEmpty());
 }
 
 TEST_F(RealWindow, TheListScrollsAcrossItsExtentAndItsWidestEntry) {
