@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/controls.h"
+#include "edit/editor_controls.h"
 #include "edit/file_in_progress.h"
 #include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
@@ -192,18 +193,36 @@ private:
 
     LinesOutcome processLines(const WorkFile& file) {
         LinesOutcome outcome;
+        EditorControls controls(toolkit_);
         std::string line;
         platform::LineEnd end = platform::LineEnd::None;
+        FileError writeFailure;
+        // A line without an occurrence comes out of Modifica_Riga unchanged and Nessuna, which
+        // logs nothing: such lines go through in bulk, written back as they are in replace mode.
+        const auto passOver = [&](std::string_view lines) {
+            if (file.mode == Mode::SearchOnly) return true;
+            writeFailure = output_.writeLine(lines, platform::LineEnd::None);
+            return !writeFailure.failed();
+        };
         while (!input_.atEnd()) {
             if (stop_.requested()) {
                 outcome.stopped = true;
                 return outcome;
             }
+            if (const auto skipped = input_.skipLinesWithout(controls.search(), passOver); skipped.failed()) {
+                outcome.failure = Failure{Failure::Phase::Read, skipped};
+                return outcome;
+            }
+            if (writeFailure.failed()) {
+                outcome.failure = Failure{Failure::Phase::Write, writeFailure};
+                return outcome;
+            }
+            if (input_.atEnd()) break;
             if (const auto read = input_.readLine(line, end); read.failed()) {
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
             }
-            const auto edited = Modifica_Riga(toolkit_, line, file.fullPath);
+            const auto edited = Modifica_Riga(controls, line, file.fullPath);
             log_.Scrive_Esito(edited.line, edited.state);
             if (file.mode == Mode::SearchOnly) continue;
             // Each line goes back with the end it was read with, so only the text tells a change.

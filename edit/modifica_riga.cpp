@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "common/controls.h"
 #include "platform/text.h"
 
 namespace edit {
@@ -129,48 +128,43 @@ private:
     std::string window_;
 };
 
-bool searchOnly(const platform::Toolkit& toolkit) { return platform::trim(toolkit.text(controls::Text2)).empty(); }
-bool withConfirmation(const platform::Toolkit& toolkit) { return toolkit.value(controls::Check1) == 1; }
-
-// The prompt names the line with the text found or put in, which the box keeps in view.
-bool asksConsent(platform::Toolkit& toolkit, const std::string& prompt, platform::PromptStretch text,
-                 const std::string& fullPath) {
-    return toolkit.messageBoxAround(prompt, text, platform::Buttons::YesNo, "File: " + fullPath) ==
-           platform::Answer::Yes;
-}
-
 constexpr std::string_view FoundPrompt = "Trovata stringa ";
 constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
 
 }  // namespace
 
-LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {
+LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath) {
     LineInEdit current(line);
     auto state = Stato_Riga::Nessuna;
     const auto limit = MaxReplacementsPerByte * (line.size() + 1);
     for (std::size_t replacements = 0; replacements < limit; ++replacements) {
-        const auto search = toolkit.text(controls::Text1);
+        const auto search = controls.search();
         const auto found = current.find(search);
         if (!found) break;
-        if (searchOnly(toolkit)) {
-            if (withConfirmation(toolkit) &&
-                asksConsent(toolkit, std::string(FoundPrompt) + line + "\r\n" + "Annullo messaggi (S/N) ?",
-                            {FoundPrompt.size() + found->start, found->length}, fullPath)) {
-                toolkit.setValue(controls::Check1, 0);
+        if (controls.searchOnly()) {
+            if (controls.withConfirmation() &&
+                controls.asksConsent(std::string(FoundPrompt) + line + "\r\n" + "Annullo messaggi (S/N) ?",
+                                     {FoundPrompt.size() + found->start, found->length}, fullPath)) {
+                controls.untickConfirmation();
             }
             return {line, Stato_Riga::Trovata};
         }
         state = Stato_Riga::Sostituita;
-        const auto replacement = toolkit.text(controls::Text2);
-        if (withConfirmation(toolkit) &&
-            !asksConsent(toolkit, std::string(ProposalPrompt) + current.proposal(*found, replacement),
-                         {ProposalPrompt.size() + found->start, replacement.size()}, fullPath)) {
+        const auto replacement = controls.replacement();
+        if (controls.withConfirmation() &&
+            !controls.asksConsent(std::string(ProposalPrompt) + current.proposal(*found, replacement),
+                                  {ProposalPrompt.size() + found->start, replacement.size()}, fullPath)) {
             state = Stato_Riga::Annullata;
             break;
         }
         current.replace(*found, replacement, search);
     }
     return {std::move(current).take(), state};
+}
+
+LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {
+    EditorControls controls(toolkit);
+    return Modifica_Riga(controls, line, fullPath);
 }
 
 }  // namespace edit

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/stato_riga.h"
+#include "edit/editor_controls.h"
 #include "platform/toolkit.h"
 
 namespace edit {
@@ -19,9 +20,10 @@ struct LineOutcome {
 // is not empty, replaces each occurrence with Text2, asking for confirmation while Check1 is
 // ticked. fullPath only names the file in the message boxes' titles.
 //
-// Text1, Text2 and Check1 are read from the toolkit at every step. In search-only mode a matching
-// line is Trovata, once however many occurrences it holds; with confirmation on the user is asked
-// "Annullo messaggi (S/N) ?", and Yes unticks Check1. In replace mode each step replaces the first
+// Text1, Text2 and Check1 are read through EditorControls, so every step sees them as the
+// window holds them: they change only by a message box or the editor's own unticking of Check1.
+// In search-only mode a matching line is Trovata, once however many occurrences it holds; with
+// confirmation on the user is asked "Annullo messaggi (S/N) ?", and Yes unticks Check1. In replace mode each step replaces the first
 // occurrence in the line as it stands, searching from its start, so replacements can meet and
 // form new occurrences ("aa" by "a" turns "aaa" into "a"); each proposal is shown whole while
 // Check1 is ticked, and a refusal ends the line as it stood before that step, Annullata.
@@ -37,6 +39,8 @@ struct LineOutcome {
 // number of replacements, not with their product.
 inline constexpr std::size_t MaxReplacementsPerByte = 100;
 
+LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath);
+// The same with the controls read from the toolkit for this line alone.
 LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath);
 
 }  // namespace edit

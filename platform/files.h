@@ -8,6 +8,7 @@
 // exception.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,13 @@ public:
     // never taken for the end of the file.
     FileError readLine(std::string& line, LineEnd& end);
     FileError readLine(std::string& line);
+    // Reads on over the lines from here that hold no occurrence of text, letter case ignored (as
+    // findNoCase finds one in the line), and hands their bytes, line ends included, to passOver
+    // in one or more pieces of whole lines; stops before the first line that holds one, at the
+    // end of the file, or when passOver returns false. It may stop earlier, before a line longer
+    // than its buffer, which the next readLine reads whole. A read failure is reported as by
+    // readLine. An empty text, or one holding CR or LF, is in no line.
+    FileError skipLinesWithout(std::string_view text, const std::function<bool(std::string_view lines)>& passOver);
     void close();
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/files_common.h"
 #include "platform/files_host.h"
+#include "platform/text.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -71,6 +72,36 @@ struct TextInput::Impl {
         return cached;
     }
 
+    // Where the whole lines buffered from begin end: after the last LF, or after the last CR
+    // that is not the last byte read (an LF may follow it in the next read); begin when no
+    // line is whole yet.
+    std::size_t wholeLinesEnd() const {
+        for (std::size_t at = end; at > begin; --at) {
+            const char c = buffer[at - 1];
+            if (c == '\n' || (c == '\r' && (at < end || ended))) return at;
+        }
+        return begin;
+    }
+
+    // Moves the unread bytes to the front and reads more behind them. False when the buffer is
+    // full, at the end of the file, or on a read failure (kept for the next readLine).
+    bool readMore() {
+        if (ended || pending.failed()) return false;
+        if (begin > 0) {
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
+        // The places found so far may have moved, and "none before the end" no longer holds.
+        nextCr = nextLf = Unknown;
+        if (end == buffer.size()) return false;
+        std::size_t got = 0;
+        pending = host::readSome(file, buffer.data() + end, buffer.size() - end, got);
+        end += got;
+        if (got == 0 && !pending.failed()) ended = true;
+        return got > 0;
+    }
+
     // The end that begins with the CR just taken: CR LF when an LF follows, even in the next
     // buffer, else a lone CR.
     LineEnd afterCr() {
@@ -124,6 +155,42 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
         }
         in.begin = in.end;
         if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
+    }
+}
+
+namespace {
+
+// The start of the line that holds offset at.
+std::size_t lineStart(std::string_view lines, std::size_t at) {
+    const auto before = lines.find_last_of("\r\n", at == 0 ? std::string_view::npos : at - 1);
+    return at == 0 || before == std::string_view::npos ? 0 : before + 1;
+}
+
+}  // namespace
+
+FileError TextInput::skipLinesWithout(std::string_view text, const std::function<bool(std::string_view)>& passOver) {
+    if (!isOpen()) return notOpen();
+    auto& in = *impl_;
+    const bool inNoLine = text.empty() || text.find_first_of("\r\n") != std::string_view::npos;
+    for (;;) {
+        if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
+        const auto whole = in.wholeLinesEnd();
+        if (whole == in.begin) {
+            // The line goes on past the bytes read: read more of it, or leave it to readLine.
+            if (!in.readMore()) return {};
+            continue;
+        }
+        // Line ends are ASCII and never part of a character, so an occurrence in the buffered
+        // lines is one in its own line and a line without one holds none.
+        const std::string_view lines(in.buffer.data() + in.begin, whole - in.begin);
+        const auto found = inNoLine ? std::nullopt : findNoCase(lines, text);
+        const auto passed = found ? lineStart(lines, found->start) : lines.size();
+        if (passed > 0 && !passOver(lines.substr(0, passed))) {
+            in.begin += passed;
+            return {};
+        }
+        in.begin += passed;
+        if (found) return {};
     }
 }
 

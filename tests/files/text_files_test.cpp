@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
@@ -78,6 +79,40 @@ TEST_P(LineEnds, WrittenBackWithTheirEndsTheFileIsTheSame) {
     for (const auto& line : lines) ASSERT_FALSE(out.writeLine(line.text, line.end).failed());
     ASSERT_FALSE(out.close().failed());
     EXPECT_TRUE(dir.read("out.txt") == GetParam().bytes);
+}
+
+std::string_view endBytes(platform::LineEnd end) {
+    switch (end) {
+    case platform::LineEnd::None: return "";
+    case platform::LineEnd::Lf: return "\n";
+    case platform::LineEnd::Cr: return "\r";
+    case platform::LineEnd::CrLf: return "\r\n";
+    }
+    return "";
+}
+
+// Reading with a skip of the lines without "O" (letter case ignored) before every line: the
+// pieces passed over and the lines read make up the file again, and no piece holds an "o".
+TEST_P(LineEnds, LinesWithoutTheTextArePassedOverWhole) {
+    TempDir dir;
+    dir.write("in.txt", GetParam().bytes);
+    platform::TextInput in;
+    ASSERT_FALSE(in.open(dir.system("in.txt")).failed());
+    std::string again;
+    std::string line;
+    platform::LineEnd end{};
+    while (!in.atEnd()) {
+        const auto skipped = in.skipLinesWithout("O", [&again](std::string_view lines) {
+            EXPECT_FALSE(platform::findNoCase(lines, "O")) << testing::PrintToString(std::string(lines));
+            again += lines;
+            return true;
+        });
+        ASSERT_FALSE(skipped.failed()) << skipped.description;
+        if (in.atEnd()) break;
+        ASSERT_FALSE(in.readLine(line, end).failed());
+        again += line + std::string(endBytes(end));
+    }
+    EXPECT_TRUE(again == GetParam().bytes);
 }
 
 const std::string longA(65535, 'a');    // puts the first byte of its line end last in a 64 KiB read

@@ -1,0 +1,43 @@
+#pragma once
+
+// The controls the line editor reads and writes: Text1, Text2 and Check1.
+
+#include <string>
+
+#include "platform/toolkit.h"
+
+namespace edit {
+
+// Text1, Text2 and Check1 as the window holds them, read when made and read again after every
+// message box the editor shows and after its own unticking of Check1. Between those moments the
+// values cannot change: while a pass runs no event reaches the window except through the pass's
+// own modal boxes, so a value read once stays right until the next box. One reader serves a whole
+// file of a pass; the editor makes one per line when called without one.
+class EditorControls {
+public:
+    explicit EditorControls(platform::Toolkit& toolkit);
+
+    // Text1 and Text2 exactly as typed, blanks included.
+    const std::string& search() const { return search_; }
+    const std::string& replacement() const { return replacement_; }
+    // Search-only mode: Text2 without the blanks at both ends is empty.
+    bool searchOnly() const { return searchOnly_; }
+    // Confirmation is on when Check1 is ticked (value 1).
+    bool withConfirmation() const { return withConfirmation_; }
+
+    // A Yes/No box titled "File: " followed by fullPath, which keeps the stretch shown of the
+    // prompt in view (the text found or put in); true when the answer is Yes.
+    bool asksConsent(const std::string& prompt, platform::PromptStretch shown, const std::string& fullPath);
+    void untickConfirmation();
+
+private:
+    void read();
+
+    platform::Toolkit& toolkit_;
+    std::string search_;
+    std::string replacement_;
+    bool searchOnly_ = true;
+    bool withConfirmation_ = false;
+};
+
+}  // namespace edit

@@ -1,0 +1,132 @@
+// The pass, which hands the line editor only the lines that can hold the search text and reads
+// the editor's controls once a file, compared with the rule it stands for: every line of every
+// file through Modifica_Riga, the controls read live, each outcome logged and written back.
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/controls.h"
+#include "edit/modifica_riga.h"
+#include "tests/pass/pass_fixture.h"
+
+namespace pass_test {
+namespace {
+
+using common::Stato_Riga;
+using platform::Answer;
+
+// The lines of a file with their ends: CR LF, a lone CR or a lone LF ends a line.
+std::vector<std::pair<std::string, std::string>> linesWithEnds(const std::string& bytes) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string::npos) {
+            lines.emplace_back(bytes.substr(at), "");
+            break;
+        }
+        const auto endLength = bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+        lines.emplace_back(bytes.substr(at, stop - at), bytes.substr(stop, endLength));
+        at = stop + endLength;
+    }
+    return lines;
+}
+
+std::string logRecord(const edit::LineOutcome& outcome) {
+    switch (outcome.state) {
+    case Stato_Riga::Nessuna: return {};
+    case Stato_Riga::Trovata:
+    case Stato_Riga::Sostituita: return record(outcome.line);
+    case Stato_Riga::Annullata: return record("ANNULLATA SOSTITUZIONE - Stringa: " + outcome.line);
+    }
+    return {};
+}
+
+std::string pick(std::mt19937& random, const std::vector<std::string>& choices) {
+    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
+}
+
+std::string randomFile(std::mt19937& random, const std::vector<std::string>& pieces, int maxPieces) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
+    for (int i = 0; i < count; ++i) text += pick(random, pieces);
+    return text;
+}
+
+struct RandomPasses {
+    const char* name;
+    int rounds;
+    int maxPieces;  // per file
+};
+
+class PassProperty : public testing::TestWithParam<RandomPasses> {};
+
+// Files of random lines (some longer than the reader's buffer, line ends of every kind, stray
+// bytes), random search texts and replacements, confirmation on or off with random answers:
+// the pass gives the boxes, the log and the files the line-by-line rule gives.
+TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
+    const std::vector<std::string> pieces{"needle", "NEEDLE", "nEEd", "le",  "x",         "à",   "\xC3",
+                                          " ",      "\r\n",   "\r",   "\n",  "Needle ne", "ÀÀ",  std::string(700, 'y'),
+                                          std::string(9000, 'z') + "needle"};
+    const std::vector<std::string> searches{"needle", "NEEDLE", "le", "à", "x", "\xC3", "ne\rle", "y"};
+    const std::vector<std::string> replacements{"", " ", "REPL", "x", "needle", "à"};
+    std::mt19937 random(20261222);
+    for (int round = 0; round < GetParam().rounds; ++round) {
+        PassFixture pass;
+        testing_support::HeadlessWindow rule;
+        const auto search = pick(random, searches);
+        const auto replacement = pick(random, replacements);
+        const int confirm = std::uniform_int_distribution<int>(0, 1)(random);
+        for (auto* t : {&pass.t, &rule.toolkit}) {
+            t->setText(controls::Text1, search);
+            t->setText(controls::Text2, replacement);
+            t->setValue(controls::Check1, confirm);
+        }
+        for (int i = 0; i < 400; ++i) {
+            const auto answer = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? Answer::Yes : Answer::No;
+            pass.t.answerNextQuestion(answer);
+            rule.toolkit.answerNextQuestion(answer);
+        }
+        std::vector<std::string> names{"a.txt", "b.txt", "c.txt"};
+        std::vector<std::string> contents;
+        for (const auto& name : names) {
+            contents.push_back(randomFile(random, pieces, GetParam().maxPieces));
+            pass.data.write(name, contents.back());
+            pass.listFile(name);
+        }
+
+        const bool searchOnly = platform::trim(replacement).empty();
+        std::string expectedLog;
+        std::vector<std::string> expectedFiles;
+        for (std::size_t f = 0; f < names.size(); ++f) {
+            const auto shownPath = pass.shown(pass.data.system(names[f]));
+            expectedLog += section(shownPath);
+            std::string rewritten;
+            for (const auto& [line, end] : linesWithEnds(contents[f])) {
+                const auto outcome = edit::Modifica_Riga(rule.toolkit, line, shownPath);
+                expectedLog += logRecord(outcome);
+                rewritten += outcome.line + end;
+            }
+            expectedFiles.push_back(searchOnly ? contents[f] : rewritten);
+        }
+
+        pass.t.setText(controls::txtNUM_FILE, "3");
+        pass.commands.Command8_Click();
+
+        const auto where = "round " + std::to_string(round) + ": search " + testing::PrintToString(search) +
+                           " replacement " + testing::PrintToString(replacement) + " confirm " + std::to_string(confirm);
+        ASSERT_EQ(pass.t.journal(), passJournal(rule.toolkit.journal())) << where;
+        ASSERT_EQ(pass.log(), expectedLog) << where;
+        for (std::size_t f = 0; f < names.size(); ++f) ASSERT_EQ(pass.data.read(names[f]), expectedFiles[f]) << where;
+        ASSERT_EQ(pass.t.value(controls::Check1), rule.toolkit.value(controls::Check1)) << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, PassProperty,
+                         testing::Values(RandomPasses{"ShortFiles", 300, 12}, RandomPasses{"FilesPastTheBuffer", 40, 60}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pass_test
