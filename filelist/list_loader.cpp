@@ -33,6 +33,19 @@ private:
     std::int16_t& level_;
 };
 
+// Each folder is read twice, for its files and then for its folders, one right after the other:
+// for the length of a load the second reading comes from what the first one read.
+class ListingsReused {
+public:
+    explicit ListingsReused(platform::FileSystem& files) : files_(files) { files_.reuseListings(true); }
+    ~ListingsReused() { files_.reuseListings(false); }
+    ListingsReused(const ListingsReused&) = delete;
+    ListingsReused& operator=(const ListingsReused&) = delete;
+
+private:
+    platform::FileSystem& files_;
+};
+
 }  // namespace
 
 void ListLoader::cmdCONFERMA_Click() {
@@ -53,6 +66,7 @@ void ListLoader::cmdCONFERMA_Click() {
         t.setBusyPointer(false);
     };
     // What a scan throws is shown at the toolkit's edge; the window goes on, ready to load again.
+    const ListingsReused reused(files_);
     platform::undoOnFailure([&] { Legge_Dir(folder); }, readyAgain);
     showFileCount(t);
     t.beep();

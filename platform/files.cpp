@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/files_common.h"
 #include "platform/files_host.h"
@@ -44,12 +47,26 @@ std::optional<std::string> existingFolder(std::string_view systemPath) {
 // The cursor also remembers the kind of the name it gave last, so that the attributes of that
 // entry, asked for right after, need no second look at the disk.
 struct FileSystem::Cursor {
+    // What an enumeration read of its folder: every name its pattern takes that is not hidden,
+    // with its kind, in order. The kinds asked for are applied when the names are given.
+    struct Listing {
+        std::string folder;
+        std::string patternName;
+        std::vector<std::pair<std::string, EntryKind>> entries;
+    };
+
     host::OpenFolder* folderOpen = nullptr;
     EntryKinds kinds = EntryKinds::NormalFiles;
     std::string folder;  // the pattern's folder part, as given
     std::string patternName;
     std::string lastName;
     EntryKind lastKind = EntryKind::SystemEntry;
+    bool reuse = false;
+    bool recording = false;
+    Listing read;                  // while recording: what this enumeration has read so far
+    std::optional<Listing> kept;   // what the last enumeration read, to its end
+    std::optional<Listing> given;  // the kept listing this enumeration gives again
+    std::size_t givenAt = 0;
 
     ~Cursor() { end(); }
 
@@ -57,27 +74,38 @@ struct FileSystem::Cursor {
         if (folderOpen != nullptr) host::closeFolder(folderOpen);
         folderOpen = nullptr;
         lastName.clear();
+        recording = false;
+        given.reset();
+    }
+
+    bool keptFor(const std::string& f, const std::string& name) const {
+        return reuse && kept && kept->folder == f && kept->patternName == name;
+    }
+
+    bool takesKind(EntryKind kind) const {
+        switch (kind) {
+        case EntryKind::NormalFile: return true;
+        case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
+        case EntryKind::SystemEntry: return false;
+        }
+        return false;
     }
 
     bool takes(std::string_view name) {
         if (!fc::matchesPattern(name, patternName)) return false;
         if (fc::isDotOrDotDot(name)) {
             lastKind = EntryKind::Folder;
-            return kinds == EntryKinds::NormalFilesAndFolders;
+        } else {
+            if (fc::isHiddenName(name)) return false;
+            // A system path cannot spell a name holding "\": it would name another entry.
+            if (name.find('\\') != std::string_view::npos) {
+                lastKind = EntryKind::SystemEntry;
+                return false;
+            }
+            lastKind = host::lastKind(folderOpen);
         }
-        if (fc::isHiddenName(name)) return false;
-        // A system path cannot spell a name holding "\": it would name another entry.
-        if (name.find('\\') != std::string_view::npos) {
-            lastKind = EntryKind::SystemEntry;
-            return false;
-        }
-        lastKind = host::lastKind(folderOpen);
-        switch (lastKind) {
-        case EntryKind::NormalFile: return true;
-        case EntryKind::Folder: return kinds == EntryKinds::NormalFilesAndFolders;
-        case EntryKind::SystemEntry: return false;
-        }
-        return false;
+        if (recording) read.entries.emplace_back(name, lastKind);
+        return takesKind(lastKind);
     }
 
     // Whether path is the folder followed by the name given last.
@@ -97,12 +125,31 @@ std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds)
     c.kinds = kinds;
     c.folder = std::move(split.folder);
     c.patternName = std::move(split.name);
-    c.folderOpen = host::openFolder(c.folder);
+    if (c.keptFor(c.folder, c.patternName)) {
+        c.given = std::move(c.kept);
+        c.givenAt = 0;
+    } else {
+        c.folderOpen = host::openFolder(c.folder);
+        c.recording = c.reuse && c.folderOpen != nullptr;
+        if (c.recording) c.read = {c.folder, c.patternName, {}};
+    }
+    c.kept.reset();
     return nextEntry();
 }
 
 std::string FileSystem::nextEntry() {
     auto& c = *cursor_;
+    if (c.given) {
+        while (c.givenAt < c.given->entries.size()) {
+            const auto& [name, kind] = c.given->entries[c.givenAt++];
+            if (!c.takesKind(kind)) continue;
+            c.lastName = name;
+            c.lastKind = kind;
+            return c.lastName;
+        }
+        c.end();
+        return {};
+    }
     if (c.folderOpen == nullptr) return {};
     for (auto name = host::nextName(c.folderOpen); !name.empty(); name = host::nextName(c.folderOpen)) {
         if (c.takes(name)) {
@@ -110,8 +157,14 @@ std::string FileSystem::nextEntry() {
             return c.lastName;
         }
     }
+    if (c.recording) c.kept = std::move(c.read);
     c.end();
     return {};
+}
+
+void FileSystem::reuseListings(bool reuse) {
+    cursor_->reuse = reuse;
+    if (!reuse) cursor_->kept.reset();
 }
 
 std::optional<int> FileSystem::attributes(const std::string& path) const {

@@ -136,6 +136,13 @@ public:
     std::string firstEntry(const std::string& pattern, EntryKinds kinds);
     std::string nextEntry();
 
+    // While listings are reused (a load turns it on for its length and off at its end), an
+    // enumeration that runs to its end keeps what it read of its folder, and the enumeration
+    // right after it, when it is of the same folder with the same pattern, gives its names from
+    // what was kept: the same entries in the same order, with the same attributes, as the first
+    // one saw them. Any other enumeration drops what was kept, and so does turning reuse off.
+    void reuseListings(bool reuse);
+
     // Attributes of a path; FolderAttribute is set for a folder. Empty when they cannot be read.
     std::optional<int> attributes(const std::string& path) const;
 

@@ -193,6 +193,51 @@ TEST_F(Enumeration, AttributesDuringAnEnumerationMatchThoseAfterIt) {
     for (const auto& [name, attributes] : during) EXPECT_EQ(attributes, files.attributes(folder + name)) << name;
 }
 
+// The names and attributes of an enumeration, each name with its attributes read right after it.
+std::vector<std::pair<std::string, std::optional<int>>> entriesWithAttributes(platform::FileSystem& files,
+                                                                               const std::string& folder,
+                                                                               EntryKinds kinds) {
+    std::vector<std::pair<std::string, std::optional<int>>> entries;
+    for (auto name = files.firstEntry(folder + "*.*", kinds); !name.empty(); name = files.nextEntry()) {
+        entries.emplace_back(name, files.attributes(folder + name));
+    }
+    return entries;
+}
+
+TEST_F(Enumeration, AReusedListingGivesTheSecondEnumerationWhatTheFirstRead) {
+    const auto folder = dir.system("top\\");
+    const auto asRead = entriesWithAttributes(files, folder, EntryKinds::NormalFilesAndFolders);
+    files.reuseListings(true);
+    const auto filesFirst = entriesWithAttributes(files, folder, EntryKinds::NormalFiles);
+    dir.write("top/new.txt", "n");
+    dir.makeFolder("top/newdir");
+    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFilesAndFolders), asRead)
+        << "the second enumeration of the folder: what the first one read, kinds applied anew";
+    const auto readAgain = entriesWithAttributes(files, folder, EntryKinds::NormalFilesAndFolders);
+    EXPECT_EQ(readAgain.size(), asRead.size() + 2) << "a third one reads the folder";
+    files.reuseListings(false);
+    std::vector<std::pair<std::string, std::optional<int>>> expectedFiles = asRead;
+    std::erase_if(expectedFiles, [](const auto& e) { return e.second != 0; });
+    EXPECT_EQ(filesFirst, expectedFiles);
+}
+
+TEST_F(Enumeration, AKeptListingServesOnlyTheSameFolderRightAfterAndOnlyWhileReused) {
+    const auto folder = dir.system("top\\");
+    files.reuseListings(true);
+    entriesWithAttributes(files, folder, EntryKinds::NormalFiles);
+    entriesWithAttributes(files, dir.system("top\\sub\\"), EntryKinds::NormalFiles);
+    dir.write("top/new.txt", "n");
+    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 4u) << "another folder came between";
+    dir.write("top/newer.txt", "n");
+    files.reuseListings(false);
+    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 5u) << "reuse is off";
+    files.reuseListings(true);
+    ASSERT_FALSE(files.firstEntry(folder + "*.*", EntryKinds::NormalFiles).empty());
+    dir.write("top/newest.txt", "n");
+    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 6u)
+        << "an enumeration cut short keeps nothing";
+}
+
 TEST(Clock, Formats) {
     namespace fc = platform::files_common;
     EXPECT_EQ(fc::formatDate(2024, 3, 7), "03-07-2024");
