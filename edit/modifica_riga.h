@@ -23,10 +23,11 @@ struct LineOutcome {
 // Text1, Text2 and Check1 are read through EditorControls, so every step sees them as the
 // window holds them: they change only by a message box or the editor's own unticking of Check1.
 // In search-only mode a matching line is Trovata, once however many occurrences it holds; with
-// confirmation on the user is asked "Annullo messaggi (S/N) ?", and Yes unticks Check1. In replace mode each step replaces the first
-// occurrence in the line as it stands, searching from its start, so replacements can meet and
-// form new occurrences ("aa" by "a" turns "aaa" into "a"); each proposal is shown whole while
-// Check1 is ticked, and a refusal ends the line as it stood before that step, Annullata.
+// confirmation on the user is asked "Annullo messaggi (S/N) ?", and Yes unticks Check1. In
+// replace mode each step replaces the first occurrence in the line as it stands, searching from
+// its start, so replacements can meet and form new occurrences ("aa" by "a" turns "aaa" into
+// "a"); each proposal is shown whole while Check1 is ticked, and a refusal ends the line as it
+// stood before that step, Annullata.
 //
 // So that every line ends:
 // - an empty search text matches nothing (Nessuna);

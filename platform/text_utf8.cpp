@@ -151,8 +151,8 @@ private:
 // How often a byte turns up in text, roughly, in parts per thousand: the search looks for the
 // rarest bytes of the search text.
 int byteFrequency(unsigned char byte) {
-    static const std::array<int, 26> letters = {70, 13, 28, 30, 95, 15, 16, 30, 60, 2, 6, 35, 22,
-                                                55, 65, 18, 2, 50, 50, 60, 25, 12, 12, 2, 12, 4};
+    static const std::array<int, 26> letters = {70, 13, 28, 30, 95, 15, 16, 30, 60, 2,  6, 35, 22,
+                                                55, 65, 18, 2,  50, 50, 60, 25, 12, 12, 2, 12, 4};
     if (byte >= 'a' && byte <= 'z') return letters[byte - 'a'];
     if (byte >= 'A' && byte <= 'Z') return 1 + letters[byte - 'A'] / 10;
     if (byte == ' ') return 170;
@@ -321,8 +321,10 @@ std::optional<Match> findByPairs(std::string_view haystack, const SearchPlan& pl
     for (; x + distance + 16 <= size; x += 16) {
         const auto a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
         const auto b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x + distance));
-        const auto inA = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)), _mm_cmpeq_epi8(a, f2));
-        const auto inB = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)), _mm_cmpeq_epi8(b, s2));
+        const auto inA =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)), _mm_cmpeq_epi8(a, f2));
+        const auto inB =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)), _mm_cmpeq_epi8(b, s2));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(inA, inB)));
         while (mask != 0) {
             if (auto found = verify(x + static_cast<std::size_t>(__builtin_ctz(mask)))) return found;

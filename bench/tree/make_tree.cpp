@@ -118,8 +118,8 @@ void fillFolder(const fs::path& folder, int files, Random& random, Totals& total
         } else if (kind == 7) {
             write(folder / ("run" + std::to_string(n) + ".log"), "log entry\r\nneedle in a log\r\n", totals);
         } else if (kind == 8) {
-            write(folder / ("page" + std::to_string(n) + ".htm"), "<html><body>" + wordLine(random) + "</body></html>\r\n",
-                  totals);
+            write(folder / ("page" + std::to_string(n) + ".htm"),
+                  "<html><body>" + wordLine(random) + "</body></html>\r\n", totals);
         } else {
             write(folder / ("data" + std::to_string(n) + ".dat"), std::string(512 + random.below(2048), 'd'), totals);
         }

@@ -60,7 +60,8 @@ void load(ProgramWindow& w, const Settings& s) {
     w.type(controls::txtESTENSIONE, QStringLiteral("txt"));
     const auto ms = timed([&] { w.click(controls::cmdCONFERMA); });
     const int entries = w.toolkit().listCount(controls::List1);
-    expect(w.toolkit().text(controls::txtNUM_FILE) == std::to_string(entries), "the count box does not show the entries");
+    expect(w.toolkit().text(controls::txtNUM_FILE) == std::to_string(entries),
+           "the count box does not show the entries");
     std::printf("load_ms %.1f\nentries %d\n", ms, entries);
 }
 
@@ -154,8 +155,10 @@ int main(int argc, char** argv) {
         {"replace", replace},
     };
     if (argc < 4 || modes.count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: %s load|select-all|deselect-all|remove|search|replace TREE PROGRAM_FOLDER "
-                             "[SEARCH [REPLACEMENT]]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s load|select-all|deselect-all|remove|search|replace TREE PROGRAM_FOLDER "
+                     "[SEARCH [REPLACEMENT]]\n",
+                     argv[0]);
         return 2;
     }
     const Settings settings{argv[2], argc > 4 ? argv[4] : "needle", argc > 5 ? argv[5] : "REPL"};

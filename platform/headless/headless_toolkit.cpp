@@ -160,7 +160,8 @@ void HeadlessToolkit::listSetRangeSelected(Control name, int first, int last, bo
     if (first < 0 || static_cast<std::size_t>(last) >= entries.size()) {
         throw std::out_of_range("no list entries " + std::to_string(first) + " to " + std::to_string(last));
     }
-    for (int position = first; position <= last; ++position) entries[static_cast<std::size_t>(position)].selected = selected;
+    for (int position = first; position <= last; ++position)
+        entries[static_cast<std::size_t>(position)].selected = selected;
 }
 
 std::vector<bool> HeadlessToolkit::listSelection(Control name) const {

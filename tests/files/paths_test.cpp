@@ -195,8 +195,8 @@ TEST_F(Enumeration, AttributesDuringAnEnumerationMatchThoseAfterIt) {
 
 // The names and attributes of an enumeration, each name with its attributes read right after it.
 std::vector<std::pair<std::string, std::optional<int>>> entriesWithAttributes(platform::FileSystem& files,
-                                                                               const std::string& folder,
-                                                                               EntryKinds kinds) {
+                                                                              const std::string& folder,
+                                                                              EntryKinds kinds) {
     std::vector<std::pair<std::string, std::optional<int>>> entries;
     for (auto name = files.firstEntry(folder + "*.*", kinds); !name.empty(); name = files.nextEntry()) {
         entries.emplace_back(name, files.attributes(folder + name));
@@ -227,7 +227,8 @@ TEST_F(Enumeration, AKeptListingServesOnlyTheSameFolderRightAfterAndOnlyWhileReu
     entriesWithAttributes(files, folder, EntryKinds::NormalFiles);
     entriesWithAttributes(files, dir.system("top\\sub\\"), EntryKinds::NormalFiles);
     dir.write("top/new.txt", "n");
-    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 4u) << "another folder came between";
+    EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 4u)
+        << "another folder came between";
     dir.write("top/newer.txt", "n");
     files.reuseListings(false);
     EXPECT_EQ(entriesWithAttributes(files, folder, EntryKinds::NormalFiles).size(), 5u) << "reuse is off";

@@ -129,7 +129,8 @@ TEST(HeadlessToolkit, RemovingTheFocusedEntryMovesTheFocus) {
 
 TEST(HeadlessToolkit, ListRangesKeepTheirContract) {
     HeadlessWindow w;
-    testing_support::checkListRanges(w.toolkit, [&w](int position) { w.toolkit.clickListEntry(controls::List1, position); });
+    testing_support::checkListRanges(w.toolkit,
+                                     [&w](int position) { w.toolkit.clickListEntry(controls::List1, position); });
 }
 
 }  // namespace

@@ -67,8 +67,20 @@ class PassProperty : public testing::TestWithParam<RandomPasses> {};
 // bytes), random search texts and replacements, confirmation on or off with random answers:
 // the pass gives the boxes, the log and the files the line-by-line rule gives.
 TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
-    const std::vector<std::string> pieces{"needle", "NEEDLE", "nEEd", "le",  "x",         "à",   "\xC3",
-                                          " ",      "\r\n",   "\r",   "\n",  "Needle ne", "ÀÀ",  std::string(700, 'y'),
+    const std::vector<std::string> pieces{"needle",
+                                          "NEEDLE",
+                                          "nEEd",
+                                          "le",
+                                          "x",
+                                          "à",
+                                          "\xC3",
+                                          " ",
+                                          "\r\n",
+                                          "\r",
+                                          "\n",
+                                          "Needle ne",
+                                          "ÀÀ",
+                                          std::string(700, 'y'),
                                           std::string(9000, 'z') + "needle"};
     const std::vector<std::string> searches{"needle", "NEEDLE", "le", "à", "x", "\xC3", "ne\rle", "y"};
     const std::vector<std::string> replacements{"", " ", "REPL", "x", "needle", "à"};
@@ -116,7 +128,8 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
         pass.commands.Command8_Click();
 
         const auto where = "round " + std::to_string(round) + ": search " + testing::PrintToString(search) +
-                           " replacement " + testing::PrintToString(replacement) + " confirm " + std::to_string(confirm);
+                           " replacement " + testing::PrintToString(replacement) + " confirm " +
+                           std::to_string(confirm);
         ASSERT_EQ(pass.t.journal(), passJournal(rule.toolkit.journal())) << where;
         ASSERT_EQ(pass.log(), expectedLog) << where;
         for (std::size_t f = 0; f < names.size(); ++f) ASSERT_EQ(pass.data.read(names[f]), expectedFiles[f]) << where;
@@ -125,7 +138,8 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, PassProperty,
-                         testing::Values(RandomPasses{"ShortFiles", 300, 12}, RandomPasses{"FilesPastTheBuffer", 40, 60}),
+                         testing::Values(RandomPasses{"ShortFiles", 300, 12},
+                                         RandomPasses{"FilesPastTheBuffer", 40, 60}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<bool> flagsOneByOne(const platform::Toolkit& toolkit) {
     std::vector<bool> flags;
-    for (int i = 0; i < toolkit.listCount(controls::List1); ++i) flags.push_back(toolkit.listSelected(controls::List1, i));
+    for (int i = 0; i < toolkit.listCount(controls::List1); ++i)
+        flags.push_back(toolkit.listSelected(controls::List1, i));
     return flags;
 }
 

@@ -110,7 +110,8 @@ std::optional<platform::Match> literalFind(const std::string& haystack, const st
     const auto wanted = characters(needle);
     std::size_t offset = 0;
     for (std::size_t i = 0; i < fromCharacter && i < hay.size(); ++i) offset += hay[i].size();
-    for (std::size_t i = fromCharacter; !needle.empty() && i + wanted.size() <= hay.size(); offset += hay[i].size(), ++i) {
+    for (std::size_t i = fromCharacter; !needle.empty() && i + wanted.size() <= hay.size();
+         offset += hay[i].size(), ++i) {
         std::size_t length = 0;
         bool same = true;
         for (std::size_t k = 0; k < wanted.size() && same; ++k) {
@@ -136,7 +137,7 @@ class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
 // join into other characters when put together. Long texts reach the search's sixteen-byte steps.
 TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
     const auto& shape = GetParam();
-    const std::vector<std::string> pieces{"a",  "A",  "i",        "I",        "s", "\xC3", "\xA0", "\x80", "à",
+    const std::vector<std::string> pieces{"a", "A",        "i",        "I", "s", "\xC3", "\xA0", "\x80", "à",
                                           "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
     std::mt19937 random(1234);
     const auto randomText = [&](int maxPieces) {
@@ -154,8 +155,8 @@ TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
         const auto from = platform::advanceCharacters(haystack, 0, fromCharacter);
         const auto expected = literalFind(haystack, needle, fromCharacter);
         const auto found = findNoCase(haystack, needle, from);
-        const auto shown = testing::PrintToString(haystack) + " / " + testing::PrintToString(needle) + " from " +
-                           std::to_string(from);
+        const auto shown =
+            testing::PrintToString(haystack) + " / " + testing::PrintToString(needle) + " from " + std::to_string(from);
         ASSERT_EQ(found.has_value(), expected.has_value()) << shown;
         if (found) {
             ASSERT_EQ(found->start, expected->start) << shown;
