@@ -82,7 +82,7 @@ std::string textFile(Random& random, bool holdsNeedle) {
         const int found = 1 + random.below(3);
         for (int i = 0; i < found; ++i) {
             auto& line = lines[static_cast<std::size_t>(random.below(static_cast<int>(lines.size())))];
-            const auto needle = needles[static_cast<std::size_t>(random.below(static_cast<int>(needles.size())))];
+            const auto& needle = needles[static_cast<std::size_t>(random.below(static_cast<int>(needles.size())))];
             // At a blank, so no character of the line is split.
             auto at = line.find(' ', static_cast<std::size_t>(random.below(static_cast<int>(line.size()) + 1)));
             if (at == std::string::npos) at = 0;
