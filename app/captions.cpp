@@ -12,7 +12,8 @@ const std::vector<Caption>& captionTable() {
     static const std::vector<Caption> table = {
         {controls::Label1, "Cartella di input immagini", "Folder input immagini"},
         {controls::Label2, "Ricerca files con estensione", "Search files with extension"},
-        {controls::Label3, " ( * per tutti i files) o (gif / jpg / png / bmp)", " ( * for all files) or (gif / jpg / png / bmp)"},
+        {controls::Label3, " ( * per tutti i files) o (gif / jpg / png / bmp)",
+         " ( * for all files) or (gif / jpg / png / bmp)"},
         {controls::Label4, "N.files trovati", "N.files found"},
         {controls::Label5, "Cartella di output", "Folder of output"},
         {controls::Label6(4), productName(Language::Italian), productName(Language::English)},
@@ -42,7 +43,8 @@ const std::vector<Caption>& accessibleNames() {
     static const std::vector<Caption> names = {
         {controls::txtNOME_FILE_LOG, "Nome elenco sostituzioni", "Replacement list name"},
         {controls::Command7, "Scegli la cartella di input", "Choose the input folder"},
-        {controls::Command6, "Scegli la cartella dell'elenco sostituzioni", "Choose the folder of the replacement list"},
+        {controls::Command6, "Scegli la cartella dell'elenco sostituzioni",
+         "Choose the folder of the replacement list"},
         {controls::List1, "Elenco files", "File list"},
         {controls::Frame1, "Selezione dell'elenco", "List selection"},
         {controls::Image1(0), "Didascalie in italiano", "Italian captions"},

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "edit/run_commands.h"
-#include "filelist/list_loader.h"
 #include "filelist/list_commands.h"
+#include "filelist/list_loader.h"
 #include "pickers/folder_pickers.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"

@@ -132,9 +132,11 @@ platform::WindowSpec frmALBUM_layout(const std::string& productNameLine) {
         dialog,
     };
 
+    // clang-format off
     w.focusOrder = names({txtPATH_RICERCA, txtESTENSIONE, txtNOME_FILE_LOG, txtNUM_FILE, Option3(0), Option3(1),
                           Command7, Command6, Command2, Command3, cmdCONFERMA, Command1, cmdIns_File, cmdCANC_FILE,
                           cmdFINE, List1, Check3, Text1, Command8, Text2, Option2, Option1, Check1});
+    // clang-format on
     return w;
 }
 

@@ -84,7 +84,8 @@ public:
             return;
         }
         afterReplacement_ = 0;
-        resume_ = literal_ || !clean_ ? 0 : platform::boundaryBefore(head_, start, platform::characterCount(search) - 1);
+        resume_ =
+            literal_ || !clean_ ? 0 : platform::boundaryBefore(head_, start, platform::characterCount(search) - 1);
         clean_ = true;
     }
 

@@ -44,8 +44,9 @@ void ListCommands::removeFocusedAfterQuestion(int count) {
     const int focused = toolkit_.listFocused(controls::List1);
     if (focused == -1) {
         toolkit_.beep();
-        toolkit_.messageBox("SELEZIONARE UN FILE IN ELENCO tra i possibili " + platform::numberInMessage(count) + " files !!!",
-                            platform::Buttons::Ok);
+        toolkit_.messageBox(
+            "SELEZIONARE UN FILE IN ELENCO tra i possibili " + platform::numberInMessage(count) + " files !!!",
+            platform::Buttons::Ok);
         return;
     }
     // The focused entry is named and removed: clicking an entry both selects it and focuses it.

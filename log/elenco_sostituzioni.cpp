@@ -32,10 +32,9 @@ void Elenco_Sostituzioni::flush() {
 
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
     const auto cause = " ERR=" + platform::numberInMessage(error.code) + " - " + error.description;
-    const auto prompt = isPathError(error.code)
-                            ? "Errore in registrazione Elenco (forse e' un CD-ROM) " + logPath + "\r\r" +
-                                  "Tento di registrare sul disco C: " + "\r\r" + cause
-                            : "Errore in registrazione Elenco " + logPath + "\r\r" + cause;
+    const auto prompt = isPathError(error.code) ? "Errore in registrazione Elenco (forse e' un CD-ROM) " + logPath +
+                                                      "\r\r" + "Tento di registrare sul disco C: " + "\r\r" + cause
+                                                : "Errore in registrazione Elenco " + logPath + "\r\r" + cause;
     toolkit_.beep();
     toolkit_.messageBox(prompt, platform::Buttons::Ok);
 }

@@ -195,7 +195,8 @@ void HeadlessToolkit::atPump(std::function<void()> action, int afterPumps) {
     pending_.push_back({pumps_ + std::max(afterPumps, 1), std::move(action)});
 }
 
-Answer HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+Answer HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons,
+                                   const std::optional<std::string>& title) {
     Event e;
     e.kind = Event::Kind::MessageBox;
     e.prompt = prompt;
@@ -256,8 +257,8 @@ std::vector<HeadlessToolkit::Event> HeadlessToolkit::messageBoxes() const {
 }
 
 int HeadlessToolkit::beeps() const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(),
-                                          [](const Event& e) { return e.kind == Event::Kind::Beep; }));
+    return static_cast<int>(
+        std::count_if(events_.begin(), events_.end(), [](const Event& e) { return e.kind == Event::Kind::Beep; }));
 }
 
 std::string HeadlessToolkit::journal() const {

@@ -41,8 +41,8 @@ public:
     HeadlessToolkit();
 
     // Script.
-    void answerNextQuestion(Answer answer);           // Yes or No for the next Yes/No message box
-    void chooseInNextDialog(std::string path);     // the next open dialog returns this ("" = cancel)
+    void answerNextQuestion(Answer answer);                         // Yes or No for the next Yes/No message box
+    void chooseInNextDialog(std::string path);                      // the next open dialog returns this ("" = cancel)
     void atPump(std::function<void()> action, int afterPumps = 1);  // runs at the n-th pump from now
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 

@@ -22,6 +22,7 @@ struct Expected {
 };
 
 // The captions each flag must show, written out on their own so a slip in the table shows.
+// clang-format off
 const std::vector<Expected> expectedCaptions = {
     {"Label1", "Cartella di input immagini", "Folder input immagini"},
     {"Label2", "Ricerca files con estensione", "Search files with extension"},
@@ -44,6 +45,7 @@ const std::vector<Expected> expectedCaptions = {
     {"Check1", "Chiede conferma sostituzione", "Input confirm modify"},
     {"Check3", "Elimina files e cartelle inutili", "Delete files and empy folders"},
 };
+// clang-format on
 
 void expectLanguage(const platform::HeadlessToolkit& t, Language language) {
     const bool italian = language == Language::Italian;
@@ -62,7 +64,8 @@ std::map<std::string, std::string> everything(const platform::HeadlessToolkit& t
     for (const auto& c : t.window().controls) {
         const platform::Control control(c.name);
         auto& s = state[c.name];
-        s = t.text(control) + " | value " + std::to_string(t.value(control)) + (t.enabled(control) ? " enabled" : " disabled");
+        s = t.text(control) + " | value " + std::to_string(t.value(control)) +
+            (t.enabled(control) ? " enabled" : " disabled");
         if (c.kind == platform::ControlKind::ListBox) {
             for (int i = 0; i < t.listCount(control); ++i) {
                 s += " | " + t.listText(control, i) + (t.listSelected(control, i) ? " (selected)" : "");

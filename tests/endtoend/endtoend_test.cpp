@@ -48,7 +48,8 @@ private:
         if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool()) return;
         modal->setProperty("answered", true);
         if (auto* label = modal->findChild<QLabel*>("prompt")) boxes_.push_back(label->text().toStdString());
-        if (auto* area = modal->findChild<QPlainTextEdit*>("prompt")) boxes_.push_back(area->toPlainText().toStdString());
+        if (auto* area = modal->findChild<QPlainTextEdit*>("prompt"))
+            boxes_.push_back(area->toPlainText().toStdString());
         if (acts_.empty()) {
             ADD_FAILURE() << "an unexpected modal window opened";
             modal->close();
@@ -96,7 +97,8 @@ protected:
 
     // Picks the input folder through the dialog, types the extension and loads the list.
     void loadTheTextFiles() {
-        ModalAnswers answers({[this](QWidget* dialog) { choose(dialog, QString::fromStdString((tree / "in/a.txt").string())); }});
+        ModalAnswers answers(
+            {[this](QWidget* dialog) { choose(dialog, QString::fromStdString((tree / "in/a.txt").string())); }});
         click("Command3");
         ASSERT_TRUE(answers.allAnswered());
         EXPECT_EQ(toolkit().text(controls::txtPATH_RICERCA), tree.system("in") + "\\");
@@ -118,13 +120,13 @@ TEST_F(TypicalRoad, ReplaceWithConfirmationYesToOneProposalNoToTheNext) {
     typeInto("Text1", "vecchio");
     typeInto("Text2", "nuovo");
 
-    ModalAnswers answers({pressing(QDialogButtonBox::Yes), pressing(QDialogButtonBox::No),
-                          pressing(QDialogButtonBox::Ok)});
+    ModalAnswers answers(
+        {pressing(QDialogButtonBox::Yes), pressing(QDialogButtonBox::No), pressing(QDialogButtonBox::Ok)});
     click("Command8");
     ASSERT_TRUE(answers.allAnswered());
-    EXPECT_EQ(answers.boxes(), (std::vector<std::string>{"Confermi la nuova stringa alfa nuovo",
-                                                         "Confermi la nuova stringa beta nuovo",
-                                                         "Elaborazione terminata !"}));
+    EXPECT_EQ(answers.boxes(),
+              (std::vector<std::string>{"Confermi la nuova stringa alfa nuovo", "Confermi la nuova stringa beta nuovo",
+                                        "Elaborazione terminata !"}));
 
     EXPECT_EQ(tree.read("in/a.txt"), "alfa nuovo\r\nbeta VECCHIO\r\ngamma\r\n");
     EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui") << "rewritten unchanged, byte for byte";
@@ -155,8 +157,9 @@ TEST_F(TypicalRoad, SearchOnlyWithTheMessagesTurnedOffAtTheFirstFind) {
     EXPECT_EQ(tree.read("in/sub/b.txt"), "nulla da cambiare\nqui");
     EXPECT_FALSE(tree.exists("prog/a.tx_"));
     EXPECT_FALSE(tree.exists("prog/b.tx_"));
-    EXPECT_EQ(maskClock(tree.read("prog/Elenco_Files_Modificati.txt")),
-              logHeader(shownPath("in/a.txt")) + "alfa Vecchio\r\nbeta VECCHIO\r\n" + logHeader(shownPath("in/sub/b.txt")));
+    EXPECT_EQ(
+        maskClock(tree.read("prog/Elenco_Files_Modificati.txt")),
+        logHeader(shownPath("in/a.txt")) + "alfa Vecchio\r\nbeta VECCHIO\r\n" + logHeader(shownPath("in/sub/b.txt")));
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(HeadlessToolkit, RecordsBoxesWithTheApplicationNameAndScriptedAnswers) {
     w.toolkit.answerNextQuestion(platform::Answer::Yes);
     EXPECT_EQ(w.toolkit.messageBox("Sure?", platform::Buttons::YesNo), platform::Answer::Yes);
     EXPECT_EQ(w.toolkit.messageBox("Done", platform::Buttons::Ok, std::string("T")), platform::Answer::Ok);
-    EXPECT_EQ(w.toolkit.journal(), std::string("box YesNo [") + testing_support::TestProductName +
-                                       "] Sure? -> 6\nbox Ok [T] Done -> 1\n");
+    EXPECT_EQ(w.toolkit.journal(),
+              std::string("box YesNo [") + testing_support::TestProductName + "] Sure? -> 6\nbox Ok [T] Done -> 1\n");
     EXPECT_THROW(w.toolkit.messageBox("Again?", platform::Buttons::YesNo), platform::UnscriptedQuestion);
 }
 
@@ -81,13 +81,14 @@ TEST_P(HandlerFailure, IsShownInAnOkBoxAndTheWindowGoesOn) {
         if (++clicks == 1) GetParam().fail(t);
     });
     EXPECT_TRUE(t.click(controls::Command2));
-    EXPECT_EQ(t.journal(), std::string("beep\nbox Ok [") + testing_support::TestProductName + "] " + GetParam().shown +
-                               " -> 1\n");
+    EXPECT_EQ(t.journal(),
+              std::string("beep\nbox Ok [") + testing_support::TestProductName + "] " + GetParam().shown + " -> 1\n");
     EXPECT_TRUE(t.click(controls::Command2));
     EXPECT_EQ(clicks, 2) << "the next click runs as usual";
     EXPECT_FALSE(t.ended());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Throws, HandlerFailure,
     testing::Values(
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "no control txtNUM_FILES"},
         ThrowCase{"NotAStandardException", [](platform::Toolkit&) { throw 42; }, "Errore imprevisto"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(HeadlessToolkit, EndOfTheProgramAndAMissingAnswerPassTheHandlersEdge) {
     HeadlessWindow w;

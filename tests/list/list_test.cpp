@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,8 +56,8 @@ struct ListCommands : ::testing::Test {
 struct RemoveCase {
     std::string name;
     int entries = 0;
-    std::vector<int> selected;       // clicked in order, each extending the selection
-    std::optional<int> focus;        // then the focus moved here (-1: none)
+    std::vector<int> selected;               // clicked in order, each extending the selection
+    std::optional<int> focus;                // then the focus moved here (-1: none)
     std::optional<platform::Answer> answer;  // scripted answer to the question
     std::string listAfter;
     std::string journal;
@@ -83,11 +83,13 @@ TEST_P(Remove, KeepsTheRightEntriesAndLeavesCountAndButtons) {
 }
 
 std::string box(const std::string& buttons, const std::string& prompt, platform::Answer answer) {
-    return "box " + buttons + " [" + TestProductName + "] " + prompt + " -> " + std::to_string(static_cast<int>(answer)) + "\n";
+    return "box " + buttons + " [" + TestProductName + "] " + prompt + " -> " +
+           std::to_string(static_cast<int>(answer)) + "\n";
 }
 
 const std::string Question0 = "Confermi la cancellazione di C:\\dati\\f0.txt dal solo elenco (S/N) ";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ListCommands, Remove,
     ::testing::Values(
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "[x] C:\\dati\\f4.txt\n[ ] C:\\dati\\f5.txt\n[ ] C:\\dati\\f6.txt\n",
                    "beep\n" + box("Ok", "SELEZIONARE UN FILE IN ELENCO tra i possibili  7 files !!!", platform::Answer::Ok)}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // Guards against a fixed-size table of kept entries dropping or overrunning past 1000.
 TEST_F(ListCommands, RemovalFromALongListKeepsEveryUnselectedEntry) {
@@ -135,7 +138,8 @@ TEST_F(ListCommands, SelectAllThenDeselectAll) {
     EXPECT_EQ(render(t), "[x] C:\\dati\\f0.txt\n[x] C:\\dati\\f1.txt\n[x] C:\\dati\\f2.txt\n");
     commands.Option3_Click(1);
     EXPECT_EQ(render(t), "[ ] C:\\dati\\f0.txt\n[ ] C:\\dati\\f1.txt\n[ ] C:\\dati\\f2.txt\n");
-    EXPECT_EQ(t.value(controls::Option3(0)) + t.value(controls::Option3(1)), 0) << "the command chooses no option button";
+    EXPECT_EQ(t.value(controls::Option3(0)) + t.value(controls::Option3(1)), 0)
+        << "the command chooses no option button";
 }
 
 TEST_F(ListCommands, SelectAndDeselectOnAnEmptyListDoNothing) {

@@ -65,6 +65,7 @@ TEST_P(LogRefused, IsReportedWithItsNumbersText) {
     EXPECT_FALSE(folder.exists("locked/Elenco.txt"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogRefused,
     testing::Values(RefusedLog{"ReadOnlyLogFile", "read-only.txt", " ERR= 75 - Path/File access error", true},
@@ -72,5 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLog{"BlankLogPath", "", " ERR= 75 - Path/File access error", true},
                     RefusedLog{"LogAnotherProgramReads", "held.txt", " ERR= 70 - Permission denied", false}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace

@@ -28,7 +28,9 @@ inline constexpr const char* Completed = "Elaborazione terminata !";
 inline std::string box(const std::string& prompt) {
     return std::string("box Ok [") + testing_support::TestProductName + "] " + prompt + " -> 1\n";
 }
-inline std::string readError(const std::string& shownPath) { return "beep\n" + box("Errore in lettura file " + shownPath); }
+inline std::string readError(const std::string& shownPath) {
+    return "beep\n" + box("Errore in lettura file " + shownPath);
+}
 // The journal of a pass started by a run command, with what the pass reported in between.
 inline std::string passJournal(const std::string& reports = {}) {
     return "busy\n" + reports + "default pointer\nbeep\nbeep\n" + box(Completed);

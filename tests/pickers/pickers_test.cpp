@@ -6,8 +6,8 @@
 
 #include "common/controls.h"
 #include "pickers/dividi_percorso.h"
-#include "pickers/scegli_file.h"
 #include "pickers/folder_pickers.h"
+#include "pickers/scegli_file.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/started_program.h"
 
@@ -41,6 +41,7 @@ TEST_P(Split, AtTheLastBackslash) {
     EXPECT_EQ(parts.name, c.fileName);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pickers, Split,
                          ::testing::Values(SplitCase{"FolderAndName", "C:\\a\\b\\c.txt", "C:\\a\\b\\", "c.txt"},
                                            SplitCase{"NoBackslash", "photos", "", "photos"},
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Pickers, Split,
                                            SplitCase{"Empty", "", "", ""},
                                            SplitCase{"SlashIsNoSeparator", "C:\\a/b", "C:\\", "a/b"}),
                          [](const auto& info) { return info.param.name; });
+// clang-format on
 
 struct Choose : ::testing::Test {
     HeadlessWindow w;
@@ -115,6 +117,7 @@ TEST_P(InputPicker, KeepsTheFolderOfTheChosenFile) {
     EXPECT_EQ(t.text(controls::txtNUM_FILE), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pickers, InputPicker,
     ::testing::Combine(
@@ -137,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).name +
                (std::get<1>(info.param) == InputButton::Command3 ? "_Command3" : "_Command7");
     });
+// clang-format on
 
 // Log-folder picker: the log path, the choice, and what the log path and the last folder become.
 struct LogCase {
@@ -169,6 +173,7 @@ TEST_P(LogPicker, MovesTheLogKeepingItsName) {
     EXPECT_EQ(t.text(controls::txtPATH_RICERCA), "C:\\TOVERIN\\");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pickers, LogPicker,
     ::testing::Values(
@@ -183,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"CancelKeepsThePath", "C:\\logs\\elenco.txt", "", "C:\\logs\\elenco.txt", "C:\\logs\\",
                 "C:\\logs\\"}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // The real window routes the three picker buttons.
 TEST(PickersOnTheWindow, ClicksReachThePickers) {

@@ -2,28 +2,28 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -251,6 +251,7 @@ TEST_F(RealWindow, EveryControlIsAnnouncedByWhatItIsForInTheCurrentLanguage) {
         const char* italian;  // at start, and after the Italian flag
         const char* english;
     };
+    // clang-format off
     const Expected expected[] = {
         {"Command7", "Scegli la cartella di input", "Choose the input folder"},
         {"Command6", "Scegli la cartella dell'elenco sostituzioni", "Choose the folder of the replacement list"},
@@ -262,6 +263,7 @@ TEST_F(RealWindow, EveryControlIsAnnouncedByWhatItIsForInTheCurrentLanguage) {
         {"txtPATH_RICERCA", "Cartella di input files", "Folder input immagini"},
         {"txtNUM_FILE", "N.files trovati", "N.files found"},
     };
+    // clang-format on
     auto names = accessibleNamesShown(layout());
     expectEachNamedOnce(names);
     for (const auto& e : expected) EXPECT_EQ(names[e.control], e.italian) << e.control << " at start";
@@ -299,6 +301,7 @@ TEST(Ending, TheProgramEndsAtOnceWithNoQuestion) {
         bool loopReturns;   // ended by leaving the event loop, not from inside a click
         bool workFinishes;  // a pass in progress runs to its end first
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {ChildMode::EndButton, "a click on cmdFINE", false, false},
         {ChildMode::EndButtonWhilePumping, "cmdFINE clicked inside a click that pumps events", false, false},
@@ -306,6 +309,7 @@ TEST(Ending, TheProgramEndsAtOnceWithNoQuestion) {
         {ChildMode::CloseWindow, "the window closed by its title bar", true, false},
         {ChildMode::CloseDuringWork, "the window closed during a pass: after the pass", false, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.story);
         const char* argument = nullptr;
@@ -348,10 +352,10 @@ TEST(OpenDialog, ReadsAndWritesNothingInTheUsersConfiguration) {
     for (const char* folder : {"home", "work", "remembered", "cache"}) dir.makeFolder(folder);
     const auto remembered = QUrl::fromLocalFile(QString::fromStdString((dir / "remembered").string())).toString();
     const auto config = dir / "home" / ".config";
-    dir.write("home/.config/QtProject.conf", ("[FileDialog]\nhistory=" + remembered + "\nlastVisited=" + remembered +
-                                              "\nshortcuts=" + remembered +
-                                              "\nviewMode=Detail\nsidebarWidth=90\nqtVersion=6.4.2\n")
-                                                 .toStdString());
+    dir.write("home/.config/QtProject.conf",
+              ("[FileDialog]\nhistory=" + remembered + "\nlastVisited=" + remembered + "\nshortcuts=" + remembered +
+               "\nviewMode=Detail\nsidebarWidth=90\nqtVersion=6.4.2\n")
+                  .toStdString());
     const auto before = filesBelow(config);
 
     QProcess child;
@@ -411,13 +415,14 @@ TEST_P(TextRoundTrip, BytesComeBackExactlyFromListAndBoxes) {
     EXPECT_EQ(t().listText(controls::List1, 1), bytes);
     t().listRemove(controls::List1, 0);
     EXPECT_EQ(t().listText(controls::List1, 0), bytes);
-    for (const auto control : {controls::txtPATH_RICERCA, controls::Text1, controls::txtNUM_FILE, controls::Label1,
-                               controls::Command2}) {
+    for (const auto control :
+         {controls::txtPATH_RICERCA, controls::Text1, controls::txtNUM_FILE, controls::Label1, controls::Command2}) {
         t().setText(control, bytes);
         EXPECT_EQ(t().text(control), bytes) << control.name();
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextRoundTrip,
     testing::Values(BytesCase{"Utf8Accents", "\\home\\ada\\citt\xc3\xa0\\perch\xc3\xa9.txt"},
@@ -427,6 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"EncodedSurrogate", "x\xed\xa0\x80y"},
                     BytesCase{"LongTextWithABadByte", std::string(70000, 'x') + "\xff"}),
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(RealWindow, TypingIntoABoxReplacesTheKeptBytes) {
     t().setText(controls::Text1, "caf\xe9");
@@ -533,6 +539,7 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed) {
     EXPECT_EQ(shown(title), app::startupProductName()) << "no title: the application's name";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MessageBoxes,
     testing::Values(BoxCase{"Yes", platform::Buttons::YesNo, QDialogButtonBox::Yes, platform::Answer::Yes},
@@ -540,6 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"EscapeIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No},
                     BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Answer::Ok}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
     const std::string line = "Confermi la nuova stringa " + std::string(4 * 1024 * 1024, 'a') + "\r\n" +
@@ -553,7 +561,8 @@ TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
         if (auto* area = modal->findChild<QPlainTextEdit*>("prompt")) text = area->toPlainText();
         press(modal, QDialogButtonBox::Yes);
     });
-    EXPECT_EQ(t().messageBox(line, platform::Buttons::YesNo, std::string("File: \\data\\big.txt")), platform::Answer::Yes);
+    EXPECT_EQ(t().messageBox(line, platform::Buttons::YesNo, std::string("File: \\data\\big.txt")),
+              platform::Answer::Yes);
     ASSERT_TRUE(answer.acted());
     EXPECT_TRUE(screen.contains(box)) << "box " << box.width() << "x" << box.height();
     EXPECT_TRUE(text.startsWith("Confermi la nuova stringa aaaa"));
@@ -563,11 +572,11 @@ TEST_F(RealWindow, AHugePromptOpensFitsOnTheScreenAndKeepsItsQuestion) {
 
 struct LongLineCase {
     const char* name;
-    std::size_t before;        // characters of the line before the match
-    std::size_t after;         // and after it
-    std::string replacement;   // blank: search only
-    std::string marked;        // the text the box marks
-    bool cut;                  // the box shows only part of the prompt
+    std::size_t before;          // characters of the line before the match
+    std::size_t after;           // and after it
+    std::string replacement;     // blank: search only
+    std::string marked;          // the text the box marks
+    bool cut;                    // the box shows only part of the prompt
     common::Stato_Riga outcome;  // after the answer No
 };
 
@@ -613,6 +622,7 @@ TEST_P(LongLineInABox, OpensOnTheTextFoundOrPutInMarked) {
     EXPECT_LT(text.size(), 20'000);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, LongLineInABox,
     testing::Values(
@@ -621,11 +631,12 @@ INSTANTIATE_TEST_SUITE_P(
         LongLineCase{"ReplacedBeyondTheFirstView", 7'000, 500, "NUOVO", "NUOVO", false, common::Stato_Riga::Annullata},
         LongLineCase{"ReplacedNearTheEnd", 800'000, 150, "NUOVO", "NUOVO", true, common::Stato_Riga::Annullata}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // What the cuts leave out and what they keep add up to the prompt, around a stretch anywhere.
 TEST(PromptAround, EveryCharacterIsShownOrCountedAsLeftOut) {
-    const std::string prompt = "Confermi la nuova stringa " + std::string(600'000, 'a') + std::string(9'000, 'N') +
-                               std::string(400'000, 'b');
+    const std::string prompt =
+        "Confermi la nuova stringa " + std::string(600'000, 'a') + std::string(9'000, 'N') + std::string(400'000, 'b');
     const QRegularExpression note(QStringLiteral(" \u2026 \\[(\\d+) caratteri non mostrati\\] \u2026 "));
     for (const std::size_t start : {std::size_t{0}, std::size_t{26}, std::size_t{600'026}, prompt.size() - 3}) {
         SCOPED_TRACE(start);
@@ -670,8 +681,8 @@ TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
     // (not where the last choice was made).
     dir.write("other/b.txt", "x");
     request.initialFolder = dir.system("other") + "\\";
-    WhenModalOpens elsewhere([&](QWidget* dialog) { choose(dialog, QString::fromStdString((dir / "other/b.txt").string()));
-    });
+    WhenModalOpens elsewhere(
+        [&](QWidget* dialog) { choose(dialog, QString::fromStdString((dir / "other/b.txt").string())); });
     ASSERT_EQ(t().openFileDialog(request), dir.system("other/b.txt"));
     request.initialFolder = dir.system("IN") + "\\";
     startedIn.clear();
@@ -703,10 +714,12 @@ TEST_F(RealWindow, ATypedNameThatDoesNotExistIsChosenAsTyped) {
         QString typed;
         std::string chosen;
     };
+    // clang-format off
     const Typed cases[] = {
         {"a name in the folder shown", "nuovo.txt", dir.system("empty/nuovo.txt")},
         {"a full path", QString::fromStdString((dir / "empty" / "x").string()), dir.system("empty/x")},
     };
+    // clang-format on
     for (const auto& c : cases) {
         WhenModalOpens type([&](QWidget* dialog) { choose(dialog, c.typed); });
         EXPECT_EQ(t().openFileDialog(request), c.chosen) << c.story;
@@ -790,10 +803,10 @@ TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
     const auto postClickAndTyping = [&] {
         const QPointF at = button->rect().center();
         for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                 : Qt::NoButton,
-                                                                Qt::NoModifier));
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
         }
         QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
     };
@@ -856,8 +869,7 @@ TEST_F(RealWindow, WorkClickedInsideAPumpingClickEndsWithItsOwnClick) {
         titleAfterPass += " | " + main()->windowTitle();
     });
     click("Command2");
-    EXPECT_EQ(shown(titleAfterPass), app::startupProductName() +
-                                         " | caption set by a flag inside the scan");
+    EXPECT_EQ(shown(titleAfterPass), app::startupProductName() + " | caption set by a flag inside the scan");
 }
 
 // Every caption of a window in a given language fits its control, so all of it can be read.
@@ -882,8 +894,8 @@ void expectEveryCaptionFits(const platform::WindowSpec& layout) {
             QStyleOptionButton option;
             option.initFrom(b);
             option.text = caption;
-            const auto element =
-                qobject_cast<QRadioButton*>(w) != nullptr ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+            const auto element = qobject_cast<QRadioButton*>(w) != nullptr ? QStyle::SE_RadioButtonContents
+                                                                           : QStyle::SE_CheckBoxContents;
             const auto room = b->style()->subElementRect(element, &option, b);
             EXPECT_LE(metrics.horizontalAdvance(caption), room.width()) << c.name << ": \"" << shown(caption) << "\"";
         }
@@ -898,7 +910,8 @@ TEST_F(RealWindow, RendersReadablyAtStartInItalianAndInEnglish) {
         const char* file;
         int flag;  // -1: as at start
     };
-    for (const auto& shot : {Shot{"window-start.png", -1}, Shot{"window-english.png", 1}, Shot{"window-italian.png", 0}}) {
+    for (const auto& shot :
+         {Shot{"window-start.png", -1}, Shot{"window-english.png", 1}, Shot{"window-italian.png", 0}}) {
         SCOPED_TRACE(shot.file);
         if (shot.flag >= 0) click("Image1(" + std::to_string(shot.flag) + ")");
         expectEveryCaptionFits(layout());
