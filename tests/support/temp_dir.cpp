@@ -1,16 +1,28 @@
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
 
+// A new folder of a random name, made by this call alone (create_directory reports a folder that
+// was already there), on every host.
 TempDir::TempDir() {
-    auto pattern = (std::filesystem::temp_directory_path() / "tessitore-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::mt19937_64 random{std::random_device{}()};
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tessitore-%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
+        if (std::filesystem::create_directory(base / name)) {
+            path_ = base / name;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,253 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/files_common.h"
+#include "platform/files_host.h"
+
+// The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host
+// path here: the drive, "\" as the current drive's root and names that ignore letter case are
+// the file system's own. Hidden and system entries, and reparse points (links, junctions, which
+// could lead a scan round a loop), count as system entries.
+
+namespace platform {
+
+namespace fc = files_common;
+
+std::string hostPath(std::string_view systemPath) { return systemPath.empty() ? "." : std::string(systemPath); }
+
+std::string systemPath(std::string_view hostPath) { return std::string(hostPath); }
+
+namespace host {
+
+namespace {
+
+HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)); }
+
+FileHandle fileOf(HANDLE handle) { return FileHandle(reinterpret_cast<std::intptr_t>(handle)); }
+
+// The system's own words for an error, without the closing period and line end.
+std::string reasonFor(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = length > 0 && text != nullptr ? std::string(text, length) : "Error " + std::to_string(error);
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason;
+}
+
+// The error numbers of the file layer for the system's error codes: a missing file 53, a missing
+// folder or drive 76, a refused access (a read-only file, a file another program holds) 70, a
+// full disk 61, a failing device 57, too many open files 67, reading past the end 62, and
+// everything else 75.
+FileError errorFor(DWORD error) {
+    int code = ErrPathFileAccess;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: code = ErrFileNotFound; break;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: code = ErrPathNotFound; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: code = ErrPermissionDenied; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE: code = ErrDiskFull; break;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_NOT_READY:
+    case ERROR_IO_DEVICE: code = fc::ErrDeviceIo; break;
+    case ERROR_TOO_MANY_OPEN_FILES: code = fc::ErrTooManyFiles; break;
+    case ERROR_HANDLE_EOF: code = fc::ErrInputPastEnd; break;
+    default: break;
+    }
+    return fc::makeError(code, reasonFor(error));
+}
+
+FileError lastError() { return errorFor(GetLastError()); }
+
+constexpr DWORD SystemAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
+EntryKind kindOf(DWORD attributes) {
+    if ((attributes & (SystemAttributes | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return EntryKind::SystemEntry;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
+    return EntryKind::NormalFile;
+}
+
+FileError refused(DWORD attributes) {
+    return fc::makeError(ErrPathFileAccess, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "Is a directory" : "Not a regular file");
+}
+
+// Whether a path names an entry that is no file to read or write: a folder or a device. Hidden
+// files are files: a hidden file listed by hand is read and written as any other, and a link to a
+// file opens the file.
+bool isNoFile(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0; }
+
+// A handle on a disk file, or the refusal of anything else (a console, a pipe, a port).
+Opened checked(HANDLE handle) {
+    if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return {NoFile, fc::makeError(ErrPathFileAccess, "Not a regular file")};
+    }
+    return {fileOf(handle), {}};
+}
+
+FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+Opened openForReading(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
+    if (isNoFile(attributes)) return {NoFile, refused(attributes)};
+    return checked(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
+// would give an existing file new attributes.
+Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+    const auto path = hostPath(systemPath);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused(attributes)};
+    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
+    if (auto error = cutToLength(opened.file, 0); error.failed()) {
+        close(opened.file);
+        return {NoFile, std::move(error)};
+    }
+    return opened;
+}
+
+FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
+    DWORD read = 0;
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    if (ReadFile(handleOf(file), buffer, wanted, &read, nullptr) == FALSE) {
+        got = 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? FileError{} : errorFor(error);
+    }
+    got = read;
+    return {};
+}
+
+FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written) {
+    DWORD wrote = 0;
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    if (WriteFile(handleOf(file), data, wanted, &wrote, nullptr) == FALSE) {
+        written = 0;
+        return lastError();
+    }
+    written = wrote;
+    // A write that took nothing and reported nothing is a full disk.
+    if (wrote == 0) return errorFor(ERROR_DISK_FULL);
+    return {};
+}
+
+FileError cutToLength(FileHandle file, std::uint64_t size) {
+    const HANDLE handle = handleOf(file);
+    LARGE_INTEGER current{};
+    if (GetFileSizeEx(handle, &current) != FALSE && static_cast<std::uint64_t>(current.QuadPart) == size) return {};
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(size);
+    if (SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(handle) == FALSE) return lastError();
+    return {};
+}
+
+FileError close(FileHandle file) {
+    if (CloseHandle(handleOf(file)) == FALSE) return lastError();
+    return {};
+}
+
+std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
+    auto path = hostPath(systemPath);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == FALSE) return std::nullopt;
+    const bool followed = links == Links::Followed;
+    if (!followed && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryInfo{EntryKind::SystemEntry, {}, std::move(path)};
+    }
+    // A folder opens only with backup semantics; no access right is asked, so a file another
+    // program holds is looked at all the same.
+    const HANDLE handle = CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    if (!known || !disk) return EntryInfo{EntryKind::SystemEntry, {}, std::move(path)};
+    // The link's target decides once the link is followed.
+    return EntryInfo{kindOf(info.dwFileAttributes & ~static_cast<DWORD>(followed ? FILE_ATTRIBUTE_REPARSE_POINT : 0)),
+                     identityFrom(info), std::move(path)};
+}
+
+std::optional<FileIdentity> identityOf(FileHandle file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;
+    return identityFrom(info);
+}
+
+// One FindFirstFileA / FindNextFileA walk with the pattern "*.*".
+struct OpenFolder {
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAA data{};
+    bool firstPending = true;
+    bool ended = false;
+};
+
+OpenFolder* openFolder(std::string_view systemFolder) {
+    std::string pattern(systemFolder);
+    if (!pattern.empty() && !fc::isSeparator(pattern.back()) && pattern.back() != ':') pattern += '\\';
+    pattern += "*.*";
+    auto* folder = new OpenFolder;
+    folder->find = FindFirstFileA(pattern.c_str(), &folder->data);
+    if (folder->find == INVALID_HANDLE_VALUE) {
+        delete folder;
+        return nullptr;
+    }
+    return folder;
+}
+
+std::string_view nextName(OpenFolder* folder) {
+    if (folder->ended) return {};
+    if (!folder->firstPending && FindNextFileA(folder->find, &folder->data) == FALSE) {
+        folder->ended = true;
+        return {};
+    }
+    folder->firstPending = false;
+    return folder->data.cFileName;
+}
+
+EntryKind lastKind(OpenFolder* folder) {
+    if (folder->firstPending || folder->ended) return EntryKind::SystemEntry;
+    return kindOf(folder->data.dwFileAttributes);
+}
+
+void closeFolder(OpenFolder* folder) {
+    FindClose(folder->find);
+    delete folder;
+}
+
+LocalTime localNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+}  // namespace host
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include <windows.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/text.h"
+
+// The characters of the ANSI code page. On a single-byte code page (1252 and its kin) a byte is a
+// character; on a double-byte one a lead byte and the byte after it are one character, and a lead
+// byte at the very end stands alone. Letter case comes from the system (CharUpperBuffA,
+// CharLowerBuffA), so that the accented letters of the code page match case-blind.
+
+namespace platform {
+
+namespace {
+
+struct CodePage {
+    std::array<unsigned char, 256> upper{};
+    std::array<unsigned char, 256> lower{};
+    std::array<bool, 256> lead{};
+    bool doubleByte = false;
+};
+
+const CodePage& codePage() {
+    static const CodePage page = [] {
+        CodePage p;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            p.lead[byte] = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != FALSE;
+            p.doubleByte = p.doubleByte || p.lead[byte];
+            char up = static_cast<char>(byte);
+            char low = static_cast<char>(byte);
+            // A lead byte alone is no character and keeps its value.
+            if (!p.lead[byte]) {
+                CharUpperBuffA(&up, 1);
+                CharLowerBuffA(&low, 1);
+            }
+            p.upper[byte] = static_cast<unsigned char>(up);
+            p.lower[byte] = static_cast<unsigned char>(low);
+        }
+        return p;
+    }();
+    return page;
+}
+
+unsigned char byteAt(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
+
+// The length in bytes of the character at byte offset at (at < text.size()).
+std::size_t lengthAt(const CodePage& page, std::string_view text, std::size_t at) {
+    return page.lead[byteAt(text, at)] && at + 1 < text.size() ? 2 : 1;
+}
+
+enum class Case { Upper, Lower };
+
+// A double-byte character cased by the system, kept when its cased form is not one character of
+// two bytes.
+void appendCasedPair(std::string& out, std::string_view pair, Case wanted) {
+    char bytes[2] = {pair[0], pair[1]};
+    if (wanted == Case::Upper) {
+        CharUpperBuffA(bytes, 2);
+    } else {
+        CharLowerBuffA(bytes, 2);
+    }
+    if (!codePage().lead[static_cast<unsigned char>(bytes[0])]) {
+        out.append(pair);
+        return;
+    }
+    out.append(bytes, 2);
+}
+
+std::string mapCase(std::string_view text, Case wanted) {
+    const auto& page = codePage();
+    const auto& table = wanted == Case::Upper ? page.upper : page.lower;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto length = lengthAt(page, text, at);
+        if (length == 1) {
+            out.push_back(static_cast<char>(table[byteAt(text, at)]));
+        } else {
+            appendCasedPair(out, text.substr(at, 2), wanted);
+        }
+        at += length;
+    }
+    return out;
+}
+
+// Where the occurrence of the upper-cased needle that begins at the boundary at ends, or npos.
+std::size_t matchEnd(const CodePage& page, std::string_view haystack, std::size_t at, std::string_view upperNeedle) {
+    for (std::size_t k = 0; k < upperNeedle.size();) {
+        if (at >= haystack.size()) return std::string_view::npos;
+        const auto hayLength = lengthAt(page, haystack, at);
+        const auto needleLength = lengthAt(page, upperNeedle, k);
+        if (hayLength != needleLength) return std::string_view::npos;
+        if (hayLength == 1) {
+            if (page.upper[byteAt(haystack, at)] != byteAt(upperNeedle, k)) return std::string_view::npos;
+        } else {
+            std::string pair;
+            appendCasedPair(pair, haystack.substr(at, 2), Case::Upper);
+            if (pair != upperNeedle.substr(k, 2)) return std::string_view::npos;
+        }
+        at += hayLength;
+        k += needleLength;
+    }
+    return at;
+}
+
+// The search text upper-cased, kept for the next search with the same text, as a caller usually
+// searches one line many times for one text.
+const std::string& upperNeedle(std::string_view needle) {
+    thread_local std::string lastNeedle;
+    thread_local std::string lastUpper;
+    if (needle != lastNeedle) {
+        lastNeedle.assign(needle);
+        lastUpper = mapCase(needle, Case::Upper);
+    }
+    return lastUpper;
+}
+
+}  // namespace
+
+std::string toUpper(std::string_view text) { return mapCase(text, Case::Upper); }
+
+std::string toLower(std::string_view text) { return mapCase(text, Case::Lower); }
+
+std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (needle.empty() || from >= haystack.size()) return std::nullopt;
+    const auto& page = codePage();
+    const auto& upper = upperNeedle(needle);
+    if (!page.doubleByte) {
+        // One byte a character: only bytes whose upper case is the needle's first can begin it.
+        const auto first = byteAt(upper, 0);
+        for (std::size_t at = from; at + upper.size() <= haystack.size(); ++at) {
+            if (page.upper[byteAt(haystack, at)] != first) continue;
+            const auto end = matchEnd(page, haystack, at, upper);
+            if (end != std::string_view::npos) return Match{at, end - at};
+        }
+        return std::nullopt;
+    }
+    for (std::size_t at = from; at < haystack.size(); at += lengthAt(page, haystack, at)) {
+        const auto end = matchEnd(page, haystack, at, upper);
+        if (end != std::string_view::npos) return Match{at, end - at};
+    }
+    return std::nullopt;
+}
+
+std::size_t characterCount(std::string_view text) {
+    const auto& page = codePage();
+    if (!page.doubleByte) return text.size();
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) at += lengthAt(page, text, at);
+    return count;
+}
+
+std::size_t advanceCharacters(std::string_view text, std::size_t at, std::size_t count) {
+    const auto& page = codePage();
+    for (; count > 0 && at < text.size(); --count) at += lengthAt(page, text, at);
+    return at < text.size() ? at : text.size();
+}
+
+std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t count) {
+    const auto& page = codePage();
+    if (!page.doubleByte) return at > count ? at - count : 0;
+    // A trail byte may look like a lead byte, so only a walk from the start finds the boundaries;
+    // the last count + 1 of them before at are kept.
+    std::vector<std::size_t> recent;
+    for (std::size_t b = 0; b < at; b += lengthAt(page, text, b)) {
+        recent.push_back(b);
+        if (recent.size() > count + 1) recent.erase(recent.begin());
+    }
+    if (recent.size() < count) return 0;
+    return count == 0 ? at : recent[recent.size() - count];
+}
+
+bool isWholeCharacters(std::string_view text) {
+    const auto& page = codePage();
+    if (!page.doubleByte) return true;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto length = lengthAt(page, text, at);
+        if (length == 1 && page.lead[byteAt(text, at)]) return false;
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace platform

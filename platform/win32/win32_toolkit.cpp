@@ -1,0 +1,773 @@
+#include "platform/win32/win32_toolkit.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/program_folder.h"
+#include "platform/text.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/win32_artwork.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr const char* WindowClass = "TessitoreWindow";
+constexpr int FirstId = 1000;
+// Room beside a list's widest entry, so its last character is not cut by the border.
+constexpr int ListMargin = 12;
+// Bounds on a message box's prompt: far more than anyone reads, far less than would hang it.
+constexpr std::size_t LongestLineShown = 10'000;
+constexpr std::size_t MostBytesShown = 100'000;
+
+std::string windowText(HWND hwnd) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)), '\0');
+    if (!text.empty()) {
+        const int got = GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size() + 1));
+        text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
+    return text;
+}
+
+COLORREF colourOf(const Rgb& c) { return RGB(c.red, c.green, c.blue); }
+
+bool isUserInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+bool overlap(const RECT& a, const RECT& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// A line of a prompt cut to a size a message box can show, at a character boundary.
+std::string shortened(std::string_view line) {
+    if (line.size() <= LongestLineShown) return std::string(line);
+    const auto kept = advanceCharacters(line, 0, LongestLineShown);
+    return std::string(line.substr(0, kept)) + " ... [" + std::to_string(line.size() - kept) + " more bytes not shown]";
+}
+
+// The prompt with every break (CR, CR LF, LF) as CR LF, each line and the whole within bounds.
+std::string promptShown(std::string_view prompt) {
+    std::string shown;
+    std::size_t start = 0;
+    while (start <= prompt.size()) {
+        auto end = prompt.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = prompt.size();
+        if (!shown.empty() || start > 0) shown += "\r\n";
+        shown += shortened(prompt.substr(start, end - start));
+        if (shown.size() > MostBytesShown) {
+            shown.resize(advanceCharacters(shown, 0, MostBytesShown));
+            shown += " ...";
+            break;
+        }
+        if (end == prompt.size()) break;
+        start = end + (prompt.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return shown;
+}
+
+// The filter of the open dialog, given as "*.*" or as "description|patterns|...": pairs ended
+// by NULs, as GetOpenFileNameA reads them.
+std::string dialogFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    if (parts.size() == 1) parts.push_back(parts.front());
+    if (parts.size() % 2 != 0) parts.push_back("*.*");
+    std::string out;
+    for (const auto& part : parts) {
+        out += part.empty() ? "*.*" : part;
+        out += '\0';
+    }
+    out += '\0';
+    return out;
+}
+
+bool isFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+WNDPROC originalListProcedure = nullptr;
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
+    // The program declares it in its manifest; a test program has none.
+    SetProcessDPIAware();
+    const HDC screen = GetDC(nullptr);
+    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi_ <= 0) dpi_ = 96;
+
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance_;
+    windowClass.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(TESSITORE_ICON));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+// The window goes without a WM_QUIT: that is posted only when the user closes it.
+void Win32Toolkit::destroyWindow() {
+    const HWND closing = window_;
+    window_ = nullptr;
+    if (closing != nullptr) DestroyWindow(closing);
+}
+
+Win32Toolkit::~Win32Toolkit() {
+    destroyWindow();
+    for (auto& [name, c] : controls_) {
+        if (c.background != nullptr) DeleteObject(c.background);
+    }
+    for (auto& [key, f] : fonts_) DeleteObject(f);
+}
+
+int Win32Toolkit::scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+
+HWND Win32Toolkit::handle(std::string_view name) const {
+    const auto found = controls_.find(name);
+    return found == controls_.end() ? nullptr : found->second.hwnd;
+}
+
+Win32Toolkit::Control& Win32Toolkit::control(std::string_view name) {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+const Win32Toolkit::Control& Win32Toolkit::control(std::string_view name) const {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+    return found->second;
+}
+
+HWND Win32Toolkit::list(std::string_view name) const {
+    const auto& c = control(name);
+    if (c.layout.kind != ControlKind::ListBox || c.hwnd == nullptr) throw std::invalid_argument(std::string(name) + " is no list");
+    return c.hwnd;
+}
+
+Win32Toolkit::List& Win32Toolkit::listState(HWND hwnd) { return lists_[hwnd]; }
+
+HFONT Win32Toolkit::font(const Font& f) {
+    const auto key = f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "");
+    auto& made = fonts_[key];
+    if (made == nullptr) {
+        LOGFONTA logical{};
+        // Points at the screen's dots per inch: 8.25 points is 11 pixels at 96 dpi.
+        logical.lfHeight = -static_cast<LONG>(std::lround(f.points * dpi_ / 72.0));
+        logical.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+        logical.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynA(logical.lfFaceName, f.family.c_str(), LF_FACESIZE);
+        made = CreateFontIndirectA(&logical);
+    }
+    return made;
+}
+
+void Win32Toolkit::createWindow(const WindowSpec& layout) {
+    destroyWindow();
+    handlers_.clear();
+    controls_.clear();
+    names_.clear();
+    lists_.clear();
+    idNames_.clear();
+    focusOrder_.clear();
+    caption_ = layout.caption;
+
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT frame{0, 0, scaled(layout.clientWidth), scaled(layout.clientHeight)};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    window_ = CreateWindowExA(0, WindowClass, caption_.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
+    if (window_ == nullptr) throw std::runtime_error("CreateWindowExA failed");
+    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font(Font{})), FALSE);
+
+    for (const auto& c : layout.controls) {
+        const int id = FirstId + static_cast<int>(idNames_.size());
+        idNames_.push_back(c.name);
+        Control made{c, nullptr, c.text, nullptr};
+        // A frame is no container here: its controls lie on the window, placed by the frame.
+        if (!c.container.empty()) {
+            const auto& frameLayout = control(c.container).layout;
+            made.layout.left += frameLayout.left;
+            made.layout.top += frameLayout.top;
+        }
+        if (c.background) made.background = CreateSolidBrush(colourOf(*c.background));
+        auto& stored = controls_.insert_or_assign(c.name, std::move(made)).first->second;
+        if (c.visible) {
+            stored.hwnd = build(stored.layout, id);
+            names_[stored.hwnd] = c.name;
+        }
+    }
+    for (const auto& name : layout.focusOrder) {
+        if (const HWND hwnd = handle(name)) focusOrder_.push_back(hwnd);
+    }
+}
+
+HWND Win32Toolkit::build(const ControlSpec& c, int id) {
+    const char* windowClass = "STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD extended = 0;
+    switch (c.kind) {
+    case ControlKind::Label: style |= SS_OWNERDRAW; break;
+    case ControlKind::TextBox:
+        windowClass = "EDIT";
+        style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
+        extended = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Button: windowClass = "BUTTON"; style |= BS_PUSHBUTTON | BS_MULTILINE; break;
+    case ControlKind::CheckBox: windowClass = "BUTTON"; style |= BS_AUTOCHECKBOX; break;
+    case ControlKind::OptionButton: {
+        windowClass = "BUTTON";
+        // Not an automatic radio button, so none is selected at start; each group begins anew.
+        style |= BS_RADIOBUTTON;
+        const bool firstOfGroup = std::none_of(controls_.begin(), controls_.end(), [&](const auto& entry) {
+            const auto& other = entry.second.layout;
+            return other.kind == ControlKind::OptionButton && other.container == c.container && entry.second.hwnd != nullptr;
+        });
+        if (firstOfGroup) style |= WS_GROUP;
+        break;
+    }
+    case ControlKind::ListBox:
+        windowClass = "LISTBOX";
+        // WS_HSCROLL is what lets LB_SETHORIZONTALEXTENT show a scroll bar.
+        style |= LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL;
+        extended = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Frame: windowClass = "BUTTON"; style |= BS_GROUPBOX; break;
+    case ControlKind::Image: style |= SS_OWNERDRAW | SS_NOTIFY; break;
+    case ControlKind::Shape: style |= SS_BLACKFRAME; break;
+    case ControlKind::OpenDialog: return nullptr;
+    }
+    if (c.kind == ControlKind::TextBox || c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox ||
+        c.kind == ControlKind::OptionButton || c.kind == ControlKind::ListBox) {
+        style |= WS_TABSTOP;
+    }
+    if (!c.enabled) style |= WS_DISABLED;
+    const HWND hwnd = CreateWindowExA(extended, windowClass, c.kind == ControlKind::TextBox ? "" : c.text.c_str(), style,
+                                      scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height), window_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (hwnd == nullptr) throw std::runtime_error("cannot create control " + c.name);
+    // A later control lies above an earlier one.
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A control never sent a font shows the bold System font.
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(c.font)), FALSE);
+    switch (c.kind) {
+    case ControlKind::TextBox:
+        // No limit, so long paths can be typed.
+        SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
+        SetWindowTextA(hwnd, c.text.c_str());
+        break;
+    case ControlKind::CheckBox: SendMessageA(hwnd, BM_SETCHECK, c.ticked ? BST_CHECKED : BST_UNCHECKED, 0); break;
+    case ControlKind::ListBox: {
+        listState(hwnd);
+        const auto previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::listProcedure)));
+        originalListProcedure = previous;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        break;
+    }
+    default: break;
+    }
+    return hwnd;
+}
+
+void Win32Toolkit::showWindow() {
+    if (window_ == nullptr) return;
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    SetForegroundWindow(window_);
+    if (!focusOrder_.empty()) SetFocus(focusOrder_.front());
+}
+
+void Win32Toolkit::setWindowCaption(const std::string& caption) {
+    caption_ = caption;
+    if (window_ != nullptr && !working_) SetWindowTextA(window_, caption_.c_str());
+}
+
+void Win32Toolkit::endProgram() {
+    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+    std::fflush(nullptr);
+    // At once: no message loop, no destructors that could run more of the program.
+    std::_Exit(0);
+}
+
+void Win32Toolkit::onClick(const std::string& baseName, ClickHandler handler) { handlers_[baseName] = std::move(handler); }
+
+LRESULT CALLBACK Win32Toolkit::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return self->handle(hwnd, message, wParam, lParam);
+}
+
+// The list keeps its own "no focused entry" until the user clicks or types in it: its caret
+// index reads 0 on a list nobody touched.
+LRESULT CALLBACK Win32Toolkit::listProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN || message == WM_KEYDOWN) {
+        if (auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))) self->listState(hwnd).touched = true;
+    }
+    return CallWindowProcA(originalListProcedure, hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Toolkit::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) click(LOWORD(wParam));
+        return 0;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawItem(item);
+        return TRUE;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        const LRESULT brush = colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        if (brush != 0) return brush;
+        break;
+    }
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            lastFocus_ = GetFocus();
+        } else if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else if (!focusOrder_.empty()) {
+            SetFocus(focusOrder_.front());
+        }
+        return 0;
+    case WM_CLOSE:
+        if (mayClose()) DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        if (hwnd == window_) {
+            window_ = nullptr;
+            PostQuitMessage(0);
+        }
+        return 0;
+    default: break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Toolkit::colourStatic(HDC dc, HWND hwnd) {
+    const auto name = names_.find(hwnd);
+    if (name == names_.end()) return 0;
+    const auto& c = controls_.find(name->second)->second;
+    if (c.background == nullptr) return 0;
+    SetBkColor(dc, colourOf(*c.layout.background));
+    return reinterpret_cast<LRESULT>(c.background);
+}
+
+// A label is drawn on the window's colour with every label beneath it that it overlaps, as
+// labels have no background of their own: the two title labels make one shadowed line.
+void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
+    const auto name = names_.find(item.hwndItem);
+    if (name == names_.end()) return;
+    const auto& drawn = controls_.find(name->second)->second;
+    if (drawn.layout.kind == ControlKind::Image) {
+        win32::drawPicture(item.hDC, item.rcItem, drawn.layout.picture);
+        return;
+    }
+    const HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    RECT own{};
+    GetWindowRect(item.hwndItem, &own);
+    const int saved = SaveDC(dc);
+    SetBkMode(dc, TRANSPARENT);
+    for (const auto& labelName : idNames_) {
+        const auto& label = controls_.find(labelName)->second;
+        if (label.layout.kind != ControlKind::Label || label.hwnd == nullptr) continue;
+        RECT other{};
+        GetWindowRect(label.hwnd, &other);
+        if (label.hwnd != item.hwndItem && !overlap(own, other)) continue;
+        RECT place{other.left - own.left, other.top - own.top, other.right - own.left, other.bottom - own.top};
+        SelectObject(dc, const_cast<Win32Toolkit*>(this)->font(label.layout.font));
+        SetTextColor(dc, label.layout.foreground ? colourOf(*label.layout.foreground) : GetSysColor(COLOR_BTNTEXT));
+        const auto text = windowText(label.hwnd);
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS);
+        if (label.hwnd == item.hwndItem) break;
+    }
+    RestoreDC(dc, saved);
+}
+
+void Win32Toolkit::click(int id) {
+    const auto index = static_cast<std::size_t>(id - FirstId);
+    if (id < FirstId || index >= idNames_.size()) return;
+    const auto& name = idNames_[index];
+    const auto& c = controls_.find(name)->second;
+    if (c.layout.kind == ControlKind::OptionButton) setValue(name, 1);
+    const auto parts = splitControlName(name);
+    const auto found = handlers_.find(parts.base);
+    if (found == handlers_.end()) return;
+    const auto handler = found->second;
+    ++handlersRunning_;
+    try {
+        handler(parts.index);
+    } catch (const std::exception& failure) {
+        // Nothing thrown may cross the window procedure: it is shown, and the window goes on.
+        MessageBoxA(window_, failure.what(), applicationName_.c_str(), MB_OK | MB_ICONERROR);
+    }
+    --handlersRunning_;
+    releaseListRedraw();
+    // The work ends with the click that started it, also a pass clicked inside a scan's pump.
+    if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
+}
+
+bool Win32Toolkit::mayClose() {
+    // A rewrite must not be cut off: a close asked for during a pass ends the program after it.
+    if (working_) {
+        closeAsked_ = true;
+        return false;
+    }
+    // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
+    if (handlersRunning_ > 0) endProgram();
+    return true;
+}
+
+void Win32Toolkit::endWork() {
+    if (working_) {
+        dropHeldInput();
+        working_ = false;
+        if (window_ != nullptr) SetWindowTextA(window_, caption_.c_str());
+    }
+    if (closeAsked_) endProgram();
+}
+
+void Win32Toolkit::dropHeldInput() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+}
+
+// Tab and Shift+Tab go by the window's focus order, which differs from the order the controls
+// were made in (the overlapping labels and the shape need that one).
+bool Win32Toolkit::moveFocusByTab(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || focusOrder_.empty()) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const HWND focus = GetFocus();
+    if (focus == nullptr || (focus != window_ && !IsChild(window_, focus))) return false;
+    const auto count = static_cast<int>(focusOrder_.size());
+    const int step = GetKeyState(VK_SHIFT) < 0 ? count - 1 : 1;
+    const auto at = std::find(focusOrder_.begin(), focusOrder_.end(), focus);
+    int position = at == focusOrder_.end() ? (step == 1 ? count - 1 : 0) : static_cast<int>(at - focusOrder_.begin());
+    for (int tried = 0; tried < count; ++tried) {
+        position = (position + step) % count;
+        const HWND next = focusOrder_[static_cast<std::size_t>(position)];
+        if (IsWindowEnabled(next) && IsWindowVisible(next)) {
+            SetFocus(next);
+            if (names_.count(next) != 0 && controls_.find(names_[next])->second.layout.kind == ControlKind::TextBox) {
+                SendMessageA(next, EM_SETSEL, 0, -1);
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+bool Win32Toolkit::dispatch(MSG& message) {
+    if (moveFocusByTab(message)) return true;
+    if (window_ != nullptr && IsDialogMessageA(window_, &message)) return true;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
+int Win32Toolkit::run() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) dispatch(message);
+    return static_cast<int>(message.wParam);
+}
+
+std::string Win32Toolkit::text(std::string_view name) const {
+    const auto& c = control(name);
+    return c.hwnd == nullptr ? c.text : windowText(c.hwnd);
+}
+
+void Win32Toolkit::setText(std::string_view name, const std::string& text) {
+    auto& c = control(name);
+    if (c.hwnd == nullptr) {
+        c.text = text;
+        return;
+    }
+    SetWindowTextA(c.hwnd, text.c_str());
+    if (c.layout.kind != ControlKind::Label) return;
+    // The labels that draw this one beneath them draw again.
+    RECT own{};
+    GetWindowRect(c.hwnd, &own);
+    for (const auto& [other, otherName] : names_) {
+        RECT place{};
+        GetWindowRect(other, &place);
+        if (controls_.find(otherName)->second.layout.kind == ControlKind::Label && overlap(own, place)) {
+            InvalidateRect(other, nullptr, FALSE);
+        }
+    }
+}
+
+int Win32Toolkit::value(std::string_view name) const {
+    const auto& c = control(name);
+    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return 0;
+    return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void Win32Toolkit::setValue(std::string_view name, int value) {
+    auto& c = control(name);
+    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return;
+    if (c.layout.kind == ControlKind::OptionButton && value != 0) {
+        for (auto& [otherName, other] : controls_) {
+            if (other.layout.kind == ControlKind::OptionButton && other.layout.container == c.layout.container &&
+                other.hwnd != c.hwnd && other.hwnd != nullptr) {
+                SendMessageA(other.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
+            }
+        }
+    }
+    SendMessageA(c.hwnd, BM_SETCHECK, value != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Win32Toolkit::enabled(std::string_view name) const {
+    const auto& c = control(name);
+    return c.hwnd != nullptr ? IsWindowEnabled(c.hwnd) != FALSE : c.layout.enabled;
+}
+
+void Win32Toolkit::setEnabled(std::string_view name, bool enabled) {
+    const auto& c = control(name);
+    if (c.hwnd == nullptr) return;
+    if (!enabled && GetFocus() == c.hwnd) disabledFocus_ = c.hwnd;
+    EnableWindow(c.hwnd, enabled ? TRUE : FALSE);
+    // A button that had the keyboard focus when it was disabled gets it back, so the keys go on.
+    if (enabled && disabledFocus_ == c.hwnd) {
+        disabledFocus_ = nullptr;
+        if (GetFocus() == nullptr && GetActiveWindow() == window_) SetFocus(c.hwnd);
+    }
+}
+
+void Win32Toolkit::listClear(std::string_view name) {
+    const HWND l = list(name);
+    SendMessageA(l, LB_RESETCONTENT, 0, 0);
+    auto& state = listState(l);
+    state.touched = false;
+    state.widest = 0;
+    applyListExtent(l);
+}
+
+// Appending to a visible list repaints it each time, which under Wine costs some milliseconds an
+// entry: the list draws again once a frame instead, at the next pump.
+void Win32Toolkit::listAppend(std::string_view name, const std::string& entry) {
+    const HWND l = list(name);
+    auto& state = listState(l);
+    if (!state.redrawHeld) {
+        SendMessageA(l, WM_SETREDRAW, FALSE, 0);
+        state.redrawHeld = true;
+        listRedrawHeld_ = true;
+    }
+    const auto added = SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    if (added == LB_ERR || added == LB_ERRSPACE) throw std::runtime_error("the list is full");
+    widenList(l, entry);
+}
+
+void Win32Toolkit::releaseListRedraw() {
+    if (!listRedrawHeld_) return;
+    listRedrawHeld_ = false;
+    for (auto& [hwnd, state] : lists_) {
+        if (!state.redrawHeld) continue;
+        state.redrawHeld = false;
+        applyListExtent(hwnd);
+        SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+}
+
+void Win32Toolkit::widenList(HWND l, const std::string& entry) {
+    auto& state = listState(l);
+    const HDC dc = GetDC(l);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(l, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, entry.c_str(), static_cast<int>(entry.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(l, dc);
+    state.widest = std::max(state.widest, static_cast<int>(size.cx) + scaled(ListMargin));
+}
+
+void Win32Toolkit::applyListExtent(HWND l) {
+    const auto& state = listState(l);
+    SendMessageA(l, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(std::max(scaled(state.extent), state.widest)), 0);
+}
+
+void Win32Toolkit::listRemove(std::string_view name, int position) {
+    const HWND l = list(name);
+    if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
+    SendMessageA(l, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
+}
+
+int Win32Toolkit::listCount(std::string_view name) const {
+    return static_cast<int>(SendMessageA(list(name), LB_GETCOUNT, 0, 0));
+}
+
+std::string Win32Toolkit::listText(std::string_view name, int position) const {
+    const HWND l = list(name);
+    const auto length = SendMessageA(l, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
+    if (position < 0 || length == LB_ERR) throw std::out_of_range("no list entry " + std::to_string(position));
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const auto got = SendMessageA(l, LB_GETTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+    return text;
+}
+
+bool Win32Toolkit::listSelected(std::string_view name, int position) const {
+    const auto selected = SendMessageA(list(name), LB_GETSEL, static_cast<WPARAM>(position), 0);
+    if (position < 0 || selected == LB_ERR) throw std::out_of_range("no list entry " + std::to_string(position));
+    return selected > 0;
+}
+
+void Win32Toolkit::listSetSelected(std::string_view name, int position, bool selected) {
+    if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
+    SendMessageA(list(name), LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(position));
+}
+
+int Win32Toolkit::listFocused(std::string_view name) const {
+    const HWND l = list(name);
+    const auto found = lists_.find(l);
+    if (found == lists_.end() || !found->second.touched || listCount(name) == 0) return -1;
+    const auto caret = SendMessageA(l, LB_GETCARETINDEX, 0, 0);
+    return caret == LB_ERR ? -1 : static_cast<int>(caret);
+}
+
+void Win32Toolkit::listSetHorizontalExtent(std::string_view name, int pixels) {
+    const HWND l = list(name);
+    listState(l).extent = pixels;
+    applyListExtent(l);
+}
+
+int Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+    releaseListRedraw();
+    if (working_) dropHeldInput();
+    const auto shown = promptShown(prompt);
+    const auto caption = title.value_or(applicationName_);
+    // Owned by the window, the box is modal: the window takes no clicks while it shows.
+    const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
+                                    (buttons == Buttons::YesNo ? MB_YESNO : MB_OK) | MB_APPLMODAL);
+    if (buttons == Buttons::Ok) return Ok;
+    return pressed == IDYES ? Yes : No;
+}
+
+void Win32Toolkit::beep() { MessageBeep(MB_OK); }
+
+void Win32Toolkit::setBusyPointer(bool busy) {
+    busy_ = busy;
+    // The pointer changes now; WM_SETCURSOR keeps it so at the next mouse move.
+    SetCursor(LoadCursorA(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Toolkit::pumpEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < Frame) return;
+    releaseListRedraw();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        dispatch(message);
+    }
+    lastPump_ = std::chrono::steady_clock::now();
+}
+
+void Win32Toolkit::showWork(const std::string& what) {
+    if (window_ == nullptr) return;
+    if (!working_) workDepth_ = handlersRunning_;
+    working_ = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastWorkShown_ < Frame) return;
+    SetWindowTextA(window_, (what + " - " + caption_).c_str());
+    releaseListRedraw();
+    // The window repaints and answers the system, but takes no clicks or typing.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (isUserInput(message.message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    lastWorkShown_ = std::chrono::steady_clock::now();
+}
+
+std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
+    releaseListRedraw();
+    if (working_) dropHeldInput();
+    const auto filter = dialogFilter(request.filter);
+    std::string chosen(32 * 1024, '\0');
+    auto extension = request.defaultExtension;
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    // A folder that is not there: the dialog starts where it likes.
+    dialog.lpstrInitialDir = isFolder(request.initialFolder) ? request.initialFolder.c_str() : nullptr;
+    dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    // No OFN_FILEMUSTEXIST: the chosen file need not exist.
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    // The open dialog changes the current folder despite OFN_NOCHANGEDIR, and "\" names the
+    // current drive's root: it is put back.
+    std::string current(MAX_PATH * 4, '\0');
+    current.resize(GetCurrentDirectoryA(static_cast<DWORD>(current.size()), current.data()));
+    const BOOL picked = GetOpenFileNameA(&dialog);
+    if (!current.empty()) SetCurrentDirectoryA(current.c_str());
+    if (picked == FALSE) return {};
+    chosen.resize(std::char_traits<char>::length(chosen.c_str()));
+    return chosen;
+}
+
+std::string Win32Toolkit::programFolder() const {
+    if (programFolder_.empty()) {
+        std::string executable(MAX_PATH, '\0');
+        for (;;) {
+            const DWORD got = GetModuleFileNameA(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+            if (got < executable.size()) {
+                executable.resize(got);
+                break;
+            }
+            executable.resize(executable.size() * 2);
+        }
+        auto folder = executable.substr(0, executable.find_last_of('\\'));
+        // A drive's root keeps its backslash.
+        if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+        programFolder_ = programDataFolder(folder);
+    }
+    return programFolder_;
+}
+
+}  // namespace platform::win32

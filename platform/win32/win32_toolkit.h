@@ -1,0 +1,139 @@
+#pragma once
+
+// The toolkit on the Win32 API, with the ANSI functions and the system's code page: standard
+// controls (EDIT, BUTTON, STATIC, LISTBOX) built from the control table, MessageBoxA owned by the
+// window, GetOpenFileNameA, and an event pump over PeekMessageA. The table's pixels, fonts
+// included, are scaled by the system's DPI / 96, so at 96 dpi the window has exactly its pixels.
+
+#include <windows.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace platform::win32 {
+
+class Win32Toolkit final : public Toolkit {
+public:
+    explicit Win32Toolkit(HINSTANCE instance);
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    // Runs the message loop until the window is closed; the program's exit code.
+    int run();
+
+    // The window and the control of a name, for the program and for tests; null when there is none.
+    HWND window() const { return window_; }
+    HWND handle(std::string_view control) const;
+    // The system's dots per inch that the table's pixels are scaled to.
+    int dpi() const { return dpi_; }
+    int scaled(int pixels) const;
+    // For tests: the program folder to use instead of the executable's (system form).
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+
+    void createWindow(const WindowSpec& layout) override;
+    void showWindow() override;
+    void setWindowCaption(const std::string& caption) override;
+    std::string windowCaption() const override { return caption_; }
+    [[noreturn]] void endProgram() override;
+    void onClick(const std::string& baseName, ClickHandler handler) override;
+
+    std::string text(std::string_view control) const override;
+    void setText(std::string_view control, const std::string& text) override;
+    int value(std::string_view control) const override;
+    void setValue(std::string_view control, int value) override;
+    bool enabled(std::string_view control) const override;
+    void setEnabled(std::string_view control, bool enabled) override;
+
+    void listClear(std::string_view list) override;
+    void listAppend(std::string_view list, const std::string& entry) override;
+    void listRemove(std::string_view list, int position) override;
+    int listCount(std::string_view list) const override;
+    std::string listText(std::string_view list, int position) const override;
+    bool listSelected(std::string_view list, int position) const override;
+    void listSetSelected(std::string_view list, int position, bool selected) override;
+    int listFocused(std::string_view list) const override;
+    void listSetHorizontalExtent(std::string_view list, int pixels) override;
+
+    int messageBox(const std::string& prompt, Buttons buttons,
+                   const std::optional<std::string>& title = std::nullopt) override;
+    void beep() override;
+    void setBusyPointer(bool busy) override;
+    void pumpEvents() override;
+    void showWork(const std::string& what) override;
+    std::string openFileDialog(const OpenDialogRequest& request) override;
+    std::string programFolder() const override;
+    std::string applicationName() const override { return applicationName_; }
+    void setApplicationName(const std::string& name) override { applicationName_ = name; }
+
+    // A frame of the screen: the pump and the work display run at most once in this time.
+    static constexpr auto Frame = std::chrono::milliseconds(16);
+
+private:
+    struct Control {
+        ControlSpec layout;
+        HWND hwnd = nullptr;
+        std::string text;  // for a control without a window
+        HBRUSH background = nullptr;
+    };
+    struct List {
+        bool touched = false;  // the user clicked or typed in it: its caret is a focused entry
+        bool redrawHeld = false;
+        int extent = 0;
+        int widest = 0;
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK listProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void destroyWindow();
+    Control& control(std::string_view name);
+    const Control& control(std::string_view name) const;
+    HWND list(std::string_view name) const;
+    List& listState(HWND list);
+    HWND build(const ControlSpec& layout, int id);
+    HFONT font(const Font& font);
+    void click(int id);
+    void drawItem(const DRAWITEMSTRUCT& item) const;
+    LRESULT colourStatic(HDC dc, HWND control);
+    bool moveFocusByTab(const MSG& message);
+    bool dispatch(MSG& message);
+    void releaseListRedraw();
+    void widenList(HWND list, const std::string& entry);
+    void applyListExtent(HWND list);
+    void dropHeldInput();
+    bool mayClose();
+    void endWork();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    int dpi_ = 96;
+    std::vector<std::string> idNames_;  // a control's name by its id - FirstId
+    std::map<std::string, Control, std::less<>> controls_;
+    std::map<HWND, std::string> names_;
+    std::map<HWND, List> lists_;
+    std::map<std::string, ClickHandler, std::less<>> handlers_;
+    std::map<std::string, HFONT> fonts_;
+    std::vector<HWND> focusOrder_;
+    HWND lastFocus_ = nullptr;      // the focus when the window was last deactivated
+    HWND disabledFocus_ = nullptr;  // a control disabled while it had the focus
+    std::string caption_;
+    std::string applicationName_;
+    mutable std::string programFolder_;
+    std::chrono::steady_clock::time_point lastPump_{};
+    std::chrono::steady_clock::time_point lastWorkShown_{};
+    int handlersRunning_ = 0;
+    int workDepth_ = 0;  // how many clicks were running when the work began
+    bool working_ = false;
+    bool closeAsked_ = false;
+    bool busy_ = false;
+    bool listRedrawHeld_ = false;
+};
+
+}  // namespace platform::win32
