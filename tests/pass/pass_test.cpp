@@ -1,9 +1,8 @@
-#include <sys/stat.h>
-
 #include <functional>
 
 #include "common/controls.h"
 #include "tests/pass/pass_fixture.h"
+#include "tests/support/host_entries.h"
 
 namespace pass_test {
 namespace {
@@ -18,7 +17,7 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
     data.write("a.txt", changed);
     data.write("b.txt", unchanged);
     data.write("empty.txt", "");
-    ASSERT_EQ(chmod((data / "a.txt").c_str(), 0640), 0);
+    testing_support::setKeptMark(data / "a.txt");
     const auto a = listFile("a.txt");
     const auto b = listFile("b.txt");
     const auto empty = listFile("empty.txt");
@@ -35,9 +34,7 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
     EXPECT_EQ(backup("a.tx_"), changed);
     EXPECT_EQ(backup("b.tx_"), unchanged);
     EXPECT_EQ(backup("empty.tx_"), "");
-    EXPECT_EQ(std::filesystem::status(data / "a.txt").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0640))
-        << "the rewritten file keeps its permissions";
+    EXPECT_TRUE(testing_support::hasKeptMark(data / "a.txt")) << "the rewritten file keeps its permissions";
     EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)})) << "the window shows each file";
     EXPECT_EQ(commands.range().Num_Files, 3);
     EXPECT_EQ(commands.range().Da_File, 1);

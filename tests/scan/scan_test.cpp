@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/controls.h"
+#include "tests/support/host_entries.h"
 #include "tests/support/started_program.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
     Strings subfolders(std::string_view relative = {}) const {
         Strings names;
         for (const auto& e : std::filesystem::directory_iterator(relative.empty() ? tree.path() : tree / relative)) {
-            if (e.is_directory()) names.push_back(e.path().filename());
+            if (e.is_directory()) names.push_back(e.path().filename().string());
         }
         return names;
     }
@@ -200,10 +200,7 @@ TEST_F(Scan, HiddenAndSystemEntriesAreNeitherListedNorEntered) {
     tree.write(".hidden.txt", "x");
     tree.write(".dot/inside.txt", "x");
     tree.write("sub/b.txt", "x");
-    ASSERT_EQ(mkfifo((tree / "pipe.txt").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo((tree / "fifo folder").c_str(), 0600), 0);
-    std::filesystem::create_directory_symlink(tree.path(), tree / "sub/up");
-    std::filesystem::create_symlink(tree / "a.txt", tree / "link.txt");
+    testing_support::makeSystemEntries(tree);
     EXPECT_EQ(sorted(load("txt")), (Strings{file("a.txt"), file("sub/b.txt")}));
     EXPECT_EQ(load(""), Strings{folder("sub")});
 }

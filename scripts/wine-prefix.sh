@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix the Windows tests run in, once: booted (or its services hold the test
+# runner's output open until a timeout), window management off (there is no window manager on
+# the virtual display), no crash dialog, names beginning with a dot shown as Windows shows them,
+# and Wine's own fonts (MS Sans Serif among them) in the prefix's Fonts folder.
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+stamp=$WINEPREFIX/.tessitore-ready
+[ -f "$stamp" ] && exit 0
+
+rm -rf "$root/build-win32/wine"
+mkdir -p "$WINEPREFIX" "$wine_home"
+[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$root/build-win32/wine"
+run() { "${as_runner[@]}" "$@"; }
+
+run wineboot --init > /dev/null 2>&1
+run wineserver --wait
+run wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+run wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null 2>&1
+run wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /t REG_SZ /d Y /f > /dev/null 2>&1
+run wineserver --wait
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+run mkdir -p "$fonts"
+for font in /usr/share/wine/fonts/*; do
+  [ -e "$fonts/$(basename "$font")" ] || run ln -s "$font" "$fonts/"
+done
+run touch "$stamp"

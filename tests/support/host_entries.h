@@ -1,0 +1,22 @@
+#pragma once
+
+// What tests make on the disk that each host makes its own way.
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+// Entries below tree that the scan must neither list nor enter: on POSIX FIFOs named
+// "pipe.txt" and "fifo folder", a link "sub/up" back up the tree and a link "link.txt" to
+// "a.txt" (which must exist); on Windows a file "pipe.txt" and a folder "fifo folder" holding
+// "inside.txt" marked system or hidden, and "link.txt" hidden.
+void makeSystemEntries(const TempDir& tree);
+
+// A mark a rewritten file must keep: its permission bits (0640) on POSIX, its hidden attribute
+// on Windows, which a file created afresh would lose.
+void setKeptMark(const std::filesystem::path& file);
+bool hasKeptMark(const std::filesystem::path& file);
+
+}  // namespace testing_support

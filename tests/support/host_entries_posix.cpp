@@ -1,0 +1,25 @@
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "tests/support/host_entries.h"
+
+namespace testing_support {
+
+void makeSystemEntries(const TempDir& tree) {
+    if (mkfifo((tree / "pipe.txt").c_str(), 0600) != 0 || mkfifo((tree / "fifo folder").c_str(), 0600) != 0) {
+        throw std::runtime_error("mkfifo failed");
+    }
+    std::filesystem::create_directory_symlink(tree.path(), tree / "sub/up");
+    std::filesystem::create_symlink(tree / "a.txt", tree / "link.txt");
+}
+
+void setKeptMark(const std::filesystem::path& file) {
+    if (chmod(file.c_str(), 0640) != 0) throw std::runtime_error("chmod failed");
+}
+
+bool hasKeptMark(const std::filesystem::path& file) {
+    return (std::filesystem::status(file).permissions() & std::filesystem::perms::all) == std::filesystem::perms(0640);
+}
+
+}  // namespace testing_support

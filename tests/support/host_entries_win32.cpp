@@ -1,0 +1,36 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "tests/support/host_entries.h"
+
+namespace testing_support {
+
+namespace {
+
+void addAttributes(const std::filesystem::path& entry, DWORD added) {
+    const DWORD attributes = GetFileAttributesW(entry.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || SetFileAttributesW(entry.c_str(), attributes | added) == FALSE) {
+        throw std::runtime_error("cannot set the attributes of " + entry.string());
+    }
+}
+
+}  // namespace
+
+void makeSystemEntries(const TempDir& tree) {
+    tree.write("pipe.txt", "x");
+    tree.write("fifo folder/inside.txt", "x");
+    tree.write("link.txt", "x");
+    addAttributes(tree / "pipe.txt", FILE_ATTRIBUTE_SYSTEM);
+    addAttributes(tree / "fifo folder", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    addAttributes(tree / "link.txt", FILE_ATTRIBUTE_HIDDEN);
+}
+
+void setKeptMark(const std::filesystem::path& file) { addAttributes(file, FILE_ATTRIBUTE_HIDDEN); }
+
+bool hasKeptMark(const std::filesystem::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/didascalie.h"
+#include "app/module1.h"
+#include "app/window_layout.h"
+#include "platform/files.h"
+#include "platform/win32/win32_toolkit.h"
+#include "tests/support/temp_dir.h"
+
+// The Win32 window under Wine on a virtual display: the controls where the table puts them, the
+// focus order, clicks reaching their handlers and message boxes answered.
+
+namespace {
+
+using platform::ControlKind;
+
+const platform::WindowSpec& layout() {
+    static const auto spec = app::frmALBUM_layout(app::Nome_Prodotto_Avvio());
+    return spec;
+}
+
+const platform::ControlSpec& spec(const std::string& name) {
+    for (const auto& c : layout().controls) {
+        if (c.name == name) return c;
+    }
+    throw std::out_of_range(name);
+}
+
+std::string className(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+std::string windowText(HWND hwnd) {
+    char text[512] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+const char* win32Class(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::TextBox: return "Edit";
+    case ControlKind::Button:
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+    case ControlKind::Frame: return "Button";
+    case ControlKind::ListBox: return "ListBox";
+    default: return "Static";
+    }
+}
+
+// The button style a kind of control must have; -1 for controls that are no buttons.
+LONG buttonType(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button: return BS_PUSHBUTTON;
+    case ControlKind::CheckBox: return BS_AUTOCHECKBOX;
+    case ControlKind::OptionButton: return BS_RADIOBUTTON;
+    case ControlKind::Frame: return BS_GROUPBOX;
+    default: return -1;
+    }
+}
+
+// Lets the window handle what is queued, past the pump's once-a-frame limit.
+void settle(platform::win32::Win32Toolkit& toolkit) {
+    for (int i = 0; i < 3; ++i) {
+        Sleep(20);
+        toolkit.pumpEvents();
+    }
+}
+
+// Answers the next message box of this thread from inside its modal loop, by a click on one of
+// its buttons, and notes what the box showed.
+struct BoxAnswer {
+    int button = IDOK;
+    std::string title;
+    std::string prompt;
+    bool ownerEnabled = true;
+    bool answered = false;
+};
+
+BoxAnswer* pendingAnswer = nullptr;
+HWND answerOwner = nullptr;
+
+BOOL CALLBACK findBox(HWND hwnd, LPARAM found) {
+    if (className(hwnd) == "#32770" && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK findPrompt(HWND hwnd, LPARAM prompt) {
+    if (className(hwnd) == "Static" && !windowText(hwnd).empty()) {
+        *reinterpret_cast<std::string*>(prompt) = windowText(hwnd);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr || pendingAnswer == nullptr) return;
+    KillTimer(nullptr, timer);
+    auto& answer = *pendingAnswer;
+    answer.title = windowText(box);
+    EnumChildWindows(box, findPrompt, reinterpret_cast<LPARAM>(&answer.prompt));
+    answer.ownerEnabled = IsWindowEnabled(answerOwner) != FALSE;
+    answer.answered = true;
+    PostMessageA(GetDlgItem(box, answer.button), BM_CLICK, 0, 0);
+}
+
+class Win32Window : public testing::Test {
+protected:
+    void SetUp() override {
+        toolkit.setProgramFolder(programFolder.system());
+        window = app::Main(toolkit, files);
+        settle(toolkit);
+    }
+
+    // The place of a control in the window's client area.
+    RECT placeOf(const std::string& name) const {
+        RECT r{};
+        GetWindowRect(toolkit.handle(name), &r);
+        MapWindowPoints(HWND_DESKTOP, toolkit.window(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
+    RECT expectedPlace(const platform::ControlSpec& c) const {
+        int left = c.left;
+        int top = c.top;
+        if (!c.container.empty()) {
+            left += spec(c.container).left;
+            top += spec(c.container).top;
+        }
+        const auto s = [&](int v) { return toolkit.scaled(v); };
+        return {s(left), s(top), s(left) + s(c.width), s(top) + s(c.height)};
+    }
+
+    BoxAnswer answerNextBox(int button, const std::function<void()>& ask) {
+        BoxAnswer answer;
+        answer.button = button;
+        pendingAnswer = &answer;
+        answerOwner = toolkit.window();
+        SetTimer(nullptr, 0, 50, answerBox);
+        ask();
+        pendingAnswer = nullptr;
+        return answer;
+    }
+
+    testing_support::TempDir programFolder;
+    platform::win32::Win32Toolkit toolkit{GetModuleHandleA(nullptr)};
+    platform::FileSystem files;
+    std::unique_ptr<app::FrmAlbum> window;
+};
+
+TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
+    RECT client{};
+    GetClientRect(toolkit.window(), &client);
+    EXPECT_EQ(client.right, toolkit.scaled(619));
+    EXPECT_EQ(client.bottom, toolkit.scaled(473));
+    EXPECT_EQ(windowText(toolkit.window()), app::Nome_Prodotto_Avvio());
+    EXPECT_NE(GetClassLongPtrA(toolkit.window(), GCLP_HICON), 0U) << "the icon from the resources";
+
+    for (const auto& c : layout().controls) {
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = toolkit.handle(c.name);
+        if (!c.visible) {
+            EXPECT_EQ(hwnd, nullptr);
+            continue;
+        }
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_TRUE(IsWindowVisible(hwnd));
+        EXPECT_EQ(className(hwnd), win32Class(c.kind));
+        const RECT place = placeOf(c.name);
+        const RECT expected = expectedPlace(c);
+        EXPECT_EQ(place.left, expected.left);
+        EXPECT_EQ(place.top, expected.top);
+        EXPECT_EQ(place.right, expected.right);
+        EXPECT_EQ(place.bottom, expected.bottom);
+        if (c.name != "txtNOME_FILE_LOG") EXPECT_EQ(toolkit.text(c.name), c.text);
+        EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled);
+        const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        if (buttonType(c.kind) >= 0) EXPECT_EQ(style & BS_TYPEMASK, buttonType(c.kind));
+
+        if (c.kind == ControlKind::Image || c.kind == ControlKind::Shape) continue;  // no text to show
+        LOGFONTA font{};
+        ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+        EXPECT_EQ(font.lfHeight, -std::lround(c.font.points * toolkit.dpi() / 72.0));
+        EXPECT_EQ(font.lfWeight >= FW_BOLD, c.font.bold);
+        EXPECT_EQ(std::string(font.lfFaceName), c.font.family);
+    }
+
+    const LONG listStyle = GetWindowLongA(toolkit.handle("List1"), GWL_STYLE);
+    EXPECT_NE(listStyle & LBS_EXTENDEDSEL, 0);
+    EXPECT_NE(listStyle & LBS_NOINTEGRALHEIGHT, 0);
+    EXPECT_EQ(listStyle & LBS_SORT, 0);
+    EXPECT_NE(GetWindowLongA(toolkit.handle("txtNUM_FILE"), GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_EQ(toolkit.value("Check1"), 1);
+    EXPECT_EQ(toolkit.value("Check3"), 1);
+    for (const auto* option : {"Option1", "Option2", "Option3(0)", "Option3(1)"}) EXPECT_EQ(toolkit.value(option), 0) << option;
+}
+
+// Font sizes in pixels at 96 dpi, the table's own: 8.25 points is 11 pixels.
+TEST_F(Win32Window, PointsBecomePixelsAtTheScreensDpi) {
+    if (toolkit.dpi() != 96) GTEST_SKIP() << "the display is not at 96 dpi";
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(toolkit.handle("Label1"), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -11);
+    const RECT place = placeOf("List1");
+    EXPECT_EQ(place.right - place.left, 434);
+}
+
+TEST_F(Win32Window, TabGoesByTheFocusOrderPastDisabledControls) {
+    SetForegroundWindow(toolkit.window());
+    settle(toolkit);
+    ASSERT_EQ(GetFocus(), toolkit.handle("txtPATH_RICERCA"));
+    std::vector<std::string> expected;
+    for (const auto& name : layout().focusOrder) {
+        if (toolkit.enabled(name)) expected.push_back(name);
+    }
+    expected.push_back(expected.front());
+    std::vector<std::string> visited{"txtPATH_RICERCA"};
+    for (std::size_t step = 1; step < expected.size(); ++step) {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        settle(toolkit);
+        std::string name = "?";
+        for (const auto& c : layout().controls) {
+            if (toolkit.handle(c.name) == GetFocus() && GetFocus() != nullptr) name = c.name;
+        }
+        visited.push_back(name);
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
+    std::vector<std::string> clicked;
+    std::map<std::string, bool> bases;
+    for (const auto& c : layout().controls) bases[platform::splitControlName(c.name).base] = true;
+    for (const auto& [base, unused] : bases) {
+        toolkit.onClick(base, [&clicked, base = base](int index) { clicked.push_back(base + "(" + std::to_string(index) + ")"); });
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : layout().controls) {
+        const bool button = c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox || c.kind == ControlKind::OptionButton;
+        if (!button && c.kind != ControlKind::Image) continue;
+        SCOPED_TRACE(c.name);
+        const auto parts = platform::splitControlName(c.name);
+        expected.push_back(parts.base + "(" + std::to_string(parts.index) + ")");
+        toolkit.setEnabled(c.name, true);
+        const HWND hwnd = toolkit.handle(c.name);
+        if (button) {
+            SendMessageA(hwnd, BM_CLICK, 0, 0);
+        } else {
+            SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+            SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        }
+        settle(toolkit);
+        ASSERT_EQ(clicked.size(), expected.size());
+        EXPECT_EQ(clicked.back(), expected.back());
+    }
+    // The last option clicked in each group is the one selected.
+    EXPECT_EQ(toolkit.value("Option2"), 1);
+    EXPECT_EQ(toolkit.value("Option1"), 0);
+    EXPECT_EQ(toolkit.value("Option3(1)"), 1);
+    EXPECT_EQ(toolkit.value("Option3(0)"), 0);
+    // A click toggles a check box.
+    EXPECT_EQ(toolkit.value("Check1"), 0);
+}
+
+TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
+    toolkit.setApplicationName("Tessitore (test)");
+    int result = 0;
+    auto yes = answerNextBox(IDYES, [&] { result = toolkit.messageBox("Sostituire?\r\nla riga", platform::Buttons::YesNo); });
+    ASSERT_TRUE(yes.answered);
+    EXPECT_EQ(result, platform::Yes);
+    EXPECT_EQ(yes.title, "Tessitore (test)");
+    EXPECT_EQ(yes.prompt, "Sostituire?\r\nla riga");
+    EXPECT_FALSE(yes.ownerEnabled) << "owned by the window, the box disables it";
+    EXPECT_TRUE(IsWindowEnabled(toolkit.window()));
+
+    auto no = answerNextBox(IDNO, [&] { result = toolkit.messageBox("Sostituire?", platform::Buttons::YesNo, "Conferma"); });
+    EXPECT_EQ(result, platform::No);
+    EXPECT_EQ(no.title, "Conferma");
+
+    // A lone CR breaks the line as CR LF does.
+    auto ok = answerNextBox(IDOK, [&] { result = toolkit.messageBox("uno\rdue", platform::Buttons::Ok); });
+    EXPECT_EQ(result, platform::Ok);
+    EXPECT_EQ(ok.prompt, "uno\r\ndue");
+}
+
+TEST_F(Win32Window, TheListKeepsNoFocusedEntryUntilTheUserTouchesIt) {
+    for (const auto* entry : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}) toolkit.listAppend("List1", entry);
+    settle(toolkit);
+    EXPECT_EQ(toolkit.listCount("List1"), 3);
+    EXPECT_EQ(toolkit.listText("List1", 1), "C:\\b.txt");
+    EXPECT_EQ(toolkit.listFocused("List1"), -1) << "LB_GETCARETINDEX reads 0 on a list nobody clicked";
+
+    const HWND list = toolkit.handle("List1");
+    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, itemHeight * 2 + 2));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, itemHeight * 2 + 2));
+    settle(toolkit);
+    EXPECT_EQ(toolkit.listFocused("List1"), 2);
+    EXPECT_TRUE(toolkit.listSelected("List1", 2));
+    EXPECT_FALSE(toolkit.listSelected("List1", 0));
+
+    toolkit.listSetSelected("List1", 0, true);
+    EXPECT_TRUE(toolkit.listSelected("List1", 0));
+    toolkit.listRemove("List1", 1);
+    EXPECT_EQ(toolkit.listText("List1", 1), "C:\\c.txt");
+
+    toolkit.listSetHorizontalExtent("List1", 800);
+    EXPECT_GE(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), toolkit.scaled(800));
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "the scroll bar shows";
+    toolkit.listClear("List1");
+    EXPECT_EQ(toolkit.listCount("List1"), 0);
+    EXPECT_EQ(toolkit.listFocused("List1"), -1);
+}
+
+// The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
+TEST_F(Win32Window, Screenshot) {
+    SetForegroundWindow(toolkit.window());
+    RedrawWindow(toolkit.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle(toolkit);
+    RECT client{};
+    GetClientRect(toolkit.window(), &client);
+    const HDC source = GetDC(toolkit.window());
+    const HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY));
+    GdiFlush();
+    const auto stride = static_cast<std::size_t>((client.right * 3 + 3) & ~3);
+    const auto size = stride * static_cast<std::size_t>(client.bottom);
+    // The window's colour fills most of it: a blank capture would be one colour only.
+    const auto* bytes = static_cast<const unsigned char*>(bits);
+    bool varied = false;
+    for (std::size_t i = 3; i < size && !varied; i += 3) varied = bytes[i] != bytes[0];
+    EXPECT_TRUE(varied);
+
+    std::filesystem::create_directories(TESSITORE_SCREENSHOTS);
+    std::ofstream out(std::filesystem::path(TESSITORE_SCREENSHOTS) / "win32-start.bmp", std::ios::binary);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = static_cast<DWORD>(header.bfOffBits + size);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(toolkit.window(), source);
+}
+
+}  // namespace
