@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build of its own.
+# UndefinedBehaviorSanitizer, in a build of its own; then the Windows program and its tests,
+# cross-built and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -18,3 +19,5 @@ build_and_test() {
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Unoptimised: it builds in about half the time of an optimised sanitized build.
 UBSAN_OPTIONS=print_stacktrace=1 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSITORE_SANITIZE=ON
+scripts/cross-build.sh
+scripts/wine-tests.sh

@@ -9,6 +9,7 @@
 #include "edit/modifica_riga.h"
 #include "platform/text.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct EditorCase {
     Stato_Riga state = Stato_Riga::Nessuna;
     std::string boxes;  // the journal
     int check1After = 0;
+    bool utf8Only = false;  // a character that only UTF-8 has
 };
 
 class EditorTest : public testing::TestWithParam<EditorCase> {
@@ -49,6 +51,7 @@ protected:
 
 TEST_P(EditorTest, EditsTheLine) {
     const auto& c = GetParam();
+    if (c.utf8Only && testing_support::hostText() != testing_support::HostText::Utf8) GTEST_SKIP() << "UTF-8 only";
     auto& toolkit = window.toolkit;
     toolkit.setText(controls::Text1, c.search);
     toolkit.setText(controls::Text2, c.replacement);
@@ -97,10 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                    confirmBox("xAa", Yes) + confirmBox("xAxA", Yes), 1},
         EditorCase{"ReplacementHoldingTheSearchTextRefused", "aaa", "a", "ab", 1, {Yes, No}, "abaa", Stato_Riga::Annullata,
                    confirmBox("abaa", Yes) + confirmBox("ababa", No), 1},
-        EditorCase{"AccentedLettersAcrossCase", "la città è bella", "CITTÀ", "paese", 0, {}, "la paese è bella",
+        EditorCase{"AccentedLettersAcrossCase", testing_support::inHostText("la città è bella"), testing_support::inHostText("CITTÀ"),
+                   "paese", 0, {}, testing_support::inHostText("la paese è bella"),
                    Stato_Riga::Sostituita, "", 0},
         // The stretch replaced is the line's own: two bytes that upper-case to "I".
-        EditorCase{"StretchOfOtherByteLength", "x\xC4\xB1x", "XIX", "ok", 0, {}, "ok", Stato_Riga::Sostituita, "", 0},
+        EditorCase{"StretchOfOtherByteLength", "x\xC4\xB1x", "XIX", "ok", 0, {}, "ok", Stato_Riga::Sostituita, "", 0, true},
         EditorCase{"StrayBytesAroundKept", "\xFF" "abc\x80", "ABC", "X", 0, {}, "\xFFX\x80", Stato_Riga::Sostituita, "", 0},
         // The stray byte replacing "à" joins the next stray byte into a new "à", which is replaced too.
         EditorCase{"StrayByteReplacementJoinsItsNeighbour", "\xC3\xA0\xA0", "\xC3\xA0", "\xC3", 0, {}, "\xC3",

@@ -6,6 +6,7 @@
 #include "log/elenco_sostituzioni.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/headless_window.h"
+#include "tests/support/host_entries.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ TEST_F(LogTest, LogInAMissingFolderIsReportedOnceAndThePassGoesOnWithoutIt) {
     EXPECT_FALSE(folder.exists("missing"));
 }
 
-// Any other error number gives the shorter text. A link into a missing folder: its own folder
-// exists, so the file layer reports a file that is not found rather than a missing path.
+// Any other error number gives the shorter text.
 TEST_F(LogTest, OtherErrorsGiveTheShortText) {
-    std::filesystem::create_symlink(folder / "missing" / "target.txt", folder / "Elenco.txt");
+    testing_support::makeUnwritableFile(folder, "Elenco.txt");
     const auto path = folder.system("Elenco.txt");
     platform::TextOutput probe;
     const auto error = probe.create(path);

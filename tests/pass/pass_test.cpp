@@ -3,6 +3,7 @@
 #include "common/controls.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/host_entries.h"
+#include "tests/support/host_text.h"
 
 namespace pass_test {
 namespace {
@@ -187,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Pass, EntriesNamingNoFile,
 TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
     data.write("dati/index.htm", "<b>needle</b>\r\n");
     t.setValue(controls::Option1, 1);
-    const auto entry = "c:" + data.system("dati\\index.htm");
+    const auto entry = testing_support::withDrive(data.system("dati\\index.htm"));
     t.listAppend(controls::List1, entry);
-    const auto missing = "c:" + data.system("dati\\Missing.htm");
+    const auto missing = testing_support::withDrive(data.system("dati\\Missing.htm"));
     t.listAppend(controls::List1, missing);
 
     replace("pin");
@@ -201,12 +202,16 @@ TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
     EXPECT_EQ(backups(), std::set<std::string>{"INDEX.HT_"});
     EXPECT_EQ(backup("INDEX.HT_"), "<b>needle</b>\r\n");
     EXPECT_EQ(data.read("dati/index.htm"), "<b>pin</b>\r\n") << "the file keeps its own name";
-    EXPECT_FALSE(data.exists("DATI"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.count("DATI"), 0u) << "no folder made under the upper-case name";
+    EXPECT_EQ(names.count("dati"), 1u);
 }
 
 // Regression: on a file system that tells letter case apart, the converted path would name
 // another file; the file listed is the one rewritten.
 TEST_F(Pass, OpensTheFileTheEntryNamesExactly) {
+    if (!testing_support::diskTellsCaseApart()) GTEST_SKIP() << "one name in two cases is one file on this disk";
     data.write("Note.txt", "needle listed\r\n");
     data.write("note.txt", "needle other\r\n");
     const auto entry = listFile("Note.txt");
@@ -251,8 +256,8 @@ TEST(NomeCopia, DropsTheLastCharacterOfTheName) {
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "INDEX.HTM"), "C:\\prog\\INDEX.HT_");
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "a"), "C:\\prog\\_");
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", ""), "C:\\prog\\_");
-    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "citt\xc3\xa0"), "C:\\prog\\citt_") << "a two-byte character";
-    EXPECT_EQ(edit::Nome_Copia("C:\\prog", "a\xe2\x82\xac"), "C:\\prog\\a_") << "a three-byte character";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("città")), "C:\\prog\\citt_") << "two bytes in UTF-8";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("a€")), "C:\\prog\\a_") << "three bytes in UTF-8";
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "ab\xa0"), "C:\\prog\\ab_") << "a stray byte is a character";
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "filelist/load_rules.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(ExtensionRule, Table) {
                           Case{"a.txt", "", false}, Case{"a.txt", "   ", false}, Case{"a.", "*", false},
                           Case{"a.*", "*", true},
                           Case{"città.TXT", "txt", true}, Case{"a.ÀB", "àb", true}}) {
-        EXPECT_EQ(extensionMatches(c.name, c.extension), c.matches) << c.name << " / \"" << c.extension << '"';
+        EXPECT_EQ(extensionMatches(testing_support::inHostText(c.name), testing_support::inHostText(c.extension)), c.matches)
+            << c.name << " / \"" << c.extension << '"';
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(Scan, DepthLimitStopsBelowLevel51) {
 }
 
 TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
-    for (const auto* name : {"web/_vti_cnf/a.txt", "web/My_VTI_CNFolder/b.txt", "web/_Vti_Cnf/deeper/c.txt",
+    for (const auto* name : {"web/_vti_cnf/a.txt", "web/My_VTI_CNFolder/b.txt", "web/plain/_Vti_Cnf/deeper/c.txt",
                              "web/plain/d.txt"}) {
         tree.write(name, "x");
     }
@@ -188,8 +188,8 @@ TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
     const auto foldersTicked = sorted(load(""));
     EXPECT_EQ(foldersTicked.size(), 6u);
     toolkit.setValue(controls::Check3, 0);
-    EXPECT_EQ(sorted(load("txt")), (Strings{file("web/My_VTI_CNFolder/b.txt"), file("web/_Vti_Cnf/deeper/c.txt"),
-                                           file("web/_vti_cnf/a.txt"), file("web/plain/d.txt")}));
+    EXPECT_EQ(sorted(load("txt")), (Strings{file("web/My_VTI_CNFolder/b.txt"), file("web/_vti_cnf/a.txt"),
+                                           file("web/plain/_Vti_Cnf/deeper/c.txt"), file("web/plain/d.txt")}));
     EXPECT_EQ(sorted(load("")), foldersTicked);
 }
 

@@ -3,6 +3,7 @@
 // What tests make on the disk that each host makes its own way.
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -13,6 +14,11 @@ namespace testing_support {
 // "a.txt" (which must exist); on Windows a file "pipe.txt" and a folder "fifo folder" holding
 // "inside.txt" marked system or hidden, and "link.txt" hidden.
 void makeSystemEntries(const TempDir& tree);
+
+// A file below tree that cannot be created or emptied, failing with an error number other than
+// 75 and 76: on POSIX a link into a missing folder (53, as the link's own folder exists), on
+// Windows a read-only file (70).
+void makeUnwritableFile(const TempDir& tree, const std::string& name);
 
 // A mark a rewritten file must keep: its permission bits (0640) on POSIX, its hidden attribute
 // on Windows, which a file created afresh would lose.

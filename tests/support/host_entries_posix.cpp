@@ -14,6 +14,10 @@ void makeSystemEntries(const TempDir& tree) {
     std::filesystem::create_symlink(tree / "a.txt", tree / "link.txt");
 }
 
+void makeUnwritableFile(const TempDir& tree, const std::string& name) {
+    std::filesystem::create_symlink(tree / "missing" / "target.txt", tree / name);
+}
+
 void setKeptMark(const std::filesystem::path& file) {
     if (chmod(file.c_str(), 0640) != 0) throw std::runtime_error("chmod failed");
 }

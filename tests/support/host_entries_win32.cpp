@@ -26,6 +26,11 @@ void makeSystemEntries(const TempDir& tree) {
     addAttributes(tree / "link.txt", FILE_ATTRIBUTE_HIDDEN);
 }
 
+void makeUnwritableFile(const TempDir& tree, const std::string& name) {
+    tree.write(name, "kept");
+    addAttributes(tree / name, FILE_ATTRIBUTE_READONLY);
+}
+
 void setKeptMark(const std::filesystem::path& file) { addAttributes(file, FILE_ATTRIBUTE_HIDDEN); }
 
 bool hasKeptMark(const std::filesystem::path& file) {

@@ -6,23 +6,36 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
 using platform::findNoCase;
 using platform::toLower;
 using platform::toUpper;
+using testing_support::HostText;
+using testing_support::hostText;
+
+// The cases are written in UTF-8 and given to the text layer in the host's code page; a case of
+// characters or bytes that only UTF-8 has runs on a UTF-8 host only.
+std::string h(std::string_view utf8) { return testing_support::inHostText(utf8); }
+
+enum class Hosts { Any, Utf8Only };
+
+bool runsHere(Hosts hosts) { return hosts == Hosts::Any || hostText() == HostText::Utf8; }
 
 struct CaseMapping {
     const char* name;
     std::string text;
     std::string upper;
     std::string lower;
+    Hosts hosts = Hosts::Any;
 };
 
 class CaseMappingTest : public testing::TestWithParam<CaseMapping> {};
 
 TEST_P(CaseMappingTest, MapsEachCharacterToOne) {
+    if (!runsHere(GetParam().hosts)) GTEST_SKIP() << "UTF-8 only";
     EXPECT_EQ(toUpper(GetParam().text), GetParam().upper);
     EXPECT_EQ(toLower(GetParam().text), GetParam().lower);
 }
@@ -31,16 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
     Text, CaseMappingTest,
     testing::Values(
         CaseMapping{"Ascii", "Hello, World 42!", "HELLO, WORLD 42!", "hello, world 42!"},
-        CaseMapping{"ItalianAccents", "città perché È", "CITTÀ PERCHÉ È", "città perché è"},
-        CaseMapping{"SharpSIsKeptSimple", "straße", "STRAßE", "straße"},
+        CaseMapping{"ItalianAccents", h("città perché È"), h("CITTÀ PERCHÉ È"), h("città perché è")},
+        CaseMapping{"SharpSIsKeptSimple", h("straße"), h("STRAßE"), h("straße")},
+        CaseMapping{"YWithDiaeresis", h("ÿ Ÿ œ Œ š"), h("Ÿ Ÿ Œ Œ Š"), h("ÿ ÿ œ œ š")},
         // Dotless i and long s upper-case to ASCII letters and take one byte less.
-        CaseMapping{"NonAsciiToAscii", "\xC4\xB1\xC5\xBF", "IS", "\xC4\xB1\xC5\xBF"},
-        CaseMapping{"Greek", "Σοφία", "ΣΟΦΊΑ", "σοφία"},
-        CaseMapping{"FourByteCharacter", "\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x"},
+        CaseMapping{"NonAsciiToAscii", "\xC4\xB1\xC5\xBF", "IS", "\xC4\xB1\xC5\xBF", Hosts::Utf8Only},
+        CaseMapping{"Greek", "Σοφία", "ΣΟΦΊΑ", "σοφία", Hosts::Utf8Only},
+        CaseMapping{"FourByteCharacter", "\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x", Hosts::Utf8Only},
         // Stray bytes: a lone continuation, a cut sequence, an overlong form, a surrogate, 0xFF.
         CaseMapping{"StrayBytesKept", std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF"),
                     std::string("A\x80" "B\xC3" "C\xC0\xAF" "D\xED\xA0\x80" "E\xFF"),
-                    std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF")},
+                    std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF"), Hosts::Utf8Only},
+        // Every byte of a single-byte code page is a character: 0xE0 is "à" in code page 1252.
+        CaseMapping{"EveryByteACharacter", h("à") + "\x80", h("À") + "\x80", h("à") + "\x80"},
         CaseMapping{"NulKept", std::string("a\0b", 3), std::string("A\0B", 3), std::string("a\0b", 3)},
         CaseMapping{"Empty", "", "", ""}),
     [](const auto& info) { return info.param.name; });
@@ -53,12 +69,14 @@ struct FindCase {
     bool found;
     std::size_t start;   // bytes
     std::size_t length;  // bytes
+    Hosts hosts = Hosts::Any;
 };
 
 class FindNoCaseTest : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     const auto& c = GetParam();
+    if (!runsHere(c.hosts)) GTEST_SKIP() << "UTF-8 only";
     const auto match = findNoCase(c.haystack, c.needle, c.from);
     ASSERT_EQ(match.has_value(), c.found);
     if (!c.found) return;
@@ -76,18 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"EmptyNeedleMatchesNothing", "abc", "", 0, false, 0, 0},
         FindCase{"EmptyHaystack", "", "a", 0, false, 0, 0},
         FindCase{"NeedleLongerThanHaystack", "ab", "abc", 0, false, 0, 0},
-        FindCase{"CittaAcrossCase", "la città è", "CITTÀ", 0, true, 3, 6},
-        FindCase{"PercheAcrossCase", "PERCHÉ no", "perché", 0, true, 0, 7},
-        FindCase{"AccentNeedleAfterAscii", "abc à", "À", 0, true, 4, 2},
+        FindCase{"CittaAcrossCase", h("la città è"), h("CITTÀ"), 0, true, 3, h("città").size()},
+        FindCase{"PercheAcrossCase", h("PERCHÉ no"), h("perché"), 0, true, 0, h("perché").size()},
+        FindCase{"AccentNeedleAfterAscii", h("abc à"), h("À"), 0, true, 4, h("à").size()},
         // The matched stretch is counted in the line's own bytes: here two bytes match "I".
-        FindCase{"DotlessIMatchesI", "x\xC4\xB1y", "XIY", 0, true, 0, 4},
-        FindCase{"LongSMatchesSAtTheStart", "\xC5\xBF" "ole", "sole", 0, true, 0, 5},
-        FindCase{"DotlessIInTheNeedleMatchesI", "xiy", "x\xC4\xB1y", 0, true, 0, 3},
-        FindCase{"SharpSIsNotSS", "strasse", "straße", 0, false, 0, 0},
+        FindCase{"DotlessIMatchesI", "x\xC4\xB1y", "XIY", 0, true, 0, 4, Hosts::Utf8Only},
+        FindCase{"LongSMatchesSAtTheStart", "\xC5\xBF" "ole", "sole", 0, true, 0, 5, Hosts::Utf8Only},
+        FindCase{"DotlessIInTheNeedleMatchesI", "xiy", "x\xC4\xB1y", 0, true, 0, 3, Hosts::Utf8Only},
+        FindCase{"SharpSIsNotSS", "strasse", h("straße"), 0, false, 0, 0},
         FindCase{"StrayByteMatchesItself", std::string("a\xC3z\xC3z", 5), std::string("\xC3Z", 2), 0, true, 1, 2},
         // A stray lead byte must not match the first byte of a whole character.
-        FindCase{"StrayByteIsNotPartOfACharacter", "à", std::string("\xC3", 1), 0, false, 0, 0},
-        FindCase{"WholeCharacterIsNotAStrayByte", std::string("\xC3z", 2), "à", 0, false, 0, 0},
+        FindCase{"StrayByteIsNotPartOfACharacter", "à", std::string("\xC3", 1), 0, false, 0, 0, Hosts::Utf8Only},
+        FindCase{"WholeCharacterIsNotAStrayByte", std::string("\xC3z", 2), "à", 0, false, 0, 0, Hosts::Utf8Only},
+        FindCase{"YWithDiaeresisAcrossCase", h("xÿz"), h("Ÿ"), 0, true, 1, h("ÿ").size()},
         FindCase{"MatchAtTheEnd", "xxab", "AB", 0, true, 2, 2}),
     [](const auto& info) { return info.param.name; });
 
@@ -171,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Text, FindNoCaseProperty,
                          [](const auto& info) { return info.param.name; });
 
 TEST(CharacterSteps, CountAdvanceAndStepBackOverCharacters) {
+    if (hostText() != HostText::Utf8) GTEST_SKIP() << "the characters of UTF-8; a single-byte code page's below";
     const std::string text = std::string("aà\x80€b", 8);  // a, à (2 bytes), stray 0x80, € (3 bytes), b
     EXPECT_EQ(platform::characterCount(text), 5u);
     EXPECT_EQ(platform::advanceCharacters(text, 0, 2), 3u);
@@ -183,7 +203,22 @@ TEST(CharacterSteps, CountAdvanceAndStepBackOverCharacters) {
     EXPECT_EQ(platform::boundaryBefore(text, 3, 9), 0u);
 }
 
+// On a single-byte code page every byte is a character of its own.
+TEST(CharacterSteps, SingleByteCodePageStepsByBytes) {
+    if (hostText() != HostText::SingleByte) GTEST_SKIP() << "a single-byte code page";
+    const std::string text = h("aà") + "\x80" + h("€b");
+    ASSERT_EQ(text.size(), 5u);
+    EXPECT_EQ(platform::characterCount(text), 5u);
+    EXPECT_EQ(platform::advanceCharacters(text, 0, 2), 2u);
+    EXPECT_EQ(platform::advanceCharacters(text, 1, 9), text.size());
+    EXPECT_EQ(platform::boundaryBefore(text, 4, 1), 3u);
+    EXPECT_EQ(platform::boundaryBefore(text, 4, 0), 4u);
+    EXPECT_EQ(platform::boundaryBefore(text, 3, 9), 0u);
+    EXPECT_TRUE(platform::isWholeCharacters(std::string("ab\xC3\x80", 4)));
+}
+
 TEST(CharacterSteps, WholeCharactersHaveNoStrayByte) {
+    if (hostText() != HostText::Utf8) GTEST_SKIP() << "UTF-8 only";
     EXPECT_TRUE(platform::isWholeCharacters("città €"));
     EXPECT_TRUE(platform::isWholeCharacters(""));
     EXPECT_FALSE(platform::isWholeCharacters(std::string("ab\xC3", 3)));
