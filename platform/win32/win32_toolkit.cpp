@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
 #include "platform/win32/resources.h"
@@ -95,11 +96,6 @@ std::string dialogFilter(const std::string& filter) {
     return out;
 }
 
-bool isFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 WNDPROC originalListProcedure = nullptr;
 
 }  // namespace
@@ -146,21 +142,21 @@ HWND Win32Toolkit::handle(std::string_view name) const {
     return found == controls_.end() ? nullptr : found->second.hwnd;
 }
 
-Win32Toolkit::Control& Win32Toolkit::control(std::string_view name) {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+Win32Toolkit::State& Win32Toolkit::control(Control name) {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-const Win32Toolkit::Control& Win32Toolkit::control(std::string_view name) const {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name));
+const Win32Toolkit::State& Win32Toolkit::control(Control name) const {
+    const auto found = findControl(controls_, name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + name.name());
     return found->second;
 }
 
-HWND Win32Toolkit::list(std::string_view name) const {
+HWND Win32Toolkit::list(Control name) const {
     const auto& c = control(name);
-    if (c.layout.kind != ControlKind::ListBox || c.hwnd == nullptr) throw std::invalid_argument(std::string(name) + " is no list");
+    if (c.layout.kind != ControlKind::ListBox || c.hwnd == nullptr) throw std::invalid_argument(name.name() + " is no list");
     return c.hwnd;
 }
 
@@ -202,10 +198,10 @@ void Win32Toolkit::createWindow(const WindowSpec& layout) {
     for (const auto& c : layout.controls) {
         const int id = FirstId + static_cast<int>(idNames_.size());
         idNames_.push_back(c.name);
-        Control made{c, nullptr, c.text, nullptr};
+        State made{c, nullptr, c.text, nullptr};
         // A frame is no container here: its controls lie on the window, placed by the frame.
         if (!c.container.empty()) {
-            const auto& frameLayout = control(c.container).layout;
+            const auto& frameLayout = control(Control(c.container)).layout;
             made.layout.left += frameLayout.left;
             made.layout.top += frameLayout.top;
         }
@@ -309,7 +305,9 @@ void Win32Toolkit::endProgram() {
     std::_Exit(0);
 }
 
-void Win32Toolkit::onClick(const std::string& baseName, ClickHandler handler) { handlers_[baseName] = std::move(handler); }
+void Win32Toolkit::connectClick(std::string_view baseName, ClickHandler handler) {
+    handlers_.insert_or_assign(std::string(baseName), std::move(handler));
+}
 
 LRESULT CALLBACK Win32Toolkit::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -420,19 +418,15 @@ void Win32Toolkit::click(int id) {
     const auto index = static_cast<std::size_t>(id - FirstId);
     if (id < FirstId || index >= idNames_.size()) return;
     const auto& name = idNames_[index];
+    const Control clicked(name);
     const auto& c = controls_.find(name)->second;
-    if (c.layout.kind == ControlKind::OptionButton) setValue(name, 1);
-    const auto parts = splitControlName(name);
-    const auto found = handlers_.find(parts.base);
+    if (c.layout.kind == ControlKind::OptionButton) setValue(clicked, 1);
+    const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
     ++handlersRunning_;
-    try {
-        handler(parts.index);
-    } catch (const std::exception& failure) {
-        // Nothing thrown may cross the window procedure: it is shown, and the window goes on.
-        MessageBoxA(window_, failure.what(), applicationName_.c_str(), MB_OK | MB_ICONERROR);
-    }
+    // Nothing thrown may cross the window procedure: it stops at the handler's edge.
+    runClickHandler(*this, handler, clicked.index());
     --handlersRunning_;
     releaseListRedraw();
     // The work ends with the click that started it, also a pass clicked inside a scan's pump.
@@ -504,12 +498,12 @@ int Win32Toolkit::run() {
     return static_cast<int>(message.wParam);
 }
 
-std::string Win32Toolkit::text(std::string_view name) const {
+std::string Win32Toolkit::text(Control name) const {
     const auto& c = control(name);
     return c.hwnd == nullptr ? c.text : windowText(c.hwnd);
 }
 
-void Win32Toolkit::setText(std::string_view name, const std::string& text) {
+void Win32Toolkit::setText(Control name, const std::string& text) {
     auto& c = control(name);
     if (c.hwnd == nullptr) {
         c.text = text;
@@ -529,13 +523,13 @@ void Win32Toolkit::setText(std::string_view name, const std::string& text) {
     }
 }
 
-int Win32Toolkit::value(std::string_view name) const {
+int Win32Toolkit::value(Control name) const {
     const auto& c = control(name);
     if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return 0;
     return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
-void Win32Toolkit::setValue(std::string_view name, int value) {
+void Win32Toolkit::setValue(Control name, int value) {
     auto& c = control(name);
     if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return;
     if (c.layout.kind == ControlKind::OptionButton && value != 0) {
@@ -549,12 +543,12 @@ void Win32Toolkit::setValue(std::string_view name, int value) {
     SendMessageA(c.hwnd, BM_SETCHECK, value != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool Win32Toolkit::enabled(std::string_view name) const {
+bool Win32Toolkit::enabled(Control name) const {
     const auto& c = control(name);
     return c.hwnd != nullptr ? IsWindowEnabled(c.hwnd) != FALSE : c.layout.enabled;
 }
 
-void Win32Toolkit::setEnabled(std::string_view name, bool enabled) {
+void Win32Toolkit::setEnabled(Control name, bool enabled) {
     const auto& c = control(name);
     if (c.hwnd == nullptr) return;
     if (!enabled && GetFocus() == c.hwnd) disabledFocus_ = c.hwnd;
@@ -566,7 +560,7 @@ void Win32Toolkit::setEnabled(std::string_view name, bool enabled) {
     }
 }
 
-void Win32Toolkit::listClear(std::string_view name) {
+void Win32Toolkit::listClear(Control name) {
     const HWND l = list(name);
     SendMessageA(l, LB_RESETCONTENT, 0, 0);
     auto& state = listState(l);
@@ -577,7 +571,7 @@ void Win32Toolkit::listClear(std::string_view name) {
 
 // Appending to a visible list repaints it each time, which under Wine costs some milliseconds an
 // entry: the list draws again once a frame instead, at the next pump.
-void Win32Toolkit::listAppend(std::string_view name, const std::string& entry) {
+void Win32Toolkit::listAppend(Control name, const std::string& entry) {
     const HWND l = list(name);
     auto& state = listState(l);
     if (!state.redrawHeld) {
@@ -618,17 +612,17 @@ void Win32Toolkit::applyListExtent(HWND l) {
     SendMessageA(l, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(std::max(scaled(state.extent), state.widest)), 0);
 }
 
-void Win32Toolkit::listRemove(std::string_view name, int position) {
+void Win32Toolkit::listRemove(Control name, int position) {
     const HWND l = list(name);
     if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
     SendMessageA(l, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
 }
 
-int Win32Toolkit::listCount(std::string_view name) const {
+int Win32Toolkit::listCount(Control name) const {
     return static_cast<int>(SendMessageA(list(name), LB_GETCOUNT, 0, 0));
 }
 
-std::string Win32Toolkit::listText(std::string_view name, int position) const {
+std::string Win32Toolkit::listText(Control name, int position) const {
     const HWND l = list(name);
     const auto length = SendMessageA(l, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
     if (position < 0 || length == LB_ERR) throw std::out_of_range("no list entry " + std::to_string(position));
@@ -638,18 +632,18 @@ std::string Win32Toolkit::listText(std::string_view name, int position) const {
     return text;
 }
 
-bool Win32Toolkit::listSelected(std::string_view name, int position) const {
+bool Win32Toolkit::listSelected(Control name, int position) const {
     const auto selected = SendMessageA(list(name), LB_GETSEL, static_cast<WPARAM>(position), 0);
     if (position < 0 || selected == LB_ERR) throw std::out_of_range("no list entry " + std::to_string(position));
     return selected > 0;
 }
 
-void Win32Toolkit::listSetSelected(std::string_view name, int position, bool selected) {
+void Win32Toolkit::listSetSelected(Control name, int position, bool selected) {
     if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
     SendMessageA(list(name), LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(position));
 }
 
-int Win32Toolkit::listFocused(std::string_view name) const {
+int Win32Toolkit::listFocused(Control name) const {
     const HWND l = list(name);
     const auto found = lists_.find(l);
     if (found == lists_.end() || !found->second.touched || listCount(name) == 0) return -1;
@@ -657,13 +651,13 @@ int Win32Toolkit::listFocused(std::string_view name) const {
     return caret == LB_ERR ? -1 : static_cast<int>(caret);
 }
 
-void Win32Toolkit::listSetHorizontalExtent(std::string_view name, int pixels) {
+void Win32Toolkit::listSetHorizontalExtent(Control name, int pixels) {
     const HWND l = list(name);
     listState(l).extent = pixels;
     applyListExtent(l);
 }
 
-int Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+Answer Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
     releaseListRedraw();
     if (working_) dropHeldInput();
     const auto shown = promptShown(prompt);
@@ -671,8 +665,8 @@ int Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const s
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
                                     (buttons == Buttons::YesNo ? MB_YESNO : MB_OK) | MB_APPLMODAL);
-    if (buttons == Buttons::Ok) return Ok;
-    return pressed == IDYES ? Yes : No;
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return pressed == IDYES ? Answer::Yes : Answer::No;
 }
 
 void Win32Toolkit::beep() { MessageBeep(MB_OK); }
@@ -734,8 +728,9 @@ std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = chosen.data();
     dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    // A folder that is not there: the dialog starts where it likes.
-    dialog.lpstrInitialDir = isFolder(request.initialFolder) ? request.initialFolder.c_str() : nullptr;
+    // The folder as the scan finds it; none: the dialog starts where it likes.
+    const auto folder = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);
+    dialog.lpstrInitialDir = folder ? folder->c_str() : nullptr;
     dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
     dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     // No OFN_FILEMUSTEXIST: the chosen file need not exist.

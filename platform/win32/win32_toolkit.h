@@ -41,27 +41,26 @@ public:
     void setWindowCaption(const std::string& caption) override;
     std::string windowCaption() const override { return caption_; }
     [[noreturn]] void endProgram() override;
-    void onClick(const std::string& baseName, ClickHandler handler) override;
 
-    std::string text(std::string_view control) const override;
-    void setText(std::string_view control, const std::string& text) override;
-    int value(std::string_view control) const override;
-    void setValue(std::string_view control, int value) override;
-    bool enabled(std::string_view control) const override;
-    void setEnabled(std::string_view control, bool enabled) override;
+    std::string text(Control control) const override;
+    void setText(Control control, const std::string& text) override;
+    int value(Control control) const override;
+    void setValue(Control control, int value) override;
+    bool enabled(Control control) const override;
+    void setEnabled(Control control, bool enabled) override;
 
-    void listClear(std::string_view list) override;
-    void listAppend(std::string_view list, const std::string& entry) override;
-    void listRemove(std::string_view list, int position) override;
-    int listCount(std::string_view list) const override;
-    std::string listText(std::string_view list, int position) const override;
-    bool listSelected(std::string_view list, int position) const override;
-    void listSetSelected(std::string_view list, int position, bool selected) override;
-    int listFocused(std::string_view list) const override;
-    void listSetHorizontalExtent(std::string_view list, int pixels) override;
+    void listClear(Control list) override;
+    void listAppend(Control list, const std::string& entry) override;
+    void listRemove(Control list, int position) override;
+    int listCount(Control list) const override;
+    std::string listText(Control list, int position) const override;
+    bool listSelected(Control list, int position) const override;
+    void listSetSelected(Control list, int position, bool selected) override;
+    int listFocused(Control list) const override;
+    void listSetHorizontalExtent(Control list, int pixels) override;
 
-    int messageBox(const std::string& prompt, Buttons buttons,
-                   const std::optional<std::string>& title = std::nullopt) override;
+    Answer messageBox(const std::string& prompt, Buttons buttons,
+                      const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
@@ -74,8 +73,11 @@ public:
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr auto Frame = std::chrono::milliseconds(16);
 
+protected:
+    void connectClick(std::string_view baseName, ClickHandler handler) override;
+
 private:
-    struct Control {
+    struct State {
         ControlSpec layout;
         HWND hwnd = nullptr;
         std::string text;  // for a control without a window
@@ -93,9 +95,9 @@ private:
     LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     void destroyWindow();
-    Control& control(std::string_view name);
-    const Control& control(std::string_view name) const;
-    HWND list(std::string_view name) const;
+    State& control(Control name);
+    const State& control(Control name) const;
+    HWND list(Control name) const;
     List& listState(HWND list);
     HWND build(const ControlSpec& layout, int id);
     HFONT font(const Font& font);
@@ -115,7 +117,7 @@ private:
     HWND window_ = nullptr;
     int dpi_ = 96;
     std::vector<std::string> idNames_;  // a control's name by its id - FirstId
-    std::map<std::string, Control, std::less<>> controls_;
+    std::map<std::string, State, std::less<>> controls_;
     std::map<HWND, std::string> names_;
     std::map<HWND, List> lists_;
     std::map<std::string, ClickHandler, std::less<>> handlers_;

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/didascalie.h"
+#include "app/captions.h"
 #include "app/module1.h"
 #include "app/window_layout.h"
+#include "common/controls.h"
 #include "platform/files.h"
 #include "platform/win32/win32_toolkit.h"
 #include "tests/support/temp_dir.h"
@@ -21,10 +22,11 @@
 
 namespace {
 
+using platform::Control;
 using platform::ControlKind;
 
 const platform::WindowSpec& layout() {
-    static const auto spec = app::frmALBUM_layout(app::Nome_Prodotto_Avvio());
+    static const auto spec = app::frmALBUM_layout(app::startupProductName());
     return spec;
 }
 
@@ -169,7 +171,7 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
     GetClientRect(toolkit.window(), &client);
     EXPECT_EQ(client.right, toolkit.scaled(619));
     EXPECT_EQ(client.bottom, toolkit.scaled(473));
-    EXPECT_EQ(windowText(toolkit.window()), app::Nome_Prodotto_Avvio());
+    EXPECT_EQ(windowText(toolkit.window()), app::startupProductName());
     EXPECT_NE(GetClassLongPtrA(toolkit.window(), GCLP_HICON), 0U) << "the icon from the resources";
 
     for (const auto& c : layout().controls) {
@@ -188,7 +190,7 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
         EXPECT_EQ(place.top, expected.top);
         EXPECT_EQ(place.right, expected.right);
         EXPECT_EQ(place.bottom, expected.bottom);
-        if (c.name != "txtNOME_FILE_LOG") EXPECT_EQ(toolkit.text(c.name), c.text);
+        if (c.name != "txtNOME_FILE_LOG") EXPECT_EQ(toolkit.text(Control(c.name)), c.text);
         EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled);
         const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
         if (buttonType(c.kind) >= 0) EXPECT_EQ(style & BS_TYPEMASK, buttonType(c.kind));
@@ -206,9 +208,11 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
     EXPECT_NE(listStyle & LBS_NOINTEGRALHEIGHT, 0);
     EXPECT_EQ(listStyle & LBS_SORT, 0);
     EXPECT_NE(GetWindowLongA(toolkit.handle("txtNUM_FILE"), GWL_STYLE) & ES_READONLY, 0);
-    EXPECT_EQ(toolkit.value("Check1"), 1);
-    EXPECT_EQ(toolkit.value("Check3"), 1);
-    for (const auto* option : {"Option1", "Option2", "Option3(0)", "Option3(1)"}) EXPECT_EQ(toolkit.value(option), 0) << option;
+    EXPECT_EQ(toolkit.value(controls::Check1), 1);
+    EXPECT_EQ(toolkit.value(controls::Check3), 1);
+    for (const auto option : {controls::Option1, controls::Option2, controls::Option3(0), controls::Option3(1)}) {
+        EXPECT_EQ(toolkit.value(option), 0) << option.name();
+    }
 }
 
 // Font sizes in pixels at 96 dpi, the table's own: 8.25 points is 11 pixels.
@@ -227,7 +231,7 @@ TEST_F(Win32Window, TabGoesByTheFocusOrderPastDisabledControls) {
     ASSERT_EQ(GetFocus(), toolkit.handle("txtPATH_RICERCA"));
     std::vector<std::string> expected;
     for (const auto& name : layout().focusOrder) {
-        if (toolkit.enabled(name)) expected.push_back(name);
+        if (toolkit.enabled(Control(name))) expected.push_back(name);
     }
     expected.push_back(expected.front());
     std::vector<std::string> visited{"txtPATH_RICERCA"};
@@ -246,18 +250,21 @@ TEST_F(Win32Window, TabGoesByTheFocusOrderPastDisabledControls) {
 TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
     std::vector<std::string> clicked;
     std::map<std::string, bool> bases;
-    for (const auto& c : layout().controls) bases[platform::splitControlName(c.name).base] = true;
-    for (const auto& [base, unused] : bases) {
-        toolkit.onClick(base, [&clicked, base = base](int index) { clicked.push_back(base + "(" + std::to_string(index) + ")"); });
+    for (const auto& c : layout().controls) {
+        const Control control(c.name);
+        const std::string base(control.base());
+        if (bases.emplace(base, true).second) {
+            toolkit.onClick(control, [&clicked, base](int index) { clicked.push_back(base + "(" + std::to_string(index) + ")"); });
+        }
     }
     std::vector<std::string> expected;
     for (const auto& c : layout().controls) {
         const bool button = c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox || c.kind == ControlKind::OptionButton;
         if (!button && c.kind != ControlKind::Image) continue;
         SCOPED_TRACE(c.name);
-        const auto parts = platform::splitControlName(c.name);
-        expected.push_back(parts.base + "(" + std::to_string(parts.index) + ")");
-        toolkit.setEnabled(c.name, true);
+        const Control control(c.name);
+        expected.push_back(std::string(control.base()) + "(" + std::to_string(control.index()) + ")");
+        toolkit.setEnabled(control, true);
         const HWND hwnd = toolkit.handle(c.name);
         if (button) {
             SendMessageA(hwnd, BM_CLICK, 0, 0);
@@ -270,62 +277,62 @@ TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
         EXPECT_EQ(clicked.back(), expected.back());
     }
     // The last option clicked in each group is the one selected.
-    EXPECT_EQ(toolkit.value("Option2"), 1);
-    EXPECT_EQ(toolkit.value("Option1"), 0);
-    EXPECT_EQ(toolkit.value("Option3(1)"), 1);
-    EXPECT_EQ(toolkit.value("Option3(0)"), 0);
+    EXPECT_EQ(toolkit.value(controls::Option2), 1);
+    EXPECT_EQ(toolkit.value(controls::Option1), 0);
+    EXPECT_EQ(toolkit.value(controls::Option3(1)), 1);
+    EXPECT_EQ(toolkit.value(controls::Option3(0)), 0);
     // A click toggles a check box.
-    EXPECT_EQ(toolkit.value("Check1"), 0);
+    EXPECT_EQ(toolkit.value(controls::Check1), 0);
 }
 
 TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     toolkit.setApplicationName("Tessitore (test)");
-    int result = 0;
+    platform::Answer result = platform::Answer::Ok;
     auto yes = answerNextBox(IDYES, [&] { result = toolkit.messageBox("Sostituire?\r\nla riga", platform::Buttons::YesNo); });
     ASSERT_TRUE(yes.answered);
-    EXPECT_EQ(result, platform::Yes);
+    EXPECT_EQ(result, platform::Answer::Yes);
     EXPECT_EQ(yes.title, "Tessitore (test)");
     EXPECT_EQ(yes.prompt, "Sostituire?\r\nla riga");
     EXPECT_FALSE(yes.ownerEnabled) << "owned by the window, the box disables it";
     EXPECT_TRUE(IsWindowEnabled(toolkit.window()));
 
     auto no = answerNextBox(IDNO, [&] { result = toolkit.messageBox("Sostituire?", platform::Buttons::YesNo, "Conferma"); });
-    EXPECT_EQ(result, platform::No);
+    EXPECT_EQ(result, platform::Answer::No);
     EXPECT_EQ(no.title, "Conferma");
 
     // A lone CR breaks the line as CR LF does.
     auto ok = answerNextBox(IDOK, [&] { result = toolkit.messageBox("uno\rdue", platform::Buttons::Ok); });
-    EXPECT_EQ(result, platform::Ok);
+    EXPECT_EQ(result, platform::Answer::Ok);
     EXPECT_EQ(ok.prompt, "uno\r\ndue");
 }
 
 TEST_F(Win32Window, TheListKeepsNoFocusedEntryUntilTheUserTouchesIt) {
-    for (const auto* entry : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}) toolkit.listAppend("List1", entry);
+    for (const auto* entry : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}) toolkit.listAppend(controls::List1, entry);
     settle(toolkit);
-    EXPECT_EQ(toolkit.listCount("List1"), 3);
-    EXPECT_EQ(toolkit.listText("List1", 1), "C:\\b.txt");
-    EXPECT_EQ(toolkit.listFocused("List1"), -1) << "LB_GETCARETINDEX reads 0 on a list nobody clicked";
+    EXPECT_EQ(toolkit.listCount(controls::List1), 3);
+    EXPECT_EQ(toolkit.listText(controls::List1, 1), "C:\\b.txt");
+    EXPECT_EQ(toolkit.listFocused(controls::List1), -1) << "LB_GETCARETINDEX reads 0 on a list nobody clicked";
 
     const HWND list = toolkit.handle("List1");
     const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
     SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, itemHeight * 2 + 2));
     SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, itemHeight * 2 + 2));
     settle(toolkit);
-    EXPECT_EQ(toolkit.listFocused("List1"), 2);
-    EXPECT_TRUE(toolkit.listSelected("List1", 2));
-    EXPECT_FALSE(toolkit.listSelected("List1", 0));
+    EXPECT_EQ(toolkit.listFocused(controls::List1), 2);
+    EXPECT_TRUE(toolkit.listSelected(controls::List1, 2));
+    EXPECT_FALSE(toolkit.listSelected(controls::List1, 0));
 
-    toolkit.listSetSelected("List1", 0, true);
-    EXPECT_TRUE(toolkit.listSelected("List1", 0));
-    toolkit.listRemove("List1", 1);
-    EXPECT_EQ(toolkit.listText("List1", 1), "C:\\c.txt");
+    toolkit.listSetSelected(controls::List1, 0, true);
+    EXPECT_TRUE(toolkit.listSelected(controls::List1, 0));
+    toolkit.listRemove(controls::List1, 1);
+    EXPECT_EQ(toolkit.listText(controls::List1, 1), "C:\\c.txt");
 
-    toolkit.listSetHorizontalExtent("List1", 800);
+    toolkit.listSetHorizontalExtent(controls::List1, 800);
     EXPECT_GE(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), toolkit.scaled(800));
     EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "the scroll bar shows";
-    toolkit.listClear("List1");
-    EXPECT_EQ(toolkit.listCount("List1"), 0);
-    EXPECT_EQ(toolkit.listFocused("List1"), -1);
+    toolkit.listClear(controls::List1);
+    EXPECT_EQ(toolkit.listCount(controls::List1), 0);
+    EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
 }
 
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
