@@ -8,8 +8,8 @@
 
 // The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host
 // path here: the drive, "\" as the current drive's root and names that ignore letter case are
-// the file system's own. Hidden and system entries, and reparse points (links, junctions, which
-// could lead a scan round a loop), count as system entries.
+// the file system's own. Reparse points (links, junctions, which could lead a scan round a loop)
+// count as system entries, and so do hidden and system entries met by an enumeration.
 
 namespace platform {
 
@@ -74,12 +74,19 @@ FileError errorFor(DWORD error) {
 
 FileError lastError() { return errorFor(GetLastError()); }
 
-constexpr DWORD SystemAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-
+// What an entry is by its type: a device or a reparse point is a system entry.
 EntryKind kindOf(DWORD attributes) {
-    if ((attributes & (SystemAttributes | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return EntryKind::SystemEntry;
+    if ((attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return EntryKind::SystemEntry;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
     return EntryKind::NormalFile;
+}
+
+// What an enumeration makes of an entry: hidden and system entries too are system entries, so
+// the scan neither lists nor enters them. A path named outright is taken by its type alone (a
+// drive's root is hidden and system).
+EntryKind listedKindOf(DWORD attributes) {
+    if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return EntryKind::SystemEntry;
+    return kindOf(attributes);
 }
 
 FileError refused(DWORD attributes) {
@@ -234,7 +241,7 @@ std::string_view nextName(OpenFolder* folder) {
 
 EntryKind lastKind(OpenFolder* folder) {
     if (folder->firstPending || folder->ended) return EntryKind::SystemEntry;
-    return kindOf(folder->data.dwFileAttributes);
+    return listedKindOf(folder->data.dwFileAttributes);
 }
 
 void closeFolder(OpenFolder* folder) {

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/files_common.h"
+#include "tests/support/temp_dir.h"
+
+// What the Win32 hooks of the file layer do that a Windows disk asks for: attributes in place of
+// dot names and permission bits, GetLastError's codes, names that ignore letter case, hard links.
+
+namespace {
+
+using testing_support::TempDir;
+
+void addAttributes(const std::string& path, DWORD added) {
+    ASSERT_NE(SetFileAttributesA(path.c_str(), GetFileAttributesA(path.c_str()) | added), FALSE) << path;
+}
+
+bool hasAttributes(const std::string& path, DWORD wanted) { return (GetFileAttributesA(path.c_str()) & wanted) == wanted; }
+
+std::vector<std::string> allNames(platform::FileSystem& files, const std::string& pattern, platform::EntryKinds kinds) {
+    std::vector<std::string> names;
+    for (auto name = files.firstEntry(pattern, kinds); !name.empty(); name = files.nextEntry()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Regression: CopyFileA copies the read-only attribute, so the next backup onto that copy failed.
+TEST(Win32Files, ABackupOfAReadOnlyFileIsMadeAgainAndAgain) {
+    TempDir dir;
+    dir.write("source.txt", "one\r\n");
+    addAttributes(dir.system("source.txt"), FILE_ATTRIBUTE_READONLY);
+    platform::FileSystem files;
+    ASSERT_FALSE(files.copyFile(dir.system("source.txt"), dir.system("backup.tx_")).failed());
+    EXPECT_FALSE(hasAttributes(dir.system("backup.tx_"), FILE_ATTRIBUTE_READONLY));
+    SetFileAttributesA(dir.system("source.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    dir.write("source.txt", "two, longer\r\n");
+    addAttributes(dir.system("source.txt"), FILE_ATTRIBUTE_READONLY);
+    const auto again = files.copyFile(dir.system("source.txt"), dir.system("backup.tx_"));
+    EXPECT_FALSE(again.failed()) << again.description;
+    EXPECT_EQ(dir.read("backup.tx_"), "two, longer\r\n");
+    SetFileAttributesA(dir.system("source.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Regression: CREATE_ALWAYS refuses a hidden file; a hidden file listed by hand is rewritten.
+TEST(Win32Files, AHiddenFileIsRewrittenAndStaysHidden) {
+    TempDir dir;
+    dir.write("hidden.txt", "old content, longer than the new\r\n");
+    addAttributes(dir.system("hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+    platform::TextOutput out;
+    const auto created = out.create(dir.system("hidden.txt"));
+    ASSERT_FALSE(created.failed()) << created.description;
+    ASSERT_FALSE(out.writeLine("new").failed());
+    ASSERT_FALSE(out.close().failed());
+    EXPECT_EQ(dir.read("hidden.txt"), "new\r\n");
+    EXPECT_TRUE(hasAttributes(dir.system("hidden.txt"), FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST(Win32Files, HiddenAndSystemEntriesNeverComeBackFromAnEnumeration) {
+    TempDir dir;
+    dir.write("a.txt", "x");
+    dir.write(".profile", "x");
+    dir.write("hidden.txt", "x");
+    dir.write("system.txt", "x");
+    dir.write("sub/b.txt", "x");
+    dir.write("secret/c.txt", "x");
+    addAttributes(dir.system("hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+    addAttributes(dir.system("system.txt"), FILE_ATTRIBUTE_SYSTEM);
+    addAttributes(dir.system("secret"), FILE_ATTRIBUTE_HIDDEN);
+    platform::FileSystem files;
+    const auto pattern = dir.system() + "\\*.*";
+    EXPECT_EQ(allNames(files, pattern, platform::EntryKinds::NormalFiles), (std::vector<std::string>{"a.txt"}))
+        << "a name beginning with a dot is hidden on every host";
+    EXPECT_EQ(allNames(files, pattern, platform::EntryKinds::NormalFilesAndFolders),
+              (std::vector<std::string>{".", "..", "a.txt", "sub"}));
+    EXPECT_EQ(files.attributes(dir.system("sub")), platform::FolderAttribute);
+    EXPECT_EQ(files.attributes(dir.system("a.txt")), 0);
+    EXPECT_EQ(files.attributes(dir.system("missing")), std::nullopt);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* path;     // below the temporary folder
+    bool forWriting;
+    int code;
+    const char* description;  // the layer's own words, before the system's
+};
+
+class Win32Errors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Win32Errors, NumbersComeFromTheSystemsCode) {
+    const auto& c = GetParam();
+    TempDir dir;
+    dir.write("readonly.txt", "x");
+    dir.makeFolder("folder");
+    addAttributes(dir.system("readonly.txt"), FILE_ATTRIBUTE_READONLY);
+    platform::FileError error;
+    if (c.forWriting) {
+        platform::TextOutput out;
+        error = out.create(dir.system(c.path));
+    } else {
+        platform::TextInput in;
+        error = in.open(dir.system(c.path));
+    }
+    SetFileAttributesA(dir.system("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(error.code, c.code) << error.description;
+    EXPECT_EQ(error.description.substr(0, std::string(c.description).size()), c.description) << error.description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Win32Errors,
+    testing::Values(ErrorCase{"MissingFile", "none.txt", false, platform::ErrFileNotFound, "File not found: "},
+                    ErrorCase{"MissingFolder", "none\\none.txt", false, platform::ErrPathNotFound, "Path not found: "},
+                    ErrorCase{"MissingFolderForWriting", "none\\none.txt", true, platform::ErrPathNotFound, "Path not found: "},
+                    // Wine lets root write a read-only file: the tests run as an ordinary user.
+                    ErrorCase{"ReadOnlyFileForWriting", "readonly.txt", true, platform::ErrPermissionDenied, "Permission denied: "},
+                    ErrorCase{"FolderForReading", "folder", false, platform::ErrPathFileAccess, "Path/File access error: "},
+                    ErrorCase{"FolderForWriting", "folder", true, platform::ErrPathFileAccess, "Path/File access error: "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Win32Files, OneFileHoweverItsPathIsSpelled) {
+    TempDir dir;
+    dir.write("Folder/Note.txt", "x");
+    dir.write("other.txt", "x");
+    const auto path = dir.system("Folder\\Note.txt");
+    ASSERT_NE(CreateHardLinkA(dir.system("hard.txt").c_str(), path.c_str(), nullptr), FALSE);
+    platform::FileSystem files;
+    auto slashes = path;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    auto upper = path;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    EXPECT_TRUE(files.sameFile(path, upper));
+    EXPECT_TRUE(files.sameFile(path, slashes));
+    EXPECT_TRUE(files.sameFile(path, dir.system("hard.txt"))) << "a hard link is the same file";
+    EXPECT_FALSE(files.sameFile(path, dir.system("other.txt")));
+    EXPECT_FALSE(files.sameFile(path, dir.system("missing.txt")));
+    // The copy onto the file itself under another spelling leaves it whole.
+    EXPECT_FALSE(files.copyFile(path, upper).failed());
+    EXPECT_EQ(dir.read("Folder/Note.txt"), "x");
+}
+
+TEST(Win32Files, BackslashAloneIsTheCurrentDrivesRoot) {
+    TempDir dir;
+    char previous[MAX_PATH * 4] = {};
+    GetCurrentDirectoryA(sizeof previous, previous);
+    ASSERT_NE(SetCurrentDirectoryA(dir.system().c_str()), FALSE);
+    platform::FileSystem files;
+    const auto root = files.attributes("\\");
+    const auto drive = dir.system().substr(0, 3);
+    const auto sameRoot = files.sameFile("\\", drive);
+    SetCurrentDirectoryA(previous);
+    EXPECT_EQ(root, platform::FolderAttribute) << drive;
+    EXPECT_TRUE(sameRoot);
+    EXPECT_EQ(platform::hostPath("C:\\TOVERIN\\"), "C:\\TOVERIN\\");
+    EXPECT_EQ(platform::systemPath("C:\\users"), "C:\\users");
+    EXPECT_FALSE(allNames(files, "\\*.*", platform::EntryKinds::NormalFilesAndFolders).empty());
+}
+
+TEST(Win32Files, TheClockIsTheLocalTime) {
+    SYSTEMTIME now{};
+    platform::FileSystem files;
+    const auto date = files.currentDate();
+    GetLocalTime(&now);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%02u-%02u-%04u", now.wMonth, now.wDay, now.wYear);
+    EXPECT_EQ(date, expected);
+    EXPECT_EQ(files.currentTime().size(), 8u);
+}
+
+}  // namespace
