@@ -4,6 +4,7 @@
 # Usage: scripts/cross-build.sh [cmake --build arguments, such as --target tessitore]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh
 root=$PWD
 out=$root/build-win32
 toolchain=$root/cmake/mingw-w64-x86_64.cmake

@@ -190,10 +190,14 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
         EXPECT_EQ(place.top, expected.top);
         EXPECT_EQ(place.right, expected.right);
         EXPECT_EQ(place.bottom, expected.bottom);
-        if (c.name != "txtNOME_FILE_LOG") EXPECT_EQ(toolkit.text(Control(c.name)), c.text);
+        if (c.name != "txtNOME_FILE_LOG") {
+            EXPECT_EQ(toolkit.text(Control(c.name)), c.text);
+        }
         EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled);
         const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-        if (buttonType(c.kind) >= 0) EXPECT_EQ(style & BS_TYPEMASK, buttonType(c.kind));
+        if (buttonType(c.kind) >= 0) {
+            EXPECT_EQ(style & BS_TYPEMASK, buttonType(c.kind));
+        }
 
         if (c.kind == ControlKind::Image || c.kind == ControlKind::Shape) continue;  // no text to show
         LOGFONTA font{};
