@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/files_common.h"
 #include "platform/files_host.h"
+#include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host
 // path here: the drive, "\" as the current drive's root and names that ignore letter case are
@@ -40,6 +41,8 @@ std::string reasonFor(DWORD error) {
     return reason;
 }
 
+}  // namespace
+
 // The error numbers of the file layer for the system's error codes: a missing file 53, a missing
 // folder or drive 76, a refused access (a read-only file, a file another program holds) 70, a
 // full disk 61, a failing device 57, too many open files 67, reading past the end 62, and
@@ -73,6 +76,8 @@ FileError errorFor(DWORD error) {
 }
 
 FileError lastError() { return errorFor(GetLastError()); }
+
+namespace {
 
 // What an entry is by its type: a device or a reparse point is a system entry.
 EntryKind kindOf(DWORD attributes) {

@@ -362,6 +362,16 @@ LRESULT Win32Toolkit::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLOSE:
         if (mayClose()) DestroyWindow(hwnd);
         return 0;
+    // The end of the session waits for a pass, as a close does: the program ends after it.
+    case WM_QUERYENDSESSION:
+        if (working_) {
+            closeAsked_ = true;
+            return FALSE;
+        }
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam != FALSE) endProgram();
+        return 0;
     case WM_DESTROY:
         if (hwnd == window_) {
             window_ = nullptr;

@@ -339,6 +339,51 @@ TEST_F(Win32Window, TheListKeepsNoFocusedEntryUntilTheUserTouchesIt) {
     EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
 }
 
+TEST_F(Win32Window, TheBusyPointerHoldsOverTheWindowAndItsControls) {
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    const auto pointerOver = [&](HWND hwnd) {
+        SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    toolkit.setBusyPointer(true);
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_EQ(pointerOver(toolkit.window()), wait) << "a mouse move does not undo it";
+    EXPECT_EQ(pointerOver(toolkit.handle("List1")), wait);
+    EXPECT_EQ(pointerOver(toolkit.handle("Command2")), wait);
+    toolkit.setBusyPointer(false);
+    EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_EQ(pointerOver(toolkit.window()), arrow);
+}
+
+// While a pass works the window repaints and answers the system, but a click or a key that comes
+// meanwhile reaches no control, then or after.
+TEST_F(Win32Window, DuringAPassTheWindowRepaintsButTakesNoInput) {
+    int newListClicks = 0;
+    toolkit.onClick(controls::Command2, [&](int) { ++newListClicks; });
+    std::string captionDuringWork;
+    bool repainted = false;
+    toolkit.onClick(controls::cmdCONFERMA, [&](int) {
+        const HWND button = toolkit.handle("Command2");
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        PostMessageA(toolkit.handle("Text1"), WM_CHAR, 'x', 0);
+        InvalidateRect(toolkit.handle("Label1"), nullptr, TRUE);
+        toolkit.showWork("C:\\DATI\\A.TXT");
+        captionDuringWork = windowText(toolkit.window());
+        repainted = GetUpdateRect(toolkit.handle("Label1"), nullptr, FALSE) == FALSE;
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    });
+    SendMessageA(toolkit.handle("cmdCONFERMA"), BM_CLICK, 0, 0);
+    settle(toolkit);
+    EXPECT_EQ(newListClicks, 0);
+    EXPECT_EQ(toolkit.text(controls::Text1), "");
+    EXPECT_TRUE(repainted);
+    EXPECT_EQ(captionDuringWork, "C:\\DATI\\A.TXT - " + app::startupProductName());
+    EXPECT_EQ(windowText(toolkit.window()), app::startupProductName()) << "the caption comes back with the pass's end";
+}
+
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
 TEST_F(Win32Window, Screenshot) {
     SetForegroundWindow(toolkit.window());
