@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/files.h"
+#include "tests/support/host_entries.h"
+#include "tests/support/host_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(CopyFile, OntoItselfLeavesTheContent) {
     TempDir dir;
     dir.write("Same.txt", "keep me\r\n");
     platform::FileSystem files;
-    EXPECT_FALSE(files.copyFile(dir.system("Same.txt"), "C:" + dir.system("SAME.TXT")).failed());
+    EXPECT_FALSE(files.copyFile(dir.system("Same.txt"), testing_support::withDrive(dir.system("SAME.TXT"))).failed());
     EXPECT_EQ(dir.read("Same.txt"), "keep me\r\n");
 }
 
@@ -43,7 +43,7 @@ TEST(CopyFile, FailuresCarryTheirNumberAndLeaveTheTarget) {
     TempDir dir;
     dir.write("source.txt", "s");
     dir.write("target.txt", "t");
-    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const auto device = testing_support::makeDeviceEntry(dir);
     platform::FileSystem files;
     struct Case {
         const char* name;
@@ -52,7 +52,7 @@ TEST(CopyFile, FailuresCarryTheirNumberAndLeaveTheTarget) {
         int code;
     };
     for (const auto& c : {Case{"missing source", dir.system("none.txt"), dir.system("target.txt"), platform::ErrFileNotFound},
-                          Case{"FIFO source", dir.system("pipe"), dir.system("target.txt"), platform::ErrPathFileAccess},
+                          Case{"device source", device, dir.system("target.txt"), platform::ErrPathFileAccess},
                           Case{"missing folder", dir.system("source.txt"), dir.system("none\\t.txt"), platform::ErrPathNotFound},
                           Case{"folder target", dir.system("source.txt"), dir.system(), platform::ErrPathFileAccess}}) {
         const auto error = files.copyFile(c.source, c.target);
@@ -65,11 +65,11 @@ TEST(SameFile, SameDeviceAndInodeHoweverSpelled) {
     TempDir dir;
     dir.write("Folder/Note.txt", "x");
     dir.write("Folder/Other.txt", "x");
-    ASSERT_EQ(link((dir / "Folder/Note.txt").c_str(), (dir / "hard.txt").c_str()), 0);
+    testing_support::makeHardLink(dir / "Folder/Note.txt", dir / "hard.txt");
     platform::FileSystem files;
     const auto note = dir.system("Folder\\Note.txt");
     EXPECT_TRUE(files.sameFile(note, note));
-    EXPECT_TRUE(files.sameFile(note, "c:" + dir.system() + "/folder//NOTE.TXT"));
+    EXPECT_TRUE(files.sameFile(note, testing_support::withDrive(dir.system()) + "/folder//NOTE.TXT"));
     EXPECT_TRUE(files.sameFile(note, dir.system("hard.txt")));
     EXPECT_FALSE(files.sameFile(note, dir.system("Folder\\Other.txt"))) << "equal content is not the same file";
     EXPECT_FALSE(files.sameFile(note, dir.system("missing.txt")));

@@ -20,6 +20,13 @@ void makeSystemEntries(const TempDir& tree);
 // Windows a read-only file (70).
 void makeUnwritableFile(const TempDir& tree, const std::string& name);
 
+// The system path of an entry below tree that is no file to open: a FIFO "pipe" on POSIX, the
+// device "NUL" on Windows, which every folder holds.
+std::string makeDeviceEntry(const TempDir& tree);
+
+// Gives the file at existing a second name, a hard link.
+void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
+
 // A mark a rewritten file must keep: its permission bits (0640) on POSIX, its hidden attribute
 // on Windows, which a file created afresh would lose.
 void setKeptMark(const std::filesystem::path& file);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -16,6 +17,15 @@ void makeSystemEntries(const TempDir& tree) {
 
 void makeUnwritableFile(const TempDir& tree, const std::string& name) {
     std::filesystem::create_symlink(tree / "missing" / "target.txt", tree / name);
+}
+
+std::string makeDeviceEntry(const TempDir& tree) {
+    if (mkfifo((tree / "pipe").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return tree.system("pipe");
+}
+
+void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
+    std::filesystem::create_hard_link(existing, link);
 }
 
 void setKeptMark(const std::filesystem::path& file) {

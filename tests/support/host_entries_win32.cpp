@@ -31,6 +31,12 @@ void makeUnwritableFile(const TempDir& tree, const std::string& name) {
     addAttributes(tree / name, FILE_ATTRIBUTE_READONLY);
 }
 
+std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
+
+void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
+    std::filesystem::create_hard_link(existing, link);
+}
+
 void setKeptMark(const std::filesystem::path& file) { addAttributes(file, FILE_ATTRIBUTE_HIDDEN); }
 
 bool hasKeptMark(const std::filesystem::path& file) {
