@@ -28,4 +28,13 @@ ctest --output-on-failure -j "$(nproc)" -LE window || status=$?
 "${as_runner[@]}" wineserver -k 2> /dev/null || true
 "${as_runner[@]}" wineserver --wait 2> /dev/null || true
 ctest --output-on-failure -L window || status=$?
+# Once more at 150 %: the table's pixels and fonts scale with the system's DPI.
+dpi() {
+  "${as_runner[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1
+  "${as_runner[@]}" wineserver -k 2> /dev/null || true
+  "${as_runner[@]}" wineserver --wait 2> /dev/null || true
+}
+dpi 144
+ctest --output-on-failure -L window || status=$?
+dpi 96
 exit "$status"

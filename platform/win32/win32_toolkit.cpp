@@ -162,6 +162,21 @@ HWND Win32Toolkit::list(Control name) const {
 
 Win32Toolkit::List& Win32Toolkit::listState(HWND hwnd) { return lists_[hwnd]; }
 
+namespace {
+
+// The height in pixels of a font's characters, without the room above them.
+LONG characterHeight(HFONT font) {
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+}  // namespace
+
 HFONT Win32Toolkit::font(const Font& f) {
     const auto key = f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "");
     auto& made = fonts_[key];
@@ -173,6 +188,13 @@ HFONT Win32Toolkit::font(const Font& f) {
         logical.lfCharSet = DEFAULT_CHARSET;
         lstrcpynA(logical.lfFaceName, f.family.c_str(), LF_FACESIZE);
         made = CreateFontIndirectA(&logical);
+        // "MS Sans Serif" is a bitmap font of a few sizes; at a size it lacks (large, or on a
+        // screen above 96 dpi) its scalable twin draws sharp at the size asked for.
+        if (f.family == MsSansSerif && characterHeight(made) != -logical.lfHeight) {
+            DeleteObject(made);
+            lstrcpynA(logical.lfFaceName, ScalableMsSansSerif, LF_FACESIZE);
+            made = CreateFontIndirectA(&logical);
+        }
     }
     return made;
 }

@@ -70,6 +70,10 @@ public:
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
+    // The window's default font and the scalable face that stands in at sizes it lacks.
+    static constexpr const char* MsSansSerif = "MS Sans Serif";
+    static constexpr const char* ScalableMsSansSerif = "Microsoft Sans Serif";
+
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr auto Frame = std::chrono::milliseconds(16);
 

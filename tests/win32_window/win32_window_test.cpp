@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 #include <cmath>
 #include <filesystem>
@@ -204,7 +206,11 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
         ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
         EXPECT_EQ(font.lfHeight, -std::lround(c.font.points * toolkit.dpi() / 72.0));
         EXPECT_EQ(font.lfWeight >= FW_BOLD, c.font.bold);
-        EXPECT_EQ(std::string(font.lfFaceName), c.font.family);
+        const std::string face = font.lfFaceName;
+        if (face != c.font.family) {
+            EXPECT_EQ(c.font.family, platform::win32::Win32Toolkit::MsSansSerif);
+            EXPECT_EQ(face, platform::win32::Win32Toolkit::ScalableMsSansSerif) << "at a size the bitmap font lacks";
+        }
     }
 
     const LONG listStyle = GetWindowLongA(toolkit.handle("List1"), GWL_STYLE);
@@ -384,6 +390,49 @@ TEST_F(Win32Window, DuringAPassTheWindowRepaintsButTakesNoInput) {
     EXPECT_EQ(windowText(toolkit.window()), app::startupProductName()) << "the caption comes back with the pass's end";
 }
 
+// The open dialog: a file that does not exist may be chosen, the title and the folder are the
+// caller's, and the current folder is as it was, since "\" names the current drive's root.
+std::string typedChoice;
+std::string dialogTitle;
+std::string dialogFolder;
+
+void CALLBACK chooseInDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr) return;
+    KillTimer(nullptr, timer);
+    dialogTitle = windowText(dialog);
+    char folder[MAX_PATH * 4] = {};
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    dialogFolder = folder;
+    // The name box of the dialog (cmb13, or edt1 in older forms).
+    HWND name = GetDlgItem(dialog, cmb13);
+    if (name == nullptr) name = GetDlgItem(dialog, edt1);
+    SetWindowTextA(name, typedChoice.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Win32Window, TheOpenDialogTakesAFileThatDoesNotExistAndLeavesTheCurrentFolder) {
+    testing_support::TempDir start;
+    start.write("present.txt", "x");
+    char before[MAX_PATH * 4] = {};
+    GetCurrentDirectoryA(sizeof before, before);
+    typedChoice = start.system("nuovo.txt");
+    SetTimer(nullptr, 0, 100, chooseInDialog);
+    platform::OpenDialogRequest request;
+    request.title = "Scegli il file";
+    request.initialFolder = start.system();
+    request.filter = "*.*";
+    const auto chosen = toolkit.openFileDialog(request);
+    char after[MAX_PATH * 4] = {};
+    GetCurrentDirectoryA(sizeof after, after);
+    EXPECT_EQ(chosen, typedChoice);
+    EXPECT_EQ(dialogTitle, "Scegli il file");
+    EXPECT_EQ(lstrcmpiA(dialogFolder.c_str(), start.system().c_str()), 0) << dialogFolder << " / " << start.system();
+    EXPECT_STREQ(after, before);
+    EXPECT_FALSE(start.exists("nuovo.txt")) << "choosing makes no file";
+}
+
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
 TEST_F(Win32Window, Screenshot) {
     SetForegroundWindow(toolkit.window());
@@ -413,7 +462,8 @@ TEST_F(Win32Window, Screenshot) {
     EXPECT_TRUE(varied);
 
     std::filesystem::create_directories(TESSITORE_SCREENSHOTS);
-    std::ofstream out(std::filesystem::path(TESSITORE_SCREENSHOTS) / "win32-start.bmp", std::ios::binary);
+    const auto name = "win32-start-" + std::to_string(toolkit.dpi()) + "dpi.bmp";
+    std::ofstream out(std::filesystem::path(TESSITORE_SCREENSHOTS) / name, std::ios::binary);
     BITMAPFILEHEADER header{};
     header.bfType = 0x4D42;
     header.bfOffBits = sizeof header + sizeof info.bmiHeader;
