@@ -43,36 +43,35 @@ std::string reasonFor(DWORD error) {
 
 }  // namespace
 
-// The error numbers of the file layer for the system's error codes: a missing file 53, a missing
-// folder or drive 76, a refused access (a read-only file, a file another program holds) 70, a
-// full disk 61, a failing device 57, too many open files 67, reading past the end 62, and
-// everything else 75.
+// The error numbers of the file layer for the system's error codes, as the desktop gives them: a
+// missing file 53, a missing folder or drive 76, a file or folder that may not be read or written
+// (no access, a read-only file or medium) 75, a file another program holds 70, a full disk 61, a
+// failing device 57, too many open files 67, reading past the end 62. The system's words go along
+// only where they tell more than the number: a file too large for its disk, and whatever else
+// falls under 75.
 FileError errorFor(DWORD error) {
-    int code = ErrPathFileAccess;
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: code = ErrFileNotFound; break;
+    case ERROR_FILE_NOT_FOUND: return fc::makeError(ErrFileNotFound);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: code = ErrPathNotFound; break;
-    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_NET_NAME: return fc::makeError(ErrPathNotFound);
+    case ERROR_ACCESS_DENIED: return fc::makeError(ErrPathFileAccess);
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT: code = ErrPermissionDenied; break;
+    case ERROR_LOCK_VIOLATION: return fc::makeError(ErrPermissionDenied);
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: code = ErrDiskFull; break;
+    case ERROR_HANDLE_DISK_FULL: return fc::makeError(ErrDiskFull);
+    case ERROR_FILE_TOO_LARGE: return fc::makeError(ErrDiskFull, reasonFor(error));
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_GEN_FAILURE:
     case ERROR_NOT_READY:
-    case ERROR_IO_DEVICE: code = fc::ErrDeviceIo; break;
-    case ERROR_TOO_MANY_OPEN_FILES: code = fc::ErrTooManyFiles; break;
-    case ERROR_HANDLE_EOF: code = fc::ErrInputPastEnd; break;
-    default: break;
+    case ERROR_IO_DEVICE: return fc::makeError(fc::ErrDeviceIo);
+    case ERROR_TOO_MANY_OPEN_FILES: return fc::makeError(fc::ErrTooManyFiles);
+    case ERROR_HANDLE_EOF: return fc::makeError(fc::ErrInputPastEnd);
+    default: return fc::makeError(ErrPathFileAccess, reasonFor(error));
     }
-    return fc::makeError(code, reasonFor(error));
 }
 
 FileError lastError() { return errorFor(GetLastError()); }
@@ -94,9 +93,8 @@ EntryKind listedKindOf(DWORD attributes) {
     return kindOf(attributes);
 }
 
-FileError refused(DWORD attributes) {
-    return fc::makeError(ErrPathFileAccess, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "Is a directory" : "Not a regular file");
-}
+// A folder or a device where a file is wanted; the path in the message says which.
+FileError refused() { return fc::makeError(ErrPathFileAccess); }
 
 // Whether a path names an entry that is no file to read or write: a folder or a device. Hidden
 // files are files: a hidden file listed by hand is read and written as any other, and a link to a
@@ -108,7 +106,7 @@ Opened checked(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return {NoFile, fc::makeError(ErrPathFileAccess, "Not a regular file")};
+        return {NoFile, refused()};
     }
     return {fileOf(handle), {}};
 }
@@ -125,7 +123,7 @@ Opened openForReading(std::string_view systemPath) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
-    if (isNoFile(attributes)) return {NoFile, refused(attributes)};
+    if (isNoFile(attributes)) return {NoFile, refused()};
     return checked(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
@@ -134,7 +132,7 @@ Opened openForReading(std::string_view systemPath) {
 Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused(attributes)};
+    if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
     auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/files_common.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 // What the Win32 hooks of the file layer do that a Windows disk asks for: attributes in place of
@@ -87,7 +88,7 @@ struct ErrorCase {
     const char* path;     // below the temporary folder
     bool forWriting;
     int code;
-    const char* description;  // the layer's own words, before the system's
+    const char* description;  // the number's own text
 };
 
 class Win32Errors : public testing::TestWithParam<ErrorCase> {};
@@ -98,6 +99,8 @@ TEST_P(Win32Errors, NumbersComeFromTheSystemsCode) {
     dir.write("readonly.txt", "x");
     dir.makeFolder("folder");
     addAttributes(dir.system("readonly.txt"), FILE_ATTRIBUTE_READONLY);
+    dir.write("held.txt", "x");
+    const testing_support::HeldFile held(dir / "held.txt", testing_support::HeldFile::Use::Reading);
     platform::FileError error;
     if (c.forWriting) {
         platform::TextOutput out;
@@ -108,18 +111,19 @@ TEST_P(Win32Errors, NumbersComeFromTheSystemsCode) {
     }
     SetFileAttributesA(dir.system("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(error.code, c.code) << error.description;
-    EXPECT_EQ(error.description.substr(0, std::string(c.description).size()), c.description) << error.description;
+    EXPECT_EQ(error.description, c.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Win32Errors,
-    testing::Values(ErrorCase{"MissingFile", "none.txt", false, platform::ErrFileNotFound, "File not found: "},
-                    ErrorCase{"MissingFolder", "none\\none.txt", false, platform::ErrPathNotFound, "Path not found: "},
-                    ErrorCase{"MissingFolderForWriting", "none\\none.txt", true, platform::ErrPathNotFound, "Path not found: "},
+    testing::Values(ErrorCase{"MissingFile", "none.txt", false, platform::ErrFileNotFound, "File not found"},
+                    ErrorCase{"MissingFolder", "none\\none.txt", false, platform::ErrPathNotFound, "Path not found"},
+                    ErrorCase{"MissingFolderForWriting", "none\\none.txt", true, platform::ErrPathNotFound, "Path not found"},
                     // Wine lets root write a read-only file: the tests run as an ordinary user.
-                    ErrorCase{"ReadOnlyFileForWriting", "readonly.txt", true, platform::ErrPermissionDenied, "Permission denied: "},
-                    ErrorCase{"FolderForReading", "folder", false, platform::ErrPathFileAccess, "Path/File access error: "},
-                    ErrorCase{"FolderForWriting", "folder", true, platform::ErrPathFileAccess, "Path/File access error: "}),
+                    ErrorCase{"ReadOnlyFileForWriting", "readonly.txt", true, platform::ErrPathFileAccess, "Path/File access error"},
+                    ErrorCase{"HeldFileForWriting", "held.txt", true, platform::ErrPermissionDenied, "Permission denied"},
+                    ErrorCase{"FolderForReading", "folder", false, platform::ErrPathFileAccess, "Path/File access error"},
+                    ErrorCase{"FolderForWriting", "folder", true, platform::ErrPathFileAccess, "Path/File access error"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Win32Files, OneFileHoweverItsPathIsSpelled) {

@@ -96,7 +96,7 @@ TEST_F(LogTest, LogInAMissingFolderIsReportedOnceAndThePassGoesOnWithoutIt) {
 
 // Any other error number gives the shorter text.
 TEST_F(LogTest, OtherErrorsGiveTheShortText) {
-    testing_support::makeUnwritableFile(folder, "Elenco.txt");
+    const auto held = testing_support::makeUnwritableFile(folder, "Elenco.txt");
     const auto path = folder.system("Elenco.txt");
     platform::TextOutput probe;
     const auto error = probe.create(path);

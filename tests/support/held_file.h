@@ -1,7 +1,8 @@
 #pragma once
 
-// A file another program holds (POSIX): a lease taken by the test process, which every other
-// opening that conflicts with it meets while the lease lasts.
+// A file another program holds: a lease taken by the test process (POSIX), or a handle of it that
+// shares no writing (Windows), which every other opening that conflicts with it meets while it
+// lasts.
 
 #include <filesystem>
 
@@ -20,7 +21,7 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
 private:
-    int descriptor_ = -1;
+    int descriptor_ = -1;  // a Windows handle fits: it has 32 significant bits
     void (*previousSigio_)(int) = nullptr;
 };
 

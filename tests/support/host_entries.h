@@ -3,6 +3,7 @@
 // What tests make on the disk that each host makes its own way.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -16,9 +17,10 @@ namespace testing_support {
 void makeSystemEntries(const TempDir& tree);
 
 // A file below tree that cannot be created or emptied, failing with an error number other than
-// 75 and 76: on POSIX a link into a missing folder (53, as the link's own folder exists), on
-// Windows a read-only file (70).
-void makeUnwritableFile(const TempDir& tree, const std::string& name);
+// 75 and 76, for as long as what comes back lives: on POSIX a link into a missing folder (53, as
+// the link's own folder exists), on Windows a file this process holds open sharing no writing
+// (70).
+std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name);
 
 // The system path of an entry below tree that is no file to open: a FIFO "pipe" on POSIX, the
 // device "NUL" on Windows, which every folder holds.

@@ -15,8 +15,9 @@ void makeSystemEntries(const TempDir& tree) {
     std::filesystem::create_symlink(tree / "a.txt", tree / "link.txt");
 }
 
-void makeUnwritableFile(const TempDir& tree, const std::string& name) {
+std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name) {
     std::filesystem::create_symlink(tree / "missing" / "target.txt", tree / name);
+    return nullptr;
 }
 
 std::string makeDeviceEntry(const TempDir& tree) {

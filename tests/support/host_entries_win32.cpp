@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tests/support/held_file.h"
 #include "tests/support/host_entries.h"
 
 namespace testing_support {
@@ -26,9 +27,9 @@ void makeSystemEntries(const TempDir& tree) {
     addAttributes(tree / "link.txt", FILE_ATTRIBUTE_HIDDEN);
 }
 
-void makeUnwritableFile(const TempDir& tree, const std::string& name) {
+std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name) {
     tree.write(name, "kept");
-    addAttributes(tree / name, FILE_ATTRIBUTE_READONLY);
+    return std::make_shared<HeldFile>(tree / name, HeldFile::Use::Reading);
 }
 
 std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
