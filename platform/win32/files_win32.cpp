@@ -31,11 +31,13 @@ FileHandle fileOf(HANDLE handle) { return FileHandle(reinterpret_cast<std::intpt
 // The system's own words for an error, without the closing period and line end.
 std::string reasonFor(DWORD error) {
     char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string reason = length > 0 && text != nullptr ? std::string(text, length) : "Error " + std::to_string(error);
     if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {
+    while (!reason.empty() &&
+           (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {
         reason.pop_back();
     }
     return reason;
@@ -124,7 +126,8 @@ Opened openForReading(std::string_view systemPath) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
     if (isNoFile(attributes)) return {NoFile, refused()};
-    return checked(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return checked(
+        CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
@@ -133,7 +136,8 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
-    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {
         close(opened.file);
@@ -173,7 +177,8 @@ FileError cutToLength(FileHandle file, std::uint64_t size) {
     if (GetFileSizeEx(handle, &current) != FALSE && static_cast<std::uint64_t>(current.QuadPart) == size) return {};
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(size);
-    if (SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(handle) == FALSE) return lastError();
+    if (SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(handle) == FALSE)
+        return lastError();
     return {};
 }
 
@@ -192,8 +197,9 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
     }
     // A folder opens only with backup semantics; no access right is asked, so a file another
     // program holds is looked at all the same.
-    const HANDLE handle = CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+    const HANDLE handle =
+        CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(handle, &info) != FALSE;

@@ -38,8 +38,12 @@ void drawBritishFlag(HDC dc, const RECT& r) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     SetGraphicsMode(dc, GM_ADVANCED);
-    const XFORM grid{static_cast<FLOAT>(r.right - r.left) / 60.0F, 0, 0, static_cast<FLOAT>(r.bottom - r.top) / 30.0F,
-                     static_cast<FLOAT>(r.left), static_cast<FLOAT>(r.top)};
+    const XFORM grid{static_cast<FLOAT>(r.right - r.left) / 60.0F,
+                     0,
+                     0,
+                     static_cast<FLOAT>(r.bottom - r.top) / 30.0F,
+                     static_cast<FLOAT>(r.left),
+                     static_cast<FLOAT>(r.top)};
     SetWorldTransform(dc, &grid);
     fill(dc, {0, 0, 60, 30}, blue);
     line(dc, white, 6, {{0, 0}, {60, 30}});

@@ -44,7 +44,8 @@ bool isUserInput(UINT message) {
 }
 
 bool overlap(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // A line of a prompt cut to a size a message box can show, at a character boundary.
@@ -156,7 +157,8 @@ const Win32Toolkit::State& Win32Toolkit::control(Control name) const {
 
 HWND Win32Toolkit::list(Control name) const {
     const auto& c = control(name);
-    if (c.layout.kind != ControlKind::ListBox || c.hwnd == nullptr) throw std::invalid_argument(name.name() + " is no list");
+    if (c.layout.kind != ControlKind::ListBox || c.hwnd == nullptr)
+        throw std::invalid_argument(name.name() + " is no list");
     return c.hwnd;
 }
 
@@ -250,15 +252,22 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
         extended = WS_EX_CLIENTEDGE;
         break;
-    case ControlKind::Button: windowClass = "BUTTON"; style |= BS_PUSHBUTTON | BS_MULTILINE; break;
-    case ControlKind::CheckBox: windowClass = "BUTTON"; style |= BS_AUTOCHECKBOX; break;
+    case ControlKind::Button:
+        windowClass = "BUTTON";
+        style |= BS_PUSHBUTTON | BS_MULTILINE;
+        break;
+    case ControlKind::CheckBox:
+        windowClass = "BUTTON";
+        style |= BS_AUTOCHECKBOX;
+        break;
     case ControlKind::OptionButton: {
         windowClass = "BUTTON";
         // Not an automatic radio button, so none is selected at start; each group begins anew.
         style |= BS_RADIOBUTTON;
         const bool firstOfGroup = std::none_of(controls_.begin(), controls_.end(), [&](const auto& entry) {
             const auto& other = entry.second.layout;
-            return other.kind == ControlKind::OptionButton && other.container == c.container && entry.second.hwnd != nullptr;
+            return other.kind == ControlKind::OptionButton && other.container == c.container &&
+                   entry.second.hwnd != nullptr;
         });
         if (firstOfGroup) style |= WS_GROUP;
         break;
@@ -269,7 +278,10 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL;
         extended = WS_EX_CLIENTEDGE;
         break;
-    case ControlKind::Frame: windowClass = "BUTTON"; style |= BS_GROUPBOX; break;
+    case ControlKind::Frame:
+        windowClass = "BUTTON";
+        style |= BS_GROUPBOX;
+        break;
     case ControlKind::Image: style |= SS_OWNERDRAW | SS_NOTIFY; break;
     case ControlKind::Shape: style |= SS_BLACKFRAME; break;
     case ControlKind::OpenDialog: return nullptr;
@@ -279,8 +291,8 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= WS_TABSTOP;
     }
     if (!c.enabled) style |= WS_DISABLED;
-    const HWND hwnd = CreateWindowExA(extended, windowClass, c.kind == ControlKind::TextBox ? "" : c.text.c_str(), style,
-                                      scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height), window_,
+    const HWND hwnd = CreateWindowExA(extended, windowClass, c.kind == ControlKind::TextBox ? "" : c.text.c_str(),
+                                      style, scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height), window_,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) throw std::runtime_error("cannot create control " + c.name);
     // A later control lies above an earlier one.
@@ -345,7 +357,8 @@ LRESULT CALLBACK Win32Toolkit::windowProcedure(HWND hwnd, UINT message, WPARAM w
 // index reads 0 on a list nobody touched.
 LRESULT CALLBACK Win32Toolkit::listProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN || message == WM_KEYDOWN) {
-        if (auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))) self->listState(hwnd).touched = true;
+        if (auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)))
+            self->listState(hwnd).touched = true;
     }
     return CallWindowProcA(originalListProcedure, hwnd, message, wParam, lParam);
 }
@@ -440,7 +453,8 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
         SelectObject(dc, const_cast<Win32Toolkit*>(this)->font(label.layout.font));
         SetTextColor(dc, label.layout.foreground ? colourOf(*label.layout.foreground) : GetSysColor(COLOR_BTNTEXT));
         const auto text = windowText(label.hwnd);
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place,
+                  DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS);
         if (label.hwnd == item.hwndItem) break;
     }
     RestoreDC(dc, saved);
@@ -487,8 +501,10 @@ void Win32Toolkit::endWork() {
 
 void Win32Toolkit::dropHeldInput() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
-    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
 }
 
 // Tab and Shift+Tab go by the window's focus order, which differs from the order the controls
@@ -557,13 +573,15 @@ void Win32Toolkit::setText(Control name, const std::string& text) {
 
 int Win32Toolkit::value(Control name) const {
     const auto& c = control(name);
-    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return 0;
+    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton))
+        return 0;
     return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
 void Win32Toolkit::setValue(Control name, int value) {
     auto& c = control(name);
-    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton)) return;
+    if (c.hwnd == nullptr || (c.layout.kind != ControlKind::CheckBox && c.layout.kind != ControlKind::OptionButton))
+        return;
     if (c.layout.kind == ControlKind::OptionButton && value != 0) {
         for (auto& [otherName, other] : controls_) {
             if (other.layout.kind == ControlKind::OptionButton && other.layout.container == c.layout.container &&
@@ -646,7 +664,8 @@ void Win32Toolkit::applyListExtent(HWND l) {
 
 void Win32Toolkit::listRemove(Control name, int position) {
     const HWND l = list(name);
-    if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
+    if (position < 0 || position >= listCount(name))
+        throw std::out_of_range("no list entry " + std::to_string(position));
     SendMessageA(l, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
 }
 
@@ -671,7 +690,8 @@ bool Win32Toolkit::listSelected(Control name, int position) const {
 }
 
 void Win32Toolkit::listSetSelected(Control name, int position, bool selected) {
-    if (position < 0 || position >= listCount(name)) throw std::out_of_range("no list entry " + std::to_string(position));
+    if (position < 0 || position >= listCount(name))
+        throw std::out_of_range("no list entry " + std::to_string(position));
     SendMessageA(list(name), LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(position));
 }
 

@@ -21,7 +21,9 @@ void addAttributes(const std::string& path, DWORD added) {
     ASSERT_NE(SetFileAttributesA(path.c_str(), GetFileAttributesA(path.c_str()) | added), FALSE) << path;
 }
 
-bool hasAttributes(const std::string& path, DWORD wanted) { return (GetFileAttributesA(path.c_str()) & wanted) == wanted; }
+bool hasAttributes(const std::string& path, DWORD wanted) {
+    return (GetFileAttributesA(path.c_str()) & wanted) == wanted;
+}
 
 std::vector<std::string> allNames(platform::FileSystem& files, const std::string& pattern, platform::EntryKinds kinds) {
     std::vector<std::string> names;
@@ -85,7 +87,7 @@ TEST(Win32Files, HiddenAndSystemEntriesNeverComeBackFromAnEnumeration) {
 
 struct ErrorCase {
     const char* name;
-    const char* path;     // below the temporary folder
+    const char* path;  // below the temporary folder
     bool forWriting;
     int code;
     const char* description;  // the number's own text
@@ -116,14 +118,16 @@ TEST_P(Win32Errors, NumbersComeFromTheSystemsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Win32Errors,
-    testing::Values(ErrorCase{"MissingFile", "none.txt", false, platform::ErrFileNotFound, "File not found"},
-                    ErrorCase{"MissingFolder", "none\\none.txt", false, platform::ErrPathNotFound, "Path not found"},
-                    ErrorCase{"MissingFolderForWriting", "none\\none.txt", true, platform::ErrPathNotFound, "Path not found"},
-                    // Wine lets root write a read-only file: the tests run as an ordinary user.
-                    ErrorCase{"ReadOnlyFileForWriting", "readonly.txt", true, platform::ErrPathFileAccess, "Path/File access error"},
-                    ErrorCase{"HeldFileForWriting", "held.txt", true, platform::ErrPermissionDenied, "Permission denied"},
-                    ErrorCase{"FolderForReading", "folder", false, platform::ErrPathFileAccess, "Path/File access error"},
-                    ErrorCase{"FolderForWriting", "folder", true, platform::ErrPathFileAccess, "Path/File access error"}),
+    testing::Values(
+        ErrorCase{"MissingFile", "none.txt", false, platform::ErrFileNotFound, "File not found"},
+        ErrorCase{"MissingFolder", "none\\none.txt", false, platform::ErrPathNotFound, "Path not found"},
+        ErrorCase{"MissingFolderForWriting", "none\\none.txt", true, platform::ErrPathNotFound, "Path not found"},
+        // Wine lets root write a read-only file: the tests run as an ordinary user.
+        ErrorCase{"ReadOnlyFileForWriting", "readonly.txt", true, platform::ErrPathFileAccess,
+                  "Path/File access error"},
+        ErrorCase{"HeldFileForWriting", "held.txt", true, platform::ErrPermissionDenied, "Permission denied"},
+        ErrorCase{"FolderForReading", "folder", false, platform::ErrPathFileAccess, "Path/File access error"},
+        ErrorCase{"FolderForWriting", "folder", true, platform::ErrPathFileAccess, "Path/File access error"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Win32Files, OneFileHoweverItsPathIsSpelled) {
@@ -136,7 +140,8 @@ TEST(Win32Files, OneFileHoweverItsPathIsSpelled) {
     auto slashes = path;
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
     auto upper = path;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     EXPECT_TRUE(files.sameFile(path, upper));
     EXPECT_TRUE(files.sameFile(path, slashes));
     EXPECT_TRUE(files.sameFile(path, dir.system("hard.txt"))) << "a hard link is the same file";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which they build on.
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -264,12 +265,14 @@ TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
         const Control control(c.name);
         const std::string base(control.base());
         if (bases.emplace(base, true).second) {
-            toolkit.onClick(control, [&clicked, base](int index) { clicked.push_back(base + "(" + std::to_string(index) + ")"); });
+            toolkit.onClick(
+                control, [&clicked, base](int index) { clicked.push_back(base + "(" + std::to_string(index) + ")"); });
         }
     }
     std::vector<std::string> expected;
     for (const auto& c : layout().controls) {
-        const bool button = c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox || c.kind == ControlKind::OptionButton;
+        const bool button =
+            c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox || c.kind == ControlKind::OptionButton;
         if (!button && c.kind != ControlKind::Image) continue;
         SCOPED_TRACE(c.name);
         const Control control(c.name);
@@ -298,7 +301,8 @@ TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
 TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     toolkit.setApplicationName("Tessitore (test)");
     platform::Answer result = platform::Answer::Ok;
-    auto yes = answerNextBox(IDYES, [&] { result = toolkit.messageBox("Sostituire?\r\nla riga", platform::Buttons::YesNo); });
+    auto yes =
+        answerNextBox(IDYES, [&] { result = toolkit.messageBox("Sostituire?\r\nla riga", platform::Buttons::YesNo); });
     ASSERT_TRUE(yes.answered);
     EXPECT_EQ(result, platform::Answer::Yes);
     EXPECT_EQ(yes.title, "Tessitore (test)");
@@ -306,7 +310,8 @@ TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     EXPECT_FALSE(yes.ownerEnabled) << "owned by the window, the box disables it";
     EXPECT_TRUE(IsWindowEnabled(toolkit.window()));
 
-    auto no = answerNextBox(IDNO, [&] { result = toolkit.messageBox("Sostituire?", platform::Buttons::YesNo, "Conferma"); });
+    auto no =
+        answerNextBox(IDNO, [&] { result = toolkit.messageBox("Sostituire?", platform::Buttons::YesNo, "Conferma"); });
     EXPECT_EQ(result, platform::Answer::No);
     EXPECT_EQ(no.title, "Conferma");
 
