@@ -646,15 +646,32 @@ void Win32Toolkit::releaseListRedraw() {
     }
 }
 
+// Measuring each entry with the system costs a round trip to it (under Wine to its server) for
+// every file a scan lists: on a single-byte code page the widths of the 256 characters, read once,
+// add up to the entry's width, kerning left out (the margin covers it).
 void Win32Toolkit::widenList(HWND l, const std::string& entry) {
     auto& state = listState(l);
-    const HDC dc = GetDC(l);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(l, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, entry.c_str(), static_cast<int>(entry.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(l, dc);
-    state.widest = std::max(state.widest, static_cast<int>(size.cx) + scaled(ListMargin));
+    int width = 0;
+    if (state.widths.empty()) {
+        const HDC dc = GetDC(l);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(l, WM_GETFONT, 0, 0)));
+        CPINFO codePage{};
+        if (GetCPInfo(CP_ACP, &codePage) != FALSE && codePage.MaxCharSize == 1) {
+            state.widths.resize(256);
+            if (GetCharWidth32A(dc, 0, 255, state.widths.data()) == FALSE) state.widths.clear();
+        }
+        if (state.widths.empty()) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, entry.c_str(), static_cast<int>(entry.size()), &size);
+            width = size.cx;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(l, dc);
+    }
+    if (!state.widths.empty()) {
+        for (const char c : entry) width += state.widths[static_cast<unsigned char>(c)];
+    }
+    state.widest = std::max(state.widest, width + scaled(ListMargin));
 }
 
 void Win32Toolkit::applyListExtent(HWND l) {

@@ -92,6 +92,7 @@ private:
         bool redrawHeld = false;
         int extent = 0;
         int widest = 0;
+        std::vector<INT> widths;  // of each byte, on a single-byte code page
     };
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

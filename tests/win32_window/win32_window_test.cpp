@@ -345,6 +345,16 @@ TEST_F(Win32Window, TheListKeepsNoFocusedEntryUntilTheUserTouchesIt) {
     toolkit.listSetHorizontalExtent(controls::List1, 800);
     EXPECT_GE(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), toolkit.scaled(800));
     EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "the scroll bar shows";
+    // An entry wider than the extent widens it, so its end can be scrolled to.
+    const std::string wide = "C:\\" + std::string(300, 'W') + ".txt";
+    toolkit.listAppend(controls::List1, wide);
+    settle(toolkit);
+    const HDC dc = GetDC(list);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    ReleaseDC(list, dc);
+    EXPECT_GE(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), size.cx);
     toolkit.listClear(controls::List1);
     EXPECT_EQ(toolkit.listCount(controls::List1), 0);
     EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
