@@ -48,22 +48,41 @@ bool overlap(const RECT& a, const RECT& b) {
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-// A line of a prompt cut to a size a message box can show, at a character boundary.
-std::string shortened(std::string_view line) {
-    if (line.size() <= LongestLineShown) return std::string(line);
-    const auto kept = advanceCharacters(line, 0, LongestLineShown);
-    return std::string(line.substr(0, kept)) + " ... [" + std::to_string(line.size() - kept) + " more bytes not shown]";
+// What a box leaves out of a long line, told in the window's language.
+std::string notShown(std::string_view part) {
+    return "[" + std::to_string(characterCount(part)) + " caratteri non mostrati]";
 }
 
-// The prompt with every break (CR, CR LF, LF) as CR LF, each line and the whole within bounds.
-std::string promptShown(std::string_view prompt) {
+// A line of a prompt cut to a size a message box can show, at character boundaries: its start,
+// or, when a stretch of it must stay in view, that stretch with what surrounds it.
+std::string shortened(std::string_view line, std::optional<PromptStretch> keep) {
+    if (line.size() <= LongestLineShown) return std::string(line);
+    if (!keep || keep->start + keep->length <= LongestLineShown) {
+        const auto kept = advanceCharacters(line, 0, LongestLineShown);
+        return std::string(line.substr(0, kept)) + " ... [altri" + notShown(line.substr(kept)).substr(1);
+    }
+    const auto context = (LongestLineShown > keep->length ? LongestLineShown - keep->length : 0) / 2;
+    const auto from = boundaryBefore(line, keep->start, context);
+    const auto to = advanceCharacters(line, keep->start + keep->length, context);
+    auto shown = notShown(line.substr(0, from)) + " ... " + std::string(line.substr(from, to - from));
+    if (to < line.size()) shown += " ... [altri" + notShown(line.substr(to)).substr(1);
+    return shown;
+}
+
+// The prompt with every break (CR, CR LF, LF) as CR LF, each line and the whole within bounds;
+// the line that holds the stretch keeps it in view.
+std::string promptShown(std::string_view prompt, std::optional<PromptStretch> keep = std::nullopt) {
     std::string shown;
     std::size_t start = 0;
     while (start <= prompt.size()) {
         auto end = prompt.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = prompt.size();
         if (!shown.empty() || start > 0) shown += "\r\n";
-        shown += shortened(prompt.substr(start, end - start));
+        std::optional<PromptStretch> inLine;
+        if (keep && keep->start >= start && keep->start < end) {
+            inLine = PromptStretch{keep->start - start, std::min(keep->length, end - keep->start)};
+        }
+        shown += shortened(prompt.substr(start, end - start), inLine);
         if (shown.size() > MostBytesShown) {
             shown.resize(advanceCharacters(shown, 0, MostBytesShown));
             shown += " ...";
@@ -727,9 +746,18 @@ void Win32Toolkit::listSetHorizontalExtent(Control name, int pixels) {
 }
 
 Answer Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
+    return showBox(promptShown(prompt), buttons, title);
+}
+
+// MessageBoxA cannot mark a stretch: the box keeps it and its surroundings in view.
+Answer Win32Toolkit::messageBoxAround(const std::string& prompt, PromptStretch stretch, Buttons buttons,
+                                      const std::optional<std::string>& title) {
+    return showBox(promptShown(prompt, stretch), buttons, title);
+}
+
+Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title) {
     releaseListRedraw();
     if (working_) dropHeldInput();
-    const auto shown = promptShown(prompt);
     const auto caption = title.value_or(applicationName_);
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),

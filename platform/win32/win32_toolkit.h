@@ -61,6 +61,8 @@ public:
 
     Answer messageBox(const std::string& prompt, Buttons buttons,
                       const std::optional<std::string>& title = std::nullopt) override;
+    Answer messageBoxAround(const std::string& prompt, PromptStretch stretch, Buttons buttons,
+                            const std::optional<std::string>& title = std::nullopt) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
@@ -100,6 +102,7 @@ private:
     LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     void destroyWindow();
+    Answer showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title);
     State& control(Control name);
     const State& control(Control name) const;
     HWND list(Control name) const;

@@ -47,8 +47,8 @@ std::string className(HWND hwnd) {
 }
 
 std::string windowText(HWND hwnd) {
-    char text[512] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -319,6 +319,25 @@ TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     auto ok = answerNextBox(IDOK, [&] { result = toolkit.messageBox("uno\rdue", platform::Buttons::Ok); });
     EXPECT_EQ(result, platform::Answer::Ok);
     EXPECT_EQ(ok.prompt, "uno\r\ndue");
+}
+
+// A line of many thousand characters: the box shows the stretch asked for, with what surrounds it,
+// and tells in Italian how much it left out.
+TEST_F(Win32Window, ALongLinesBoxKeepsTheStretchInView) {
+    const std::string prompt =
+        "Confermi la nuova stringa " + std::string(50000, 'a') + "NUOVO" + std::string(50000, 'b');
+    const platform::PromptStretch stretch{prompt.find("NUOVO"), 5};
+    auto around = answerNextBox(IDYES, [&] { toolkit.messageBoxAround(prompt, stretch, platform::Buttons::YesNo); });
+    ASSERT_TRUE(around.answered);
+    EXPECT_NE(around.prompt.find("aNUOVOb"), std::string::npos);
+    EXPECT_LT(around.prompt.size(), 20000u);
+    EXPECT_EQ(around.prompt.rfind("[", 0), 0u) << around.prompt.substr(0, 60);
+    EXPECT_NE(around.prompt.find(" caratteri non mostrati] ... "), std::string::npos);
+    EXPECT_TRUE(around.prompt.ends_with(" caratteri non mostrati]"));
+
+    auto plain = answerNextBox(IDYES, [&] { toolkit.messageBox(prompt, platform::Buttons::YesNo); });
+    EXPECT_EQ(plain.prompt.find("NUOVO"), std::string::npos) << "the plain box shows the line's start";
+    EXPECT_TRUE(plain.prompt.starts_with("Confermi la nuova stringa aaa"));
 }
 
 TEST_F(Win32Window, TheListKeepsNoFocusedEntryUntilTheUserTouchesIt) {
