@@ -17,6 +17,7 @@
 #include "app/window_layout.h"
 #include "common/controls.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/win32/win32_toolkit.h"
 #include "tests/support/temp_dir.h"
 
@@ -465,6 +466,40 @@ TEST_F(Win32Window, TheOpenDialogTakesAFileThatDoesNotExistAndLeavesTheCurrentFo
     EXPECT_EQ(lstrcmpiA(dialogFolder.c_str(), start.system().c_str()), 0) << dialogFolder << " / " << start.system();
     EXPECT_STREQ(after, before);
     EXPECT_FALSE(start.exists("nuovo.txt")) << "choosing makes no file";
+}
+
+// The road of a replace through the real window on the Win32 file layer: a load of the list, then a
+// pass without confirmation, its completion box answered; the files, the backups and the log (which
+// names each file in lower case, as neither case option is selected).
+TEST_F(Win32Window, ALoadAndAReplaceRewriteTheFilesAndKeepTheirBackups) {
+    testing_support::TempDir data;
+    data.write("a.txt", "one needle\r\n");
+    data.write("sub/b.txt", "NEEDLE two\nend");
+    data.write("c.log", "needle\r\n");
+    const auto clickOn = [&](const char* name) { SendMessageA(toolkit.handle(name), BM_CLICK, 0, 0); };
+    SetWindowTextA(toolkit.handle("txtPATH_RICERCA"), (data.system() + "\\").c_str());
+    SetWindowTextA(toolkit.handle("txtESTENSIONE"), "txt");
+    clickOn("cmdCONFERMA");
+    settle(toolkit);
+    ASSERT_EQ(toolkit.listCount(controls::List1), 2);
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "2");
+    EXPECT_TRUE(toolkit.enabled(controls::Command8));
+
+    SetWindowTextA(toolkit.handle("Text1"), "needle");
+    SetWindowTextA(toolkit.handle("Text2"), "pin");
+    clickOn("Check1");
+    ASSERT_EQ(toolkit.value(controls::Check1), 0);
+    const auto done = answerNextBox(IDOK, [&] { clickOn("Command8"); });
+    EXPECT_EQ(done.prompt, "Elaborazione terminata !");
+
+    EXPECT_EQ(data.read("a.txt"), "one pin\r\n");
+    EXPECT_EQ(data.read("sub/b.txt"), "pin two\nend");
+    EXPECT_EQ(data.read("c.log"), "needle\r\n");
+    EXPECT_EQ(programFolder.read("a.tx_"), "one needle\r\n");
+    EXPECT_EQ(programFolder.read("b.tx_"), "NEEDLE two\nend");
+    const auto log = programFolder.read("Elenco_Files_Modificati.txt");
+    EXPECT_NE(log.find("===== Elaborato file  " + platform::toLower(data.system("a.txt"))), std::string::npos) << log;
+    EXPECT_NE(log.find("one pin\r\n"), std::string::npos) << log;
 }
 
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
