@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A release program without its symbols: half the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # GCC 12's libstdc++ inlined into "text" + std::string warns of an overlap that cannot happen
 # (GCC bug 105329); the native build does not inline it so and does not warn.
 set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
