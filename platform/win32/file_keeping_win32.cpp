@@ -1,0 +1,156 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/files_common.h"
+#include "platform/keeping_host.h"
+#include "platform/win32/win32_host.h"
+
+// The Win32 hooks of the keeping operations. A hard link is CreateHardLinkA's (NTFS has them;
+// FAT does not, which makeLink reports as unsupported). A new file takes the access rights of its
+// folder, as every file made on Windows does.
+
+namespace platform::host {
+
+namespace fc = files_common;
+
+namespace {
+
+FileError folderRefused() { return fc::makeError(ErrPathFileAccess, "Is a directory"); }
+
+bool isPlainFolder(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// Removes a file, or a link of either kind, at path; a read-only file goes too.
+FileError removeName(const std::string& path, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryA(path.c_str()) != FALSE
+                                                                      : DeleteFileA(path.c_str()) != FALSE;
+    if (removed || GetLastError() == ERROR_FILE_NOT_FOUND) return {};
+    return lastError();
+}
+
+Opened opened(HANDLE handle) {
+    if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};
+    return {FileHandle(reinterpret_cast<std::intptr_t>(handle)), {}};
+}
+
+HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)); }
+
+}  // namespace
+
+Opened createNew(std::string_view systemPath, FileHandle) {
+    const auto path = hostPath(systemPath);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (isPlainFolder(attributes)) return {NoFile, folderRefused()};
+        if (auto failure = removeName(path, attributes); failure.failed()) return {NoFile, failure};
+    }
+    // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail.
+    return opened(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+Opened openForAppending(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    return opened(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
+    while (size > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD wrote = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+        if (WriteFile(handleOf(file), data, wanted, &wrote, &at) == FALSE) return lastError();
+        if (wrote == 0) return errorFor(ERROR_DISK_FULL);
+        data += wrote;
+        size -= wrote;
+        offset += wrote;
+    }
+    return {};
+}
+
+FileError removeEntry(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileError{} : errorFor(error);
+    }
+    if (isPlainFolder(attributes)) return folderRefused();
+    return removeName(path, attributes);
+}
+
+FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
+    const auto from = hostPath(source);
+    const auto to = hostPath(target);
+    unsupported = false;
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return fc::makeError(ErrFileAlreadyExists, "File exists");
+    unsupported = error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+                  error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED;
+    return errorFor(error);
+}
+
+FileError makeFolders(std::string_view systemFolder) {
+    auto path = hostPath(systemFolder);
+    while (!path.empty() && fc::isSeparator(path.back())) path.pop_back();
+    if (path.empty() || (path.size() == 2 && path[1] == ':')) return {};
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileError{} : errorFor(ERROR_ALREADY_EXISTS);
+    }
+    const auto cut = path.find_last_of("\\/");
+    if (cut != std::string::npos && cut > 0) {
+        if (auto failure = makeFolders(path.substr(0, cut)); failure.failed()) return failure;
+    }
+    if (CreateDirectoryA(path.c_str(), nullptr) == FALSE && GetLastError() != ERROR_ALREADY_EXISTS) return lastError();
+    return {};
+}
+
+// Links inside are removed as names, never entered.
+FileError removeTree(std::string_view systemFolder) {
+    auto folder = hostPath(systemFolder);
+    while (!folder.empty() && fc::isSeparator(folder.back())) folder.pop_back();
+    WIN32_FIND_DATAA entry{};
+    const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    FileError failure;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const auto path = folder + "\\" + name;
+            auto removed =
+                isPlainFolder(entry.dwFileAttributes) ? removeTree(path) : removeName(path, entry.dwFileAttributes);
+            if (removed.failed() && !failure.failed()) failure = std::move(removed);
+        } while (FindNextFileA(find, &entry) != FALSE);
+        FindClose(find);
+    }
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failure;
+    if (auto removed = removeName(folder, attributes); removed.failed() && !failure.failed())
+        failure = std::move(removed);
+    return failure;
+}
+
+bool existsAsWritten(std::string_view systemPath) {
+    return GetFileAttributesA(hostPath(systemPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string absolutePath(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    std::string full(MAX_PATH * 4, '\0');
+    const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return path;
+    full.resize(length);
+    return full;
+}
+
+}  // namespace platform::host
