@@ -220,6 +220,10 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
     EXPECT_NE(listStyle & LBS_NOINTEGRALHEIGHT, 0);
     EXPECT_EQ(listStyle & LBS_SORT, 0);
     EXPECT_NE(GetWindowLongA(toolkit.handle("txtNUM_FILE"), GWL_STYLE) & ES_READONLY, 0);
+    for (const auto* box : {"txtPATH_RICERCA", "txtNOME_FILE_LOG", "Text1", "Text2"}) {
+        EXPECT_GT(SendMessageA(toolkit.handle(box), EM_GETLIMITTEXT, 0, 0), 1 << 20)
+            << box << ": long paths can be typed";
+    }
     EXPECT_EQ(toolkit.value(controls::Check1), 1);
     EXPECT_EQ(toolkit.value(controls::Check3), 1);
     for (const auto option : {controls::Option1, controls::Option2, controls::Option3(0), controls::Option3(1)}) {
