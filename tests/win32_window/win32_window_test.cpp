@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -261,6 +262,34 @@ TEST_F(Win32Window, TabGoesByTheFocusOrderPastDisabledControls) {
         visited.push_back(name);
     }
     EXPECT_EQ(visited, expected);
+}
+
+// Typed keys, as the keyboard gives them: Shift+Tab goes back by the focus order.
+void typeKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
+    std::vector<INPUT> inputs;
+    for (const auto& [key, down] : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(Win32Window, ShiftTabGoesBackByTheFocusOrder) {
+    SetForegroundWindow(toolkit.window());
+    SetFocus(toolkit.handle("txtPATH_RICERCA"));
+    settle(toolkit);
+    typeKeys({{VK_SHIFT, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_SHIFT, false}});
+    settle(toolkit);
+    EXPECT_EQ(GetFocus(), toolkit.handle("Check1")) << "the last of the order, before the first";
+    typeKeys({{VK_SHIFT, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_SHIFT, false}});
+    settle(toolkit);
+    EXPECT_EQ(GetFocus(), toolkit.handle("Option1"));
+    typeKeys({{VK_TAB, true}, {VK_TAB, false}});
+    settle(toolkit);
+    EXPECT_EQ(GetFocus(), toolkit.handle("Check1"));
 }
 
 TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
