@@ -5,8 +5,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=$root/build-win32/wine/prefix
 export WINEDEBUG=-all
 # The ANSI code page follows the locale: pinned, so every run has code page 1252 and UTF-8 names
-# on the disk.
-export LC_ALL=C.UTF-8
+# on the disk; a test that needs another code page names its locale in TESSITORE_WINE_LOCALE.
+export LC_ALL=${TESSITORE_WINE_LOCALE:-C.UTF-8} 2> /dev/null
 # No Mono or Gecko installers at the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_home=$root/build-win32/wine/home
