@@ -640,14 +640,17 @@ void Win32Toolkit::listClear(Control name) {
 
 // Appending to a visible list repaints it each time, which under Wine costs some milliseconds an
 // entry: the list draws again once a frame instead, at the next pump.
+void Win32Toolkit::holdListRedraw(HWND l) {
+    auto& state = listState(l);
+    if (state.redrawHeld) return;
+    SendMessageA(l, WM_SETREDRAW, FALSE, 0);
+    state.redrawHeld = true;
+    listRedrawHeld_ = true;
+}
+
 void Win32Toolkit::listAppend(Control name, const std::string& entry) {
     const HWND l = list(name);
-    auto& state = listState(l);
-    if (!state.redrawHeld) {
-        SendMessageA(l, WM_SETREDRAW, FALSE, 0);
-        state.redrawHeld = true;
-        listRedrawHeld_ = true;
-    }
+    holdListRedraw(l);
     const auto added = SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     if (added == LB_ERR || added == LB_ERRSPACE) throw std::runtime_error("the list is full");
     widenList(l, entry);
@@ -737,6 +740,54 @@ int Win32Toolkit::listFocused(Control name) const {
     if (found == lists_.end() || !found->second.touched || listCount(name) == 0) return -1;
     const auto caret = SendMessageA(l, LB_GETCARETINDEX, 0, 0);
     return caret == LB_ERR ? -1 : static_cast<int>(caret);
+}
+
+// One message for the whole range: LB_SELITEMRANGEEX selects from first to last, and clears the
+// range when given the other way round (one entry alone is cleared by LB_SETSEL).
+void Win32Toolkit::listSetRangeSelected(Control name, int first, int last, bool selected) {
+    if (last < first) return;
+    const int count = listCount(name);
+    if (first < 0 || last >= count)
+        throw std::out_of_range("no list entries " + std::to_string(first) + " to " + std::to_string(last));
+    const HWND l = list(name);
+    if (!selected && first == last) {
+        SendMessageA(l, LB_SETSEL, FALSE, static_cast<LPARAM>(first));
+        return;
+    }
+    SendMessageA(l, LB_SELITEMRANGEEX, static_cast<WPARAM>(selected ? first : last),
+                 static_cast<LPARAM>(selected ? last : first));
+}
+
+std::vector<bool> Win32Toolkit::listSelection(Control name) const {
+    const HWND l = list(name);
+    std::vector<bool> flags(static_cast<std::size_t>(listCount(name)), false);
+    const auto selectedCount = SendMessageA(l, LB_GETSELCOUNT, 0, 0);
+    if (selectedCount <= 0) return flags;
+    std::vector<int> positions(static_cast<std::size_t>(selectedCount));
+    const auto got = SendMessageA(l, LB_GETSELITEMS, static_cast<WPARAM>(positions.size()),
+                                  reinterpret_cast<LPARAM>(positions.data()));
+    for (LRESULT i = 0; i < got; ++i) {
+        const auto at = static_cast<std::size_t>(positions[static_cast<std::size_t>(i)]);
+        if (at < flags.size()) flags[at] = true;
+    }
+    return flags;
+}
+
+void Win32Toolkit::listReplace(Control name, const std::vector<std::string>& entries) {
+    const HWND l = list(name);
+    holdListRedraw(l);
+    SendMessageA(l, LB_RESETCONTENT, 0, 0);
+    auto& state = listState(l);
+    state.touched = false;
+    state.widest = 0;
+    std::size_t bytes = 0;
+    for (const auto& entry : entries) bytes += entry.size() + 1;
+    SendMessageA(l, LB_INITSTORAGE, static_cast<WPARAM>(entries.size()), static_cast<LPARAM>(bytes));
+    for (const auto& entry : entries) {
+        const auto added = SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        if (added == LB_ERR || added == LB_ERRSPACE) throw std::runtime_error("the list is full");
+        widenList(l, entry);
+    }
 }
 
 void Win32Toolkit::listSetHorizontalExtent(Control name, int pixels) {

@@ -58,6 +58,9 @@ public:
     void listSetSelected(Control list, int position, bool selected) override;
     int listFocused(Control list) const override;
     void listSetHorizontalExtent(Control list, int pixels) override;
+    void listSetRangeSelected(Control list, int first, int last, bool selected) override;
+    std::vector<bool> listSelection(Control list) const override;
+    void listReplace(Control list, const std::vector<std::string>& entries) override;
 
     Answer messageBox(const std::string& prompt, Buttons buttons,
                       const std::optional<std::string>& title = std::nullopt) override;
@@ -115,6 +118,7 @@ private:
     bool moveFocusByTab(const MSG& message);
     bool dispatch(MSG& message);
     void releaseListRedraw();
+    void holdListRedraw(HWND list);
     void widenList(HWND list, const std::string& entry);
     void applyListExtent(HWND list);
     void dropHeldInput();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

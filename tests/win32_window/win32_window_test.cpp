@@ -535,6 +535,29 @@ TEST_F(Win32Window, ALoadAndAReplaceRewriteTheFilesAndKeepTheirBackups) {
     EXPECT_NE(log.find("one pin\r\n"), std::string::npos) << log;
 }
 
+TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
+    toolkit.listReplace(controls::List1, {"a", "b", "c", "d", "e"});
+    settle(toolkit);
+    EXPECT_EQ(toolkit.listCount(controls::List1), 5);
+    EXPECT_EQ(toolkit.listText(controls::List1, 4), "e");
+    toolkit.listSetRangeSelected(controls::List1, 1, 3, true);
+    EXPECT_EQ(toolkit.listSelection(controls::List1), (std::vector<bool>{false, true, true, true, false}));
+    toolkit.listSetRangeSelected(controls::List1, 2, 2, false);
+    toolkit.listSetRangeSelected(controls::List1, 4, 3, true);  // last below first: nothing
+    EXPECT_EQ(toolkit.listSelection(controls::List1), (std::vector<bool>{false, true, false, true, false}));
+    toolkit.listSetRangeSelected(controls::List1, 0, 4, false);
+    EXPECT_EQ(toolkit.listSelection(controls::List1), std::vector<bool>(5, false));
+    toolkit.listSetRangeSelected(controls::List1, 0, 1, true);
+    EXPECT_THROW(toolkit.listSetRangeSelected(controls::List1, 3, 5, false), std::out_of_range);
+    EXPECT_EQ(toolkit.listSelection(controls::List1), (std::vector<bool>{true, true, false, false, false}))
+        << "nothing changed";
+
+    toolkit.listReplace(controls::List1, {"x", "y"});
+    EXPECT_EQ(toolkit.listCount(controls::List1), 2);
+    EXPECT_EQ(toolkit.listSelection(controls::List1), (std::vector<bool>{false, false}));
+    EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
+}
+
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
 TEST_F(Win32Window, Screenshot) {
     SetForegroundWindow(toolkit.window());
