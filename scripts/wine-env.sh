@@ -10,6 +10,8 @@ export LC_ALL=${TESSITORE_WINE_LOCALE:-C.UTF-8} 2> /dev/null
 # No Mono or Gecko installers at the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_home=$root/build-win32/wine/home
+# The wine server's sockets in a folder of the runner's own, whatever the machine's /tmp allows.
+export TMPDIR=$root/build-win32/wine/tmp
 if [ "$(id -u)" -eq 0 ]; then
   as_runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$wine_home" USER=nobody)
 else

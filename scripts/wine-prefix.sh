@@ -9,7 +9,7 @@ stamp=$WINEPREFIX/.tessitore-ready
 [ -f "$stamp" ] && exit 0
 
 rm -rf "$root/build-win32/wine"
-mkdir -p "$WINEPREFIX" "$wine_home"
+mkdir -p "$WINEPREFIX" "$wine_home" "$TMPDIR"
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$root/build-win32/wine"
 run() { "${as_runner[@]}" "$@"; }
 
