@@ -366,10 +366,13 @@ TEST_F(Safety, EveryChangedOriginalIsKeptAndOneCommandUndoesThePass) {
     }
     EXPECT_FALSE(fs::exists(kept[0] / "files" / (data / "site/plain.html").relative_path())) << "unchanged: not kept";
 
-    // The README's command.
-    const auto undo = "cp -a '" + (kept[0] / "files").string() + "/.' /";
+    // The README's command. It copies files only: copying the kept folders too would give every
+    // folder above the files (the temporary folder, the root) the kept folders' permissions.
+    fs::permissions(data / "site/a", fs::perms(0700));
+    const auto undo = "cd '" + (kept[0] / "files").string() + "' && find . -type f -exec cp -p --parents {} / \\;";
     ASSERT_EQ(std::system(undo.c_str()), 0);
     for (const auto& page : pages) EXPECT_EQ(data.read(page), "<p>needle in " + page + "</p>\r\n");
+    EXPECT_EQ(fs::status(data / "site/a").permissions() & fs::perms::all, fs::perms(0700)) << "folders left as they are";
 }
 
 TEST_F(Safety, ASearchOnlyPassKeepsNothing) {
