@@ -69,7 +69,8 @@ bool matchesPattern(std::string_view name, std::string_view patternName) {
 }
 
 bool hasDrivePrefix(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 FileError writeAll(host::FileHandle file, const char* data, std::size_t size) {

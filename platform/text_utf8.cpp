@@ -85,8 +85,12 @@ void append(std::string& out, char32_t value) {
     }
 }
 
-char asciiUpper(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : static_cast<char>(byte); }
-char asciiLower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte); }
+char asciiUpper(unsigned char byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : static_cast<char>(byte);
+}
+char asciiLower(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte);
+}
 
 char32_t upper(char32_t value) {
     if (value < 0x80) return static_cast<unsigned char>(asciiUpper(static_cast<unsigned char>(value)));
@@ -341,13 +345,9 @@ std::optional<Match> findByPairs(std::string_view haystack, const SearchPlan& pl
 
 }  // namespace
 
-std::string toUpper(std::string_view text) {
-    return mapCharacters(text, asciiUpper, upper);
-}
+std::string toUpper(std::string_view text) { return mapCharacters(text, asciiUpper, upper); }
 
-std::string toLower(std::string_view text) {
-    return mapCharacters(text, asciiLower, lower);
-}
+std::string toLower(std::string_view text) { return mapCharacters(text, asciiLower, lower); }
 
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
     if (needle.empty() || from >= haystack.size()) return std::nullopt;

@@ -33,8 +33,7 @@ long peakResidentKiB() {
 // Plain words between the occurrences, taken from varying places of one text, so the search
 // meets many near misses ("n", "ne", "nee").
 std::string longLine() {
-    const std::string words =
-        "the nearest green pine needs no net, and a keen new neighbour never nettled anyone. ";
+    const std::string words = "the nearest green pine needs no net, and a keen new neighbour never nettled anyone. ";
     const std::string_view occurrences[] = {"NEEDLE", "needle", "Needle", "nEeDlE"};
     const std::size_t filler = SegmentBytes - 6;
     std::string line;
@@ -62,9 +61,9 @@ int writeLine(const char* path) {
 int editLine(const char* resultPath) {
     platform::HeadlessToolkit toolkit;
     platform::WindowSpec window;
-    for (const auto& [name, kind] : {std::pair{"Text1", platform::ControlKind::TextBox},
-                                     std::pair{"Text2", platform::ControlKind::TextBox},
-                                     std::pair{"Check1", platform::ControlKind::CheckBox}}) {
+    for (const auto& [name, kind] :
+         {std::pair{"Text1", platform::ControlKind::TextBox}, std::pair{"Text2", platform::ControlKind::TextBox},
+          std::pair{"Check1", platform::ControlKind::CheckBox}}) {
         platform::ControlSpec control;
         control.name = name;
         control.kind = kind;

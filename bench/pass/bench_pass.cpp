@@ -22,8 +22,8 @@
 
 #include "app/window_layout.h"
 #include "common/controls.h"
-#include "edit/run_commands.h"
 #include "edit/elabora_files.h"
+#include "edit/run_commands.h"
 #include "pickers/dividi_percorso.h"
 #include "platform/files.h"
 #include "platform/headless/headless_toolkit.h"
@@ -96,8 +96,9 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
             output.close();
         }
     });
-    std::printf("nul_check_ms %.1f\nbackup_copy_ms %.1f\nread_lines_ms %.1f\nbackup_copy_and_rewrite_ms %.1f\nlines %zu\n", nulMs,
-                copyMs, readMs, rewriteMs, lines);
+    std::printf(
+        "nul_check_ms %.1f\nbackup_copy_ms %.1f\nread_lines_ms %.1f\nbackup_copy_and_rewrite_ms %.1f\nlines %zu\n",
+        nulMs, copyMs, readMs, rewriteMs, lines);
 }
 
 }  // namespace

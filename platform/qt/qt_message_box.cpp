@@ -222,7 +222,7 @@ Answer runMessageBox(QWidget* parent, const QString& title, std::string_view pro
     }
     auto answer = buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* button) {
-        answer = box->standardButton(button) == QDialogButtonBox::Yes ? Answer::Yes
+        answer = box->standardButton(button) == QDialogButtonBox::Yes  ? Answer::Yes
                  : box->standardButton(button) == QDialogButtonBox::No ? Answer::No
                                                                        : Answer::Ok;
         dialog.done(static_cast<int>(answer));

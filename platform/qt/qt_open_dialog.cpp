@@ -13,7 +13,8 @@ void keepQtSettingsAway() {
     static const bool done = [] {
         const auto nowhere = QStringLiteral("/dev/null/settings");
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-            for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) QSettings::setPath(format, scope, nowhere);
+            for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, nowhere);
         }
         return true;
     }();

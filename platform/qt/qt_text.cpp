@@ -5,7 +5,9 @@
 
 namespace platform::qt {
 
-QString toShown(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QString toShown(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 std::string fromShown(const QString& shown) { return shown.toUtf8().toStdString(); }
 
@@ -26,7 +28,9 @@ std::string coreText(const QString& shown, const QVariant& kept) {
     return fromShown(shown);
 }
 
-std::string systemPath(const QString& hostPath) { return platform::systemPath(QFile::encodeName(hostPath).toStdString()); }
+std::string systemPath(const QString& hostPath) {
+    return platform::systemPath(QFile::encodeName(hostPath).toStdString());
+}
 
 QString shownHostPath(std::string_view hostPath) {
     return QFile::decodeName(QByteArray(hostPath.data(), static_cast<qsizetype>(hostPath.size())));

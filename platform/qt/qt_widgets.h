@@ -2,11 +2,11 @@
 
 // The widgets of the window that Qt does not have as they are.
 
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QPushButton>
-#include <QWidget>
-#include <QFontMetrics>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 namespace platform::qt {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using edit::Modifica_Riga;
 using common::Stato_Riga;
+using edit::Modifica_Riga;
 constexpr auto No = platform::Answer::No;
 constexpr auto Yes = platform::Answer::Yes;
 
@@ -68,6 +68,7 @@ TEST_P(EditorTest, EditsTheLine) {
 
 const std::string LongLine = std::string(40000, '.') + "Needle" + std::string(10, '.');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Editor, EditorTest,
     testing::Values(
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"LineLongerThan32767", LongLine, "NEEDLE", "pin", 0, {}, std::string(40000, '.') + "pin" + std::string(10, '.'),
                    Stato_Riga::Sostituita, "", 0}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(EditorSearchOnly, YesSilencesTheFollowingLines) {
     testing_support::HeadlessWindow window;
@@ -141,8 +143,8 @@ struct LiteralResult {
     int replacements = 0;
 };
 
-LiteralResult literalRule(const std::string& line, const std::string& search, const std::string& replacement, bool confirm,
-                          const std::function<bool()>& consents, std::size_t limit) {
+LiteralResult literalRule(const std::string& line, const std::string& search, const std::string& replacement,
+                          bool confirm, const std::function<bool()>& consents, std::size_t limit) {
     LiteralResult result;
     result.line = line;
     std::size_t from = 0;
@@ -151,7 +153,8 @@ LiteralResult literalRule(const std::string& line, const std::string& search, co
         if (!match) break;
         if (platform::trim(replacement).empty()) return {line, Stato_Riga::Trovata, {}, 0};
         result.state = Stato_Riga::Sostituita;
-        const auto newLine = result.line.substr(0, match->start) + replacement + result.line.substr(match->start + match->length);
+        const auto newLine =
+            result.line.substr(0, match->start) + replacement + result.line.substr(match->start + match->length);
         if (confirm) {
             result.proposals.push_back(newLine);
             if (!consents()) {
@@ -192,7 +195,8 @@ TEST(EditorBound, EndsAReplacementThatKeepsFormingOccurrences) {
 std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces, int minPieces, int maxPieces) {
     std::string text;
     const int count = std::uniform_int_distribution<int>(minPieces, maxPieces)(random);
-    for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    for (int i = 0; i < count; ++i)
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
     return text;
 }
 
@@ -229,7 +233,8 @@ TEST(EditorProperty, EqualsTheLiteralRule) {
 
         std::string expectedBoxes;
         if (searchOnly && confirm && literal.state == Stato_Riga::Trovata) expectedBoxes = foundBox(line, No);
-        for (std::size_t i = 0; i < literal.proposals.size(); ++i) expectedBoxes += confirmBox(literal.proposals[i], answers[i]);
+        for (std::size_t i = 0; i < literal.proposals.size(); ++i)
+            expectedBoxes += confirmBox(literal.proposals[i], answers[i]);
         const auto where = "line " + testing::PrintToString(line) + " search " + testing::PrintToString(search) +
                            " replacement " + testing::PrintToString(replacement);
         ASSERT_EQ(result.line, literal.line) << where;

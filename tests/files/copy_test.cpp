@@ -51,10 +51,11 @@ TEST(CopyFile, FailuresCarryTheirNumberAndLeaveTheTarget) {
         std::string target;
         int code;
     };
-    for (const auto& c : {Case{"missing source", dir.system("none.txt"), dir.system("target.txt"), platform::ErrFileNotFound},
-                          Case{"device source", device, dir.system("target.txt"), platform::ErrPathFileAccess},
-                          Case{"missing folder", dir.system("source.txt"), dir.system("none\\t.txt"), platform::ErrPathNotFound},
-                          Case{"folder target", dir.system("source.txt"), dir.system(), platform::ErrPathFileAccess}}) {
+    for (const auto& c :
+         {Case{"missing source", dir.system("none.txt"), dir.system("target.txt"), platform::ErrFileNotFound},
+          Case{"device source", device, dir.system("target.txt"), platform::ErrPathFileAccess},
+          Case{"missing folder", dir.system("source.txt"), dir.system("none\\t.txt"), platform::ErrPathNotFound},
+          Case{"folder target", dir.system("source.txt"), dir.system(), platform::ErrPathFileAccess}}) {
         const auto error = files.copyFile(c.source, c.target);
         EXPECT_EQ(error.code, c.code) << c.name << ": " << error.description;
         EXPECT_EQ(dir.read("target.txt"), "t") << c.name;

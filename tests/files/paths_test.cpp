@@ -60,9 +60,9 @@ TEST(Paths, SystemAndHostForms) {
         const char* system;
         const char* host;
     };
-    for (const auto& c : {Case{"C:\\TOVERIN\\", "/TOVERIN/"}, Case{"c:\\", "/"}, Case{"\\", "/"}, Case{"", "."},
-                          Case{"\\home\\ada\\docs\\note.txt", "/home/ada/docs/note.txt"},
-                          Case{"x:a\\\\b//c", "a/b/c"}}) {
+    for (const auto& c :
+         {Case{"C:\\TOVERIN\\", "/TOVERIN/"}, Case{"c:\\", "/"}, Case{"\\", "/"}, Case{"", "."},
+          Case{"\\home\\ada\\docs\\note.txt", "/home/ada/docs/note.txt"}, Case{"x:a\\\\b//c", "a/b/c"}}) {
         EXPECT_EQ(platform::hostPath(c.system), c.host) << c.system;
     }
     EXPECT_EQ(platform::systemPath("/opt/tool"), "\\opt\\tool");
@@ -74,7 +74,8 @@ TEST(Paths, ExistingFolderIsFoundAsTheScanFindsIt) {
     TempDir dir;
     dir.write("Docs/note.txt", "n");
     platform::FileSystem files;
-    EXPECT_EQ(allEntries(files, dir.system("DOCS\\*.*"), EntryKinds::NormalFiles), std::vector<std::string>{"note.txt"});
+    EXPECT_EQ(allEntries(files, dir.system("DOCS\\*.*"), EntryKinds::NormalFiles),
+              std::vector<std::string>{"note.txt"});
     EXPECT_EQ(platform::existingFolder(dir.system("DOCS\\")), (dir / "Docs/").string());
     EXPECT_EQ(platform::existingFolder("C:" + dir.system("docs")), (dir / "Docs").string());
     EXPECT_EQ(platform::existingFolder(dir.system("Docs\\note.txt")), std::nullopt);
@@ -136,7 +137,8 @@ TEST_F(Enumeration, FilesAndFoldersWithDotAndDotDot) {
 
 TEST_F(Enumeration, NamesComeInTheHostsOrder) {
     auto expected = hostOrder(dir / "top");
-    std::erase_if(expected, [](const std::string& n) { return n != "a.txt" && n != "B.DOC" && n != "no dot" && n != "sub"; });
+    std::erase_if(expected,
+                  [](const std::string& n) { return n != "a.txt" && n != "B.DOC" && n != "no dot" && n != "sub"; });
     auto names = allEntries(files, dir.system("top\\*.*"), EntryKinds::NormalFilesAndFolders);
     std::erase_if(names, [](const std::string& n) { return n == "." || n == ".."; });
     EXPECT_EQ(names, expected);
@@ -169,13 +171,12 @@ TEST_F(Enumeration, AttributesOfEachKind) {
         const char* name;
         std::optional<int> attributes;
     };
-    for (const auto& c : {Case{"sub", platform::FolderAttribute}, Case{"SUB", platform::FolderAttribute},
-                          Case{"sub\\", platform::FolderAttribute}, Case{"a.txt", 0},
-                          Case{".hidden.txt", fc::HiddenAttribute},
-                          Case{".dotdir", platform::FolderAttribute | fc::HiddenAttribute},
-                          Case{"pipe.txt", fc::SystemAttribute},
-                          Case{"up", fc::SystemAttribute},  // a link is not followed, so not a folder
-                          Case{"link.txt", fc::SystemAttribute}, Case{"none", std::nullopt}}) {
+    for (const auto& c :
+         {Case{"sub", platform::FolderAttribute}, Case{"SUB", platform::FolderAttribute},
+          Case{"sub\\", platform::FolderAttribute}, Case{"a.txt", 0}, Case{".hidden.txt", fc::HiddenAttribute},
+          Case{".dotdir", platform::FolderAttribute | fc::HiddenAttribute}, Case{"pipe.txt", fc::SystemAttribute},
+          Case{"up", fc::SystemAttribute},  // a link is not followed, so not a folder
+          Case{"link.txt", fc::SystemAttribute}, Case{"none", std::nullopt}}) {
         EXPECT_EQ(files.attributes(dir.system("top\\") + c.name), c.attributes) << c.name;
     }
 }

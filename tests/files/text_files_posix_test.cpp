@@ -58,6 +58,7 @@ TEST_P(OpenFailures, WritingFailsWithItsNumberOrCreatesAMissingFile) {
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.txt"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
                          ::testing::Values(OpenCase{"MissingFile", "none.txt", platform::ErrFileNotFound, "File not found"},
                                            OpenCase{"MissingFolder", "none\\x.txt", platform::ErrPathNotFound, "Path not found"},
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
                                            OpenCase{"NameTooLong", std::string(300, 'n'), platform::ErrPathFileAccess,
                                                     "Path/File access error (File name too long)"}),
                          [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // What the host refuses, numbered as on the desktop the system comes from: a file or folder that
 // may not be read or written is 75, a file another program holds is 70. Each opening runs in a
@@ -122,6 +124,7 @@ TEST_P(Refusals, OpeningIsRefusedWithTheDesktopsNumber) {
 }
 
 using Opening = RefusalCase::Opening;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
     ::testing::Values(
@@ -133,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FileAnotherProgramReads", Opening::Writing, "read by another.txt", 70, "Permission denied"},
         RefusalCase{"FileAnotherProgramWrites", Opening::Reading, "written by another.txt", 70, "Permission denied"}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // Guards against a read failure being taken for the end of the file.
 TEST(TextFiles, ReadFailureIsReportedNotTakenForTheEnd) {

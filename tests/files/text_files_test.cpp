@@ -109,9 +109,10 @@ TEST_P(LineEnds, LinesWithoutTheTextArePassedOverWhole) {
     EXPECT_TRUE(again == GetParam().bytes);
 }
 
-const std::string longA(65535, 'a');    // puts the first byte of its line end last in a 64 KiB read
+const std::string longA(65535, 'a');   // puts the first byte of its line end last in a 64 KiB read
 const std::string huge(3 << 20, 'x');  // one line of 3 MiB
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEnds,
     ::testing::Values(LineCase{"EmptyFile", "", {}},
@@ -131,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
                       LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(TextFiles, EachLineIsWrittenWithTheEndItIsGivenCrLfWithoutOne) {
     TempDir dir;

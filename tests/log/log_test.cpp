@@ -87,8 +87,10 @@ TEST_F(LogTest, LogInAMissingFolderIsReportedOnceAndThePassGoesOnWithoutIt) {
     ASSERT_EQ(error.code, platform::ErrPathNotFound);
     EXPECT_EQ(window.toolkit.journal(),
               "beep\n"
-              "box Ok [" + std::string(testing_support::TestProductName) + "] Errore in registrazione Elenco (forse e' un CD-ROM) " +
-                  path + "\r\rTento di registrare sul disco C: \r\r ERR= 76 - " + error.description + " -> 1\n");
+              "box Ok [" +
+                  std::string(testing_support::TestProductName) +
+                  "] Errore in registrazione Elenco (forse e' un CD-ROM) " + path +
+                  "\r\rTento di registrare sul disco C: \r\r ERR= 76 - " + error.description + " -> 1\n");
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(log.openedPath(), "");
     EXPECT_FALSE(folder.exists("missing"));
@@ -106,9 +108,9 @@ TEST_F(LogTest, OtherErrorsGiveTheShortText) {
 
     log.Apre_Elenco(path);
 
-    EXPECT_EQ(window.toolkit.journal(), "beep\nbox Ok [" + std::string(testing_support::TestProductName) +
-                                            "] Errore in registrazione Elenco " + path + "\r\r ERR= " +
-                                            std::to_string(error.code) + " - " + error.description + " -> 1\n");
+    EXPECT_EQ(window.toolkit.journal(),
+              "beep\nbox Ok [" + std::string(testing_support::TestProductName) + "] Errore in registrazione Elenco " +
+                  path + "\r\r ERR= " + std::to_string(error.code) + " - " + error.description + " -> 1\n");
     EXPECT_FALSE(log.isOpen());
 }
 

@@ -36,7 +36,8 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
     EXPECT_EQ(backup("b.tx_"), unchanged);
     EXPECT_EQ(backup("empty.tx_"), "");
     EXPECT_TRUE(testing_support::hasKeptMark(data / "a.txt")) << "the rewritten file keeps its permissions";
-    EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)})) << "the window shows each file";
+    EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)}))
+        << "the window shows each file";
     EXPECT_EQ(commands.range().Num_Files, 3);
     EXPECT_EQ(commands.range().Da_File, 1);
     EXPECT_EQ(commands.range().A_File, 3);
@@ -84,6 +85,7 @@ TEST_P(LineEnds, WithMatchesOnlyTheReplacedStretchesChange) {
     EXPECT_EQ(backup("f.tx_"), c.original);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pass, LineEnds,
                          ::testing::Values(LineEndCase{"LfOnly", "a needle\nb\nneedle\n", "a pin\nb\npin\n"},
                                            LineEndCase{"CrLfOnly", "needle\r\nb\r\n", "pin\r\nb\r\n"},
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Pass, LineEnds,
                                            LineEndCase{"LfCr", "needle\n\rneedle", "pin\n\rpin"},
                                            LineEndCase{"CrCrLf", "\r\r\nneedle\r\r\n", "\r\r\npin\r\r\n"}),
                          [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // The line without its end is what the boxes show and the log records; the log's lines end with
 // CR LF whatever the file's.
@@ -133,8 +136,8 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
 
     EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
-    EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) +
-                         record("NEEDLE") + section(shown(pathC)) + record("ab\0needle"s));
+    EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) + record("NEEDLE") +
+                         section(shown(pathC)) + record("ab\0needle"s));
     EXPECT_EQ(data.read("a.txt"), a);
     EXPECT_EQ(data.read("b.txt"), b);
     EXPECT_EQ(data.read("c.doc"), binary);
@@ -173,17 +176,19 @@ TEST_P(EntriesNamingNoFile, AreReportedAndLeaveNoTrace) {
     t.setText(controls::Text2, GetParam().replacement);
     commands.Command8_Click();
 
-    EXPECT_EQ(t.journal(), passJournal(readError(shown(gone)) + readError(shown(folderEntry)) +
-                                       readError(shown(backslash))));
+    EXPECT_EQ(t.journal(),
+              passJournal(readError(shown(gone)) + readError(shown(folderEntry)) + readError(shown(backslash))));
     EXPECT_EQ(log(), section(shown(ok)) + record(replacing ? "pin" : "needle"));
     EXPECT_EQ(backups(), replacing ? std::set<std::string>{"ok.tx_"} : std::set<std::string>{});
     EXPECT_FALSE(data.exists("gone.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(data / "sub"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pass, EntriesNamingNoFile,
                          ::testing::Values(Mode{"Replace", "pin"}, Mode{"SearchOnly", ""}),
                          [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
     data.write("dati/index.htm", "<b>needle</b>\r\n");
@@ -203,7 +208,8 @@ TEST_F(Pass, UpperCaseOptionShowsAndBacksUpInUpperCase) {
     EXPECT_EQ(backup("INDEX.HT_"), "<b>needle</b>\r\n");
     EXPECT_EQ(data.read("dati/index.htm"), "<b>pin</b>\r\n") << "the file keeps its own name";
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        names.insert(entry.path().filename().string());
     EXPECT_EQ(names.count("DATI"), 0u) << "no folder made under the upper-case name";
     EXPECT_EQ(names.count("dati"), 1u);
 }
@@ -256,8 +262,10 @@ TEST(NomeCopia, DropsTheLastCharacterOfTheName) {
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "INDEX.HTM"), "C:\\prog\\INDEX.HT_");
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "a"), "C:\\prog\\_");
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", ""), "C:\\prog\\_");
-    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("città")), "C:\\prog\\citt_") << "two bytes in UTF-8";
-    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("a€")), "C:\\prog\\a_") << "three bytes in UTF-8";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("città")), "C:\\prog\\citt_")
+        << "two bytes in UTF-8";
+    EXPECT_EQ(edit::Nome_Copia("C:\\prog", testing_support::inHostText("a€")), "C:\\prog\\a_")
+        << "three bytes in UTF-8";
     EXPECT_EQ(edit::Nome_Copia("C:\\prog", "ab\xa0"), "C:\\prog\\ab_") << "a stray byte is a character";
 }
 
@@ -303,6 +311,7 @@ std::filesystem::path inProgramFolder(PassFixture& f, const std::string& name, c
     return f.w.programFolder / name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pass, RefusedFiles,
     ::testing::Values(
@@ -328,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return "beep\n" + box("File non di testo, non modificato " + f.shown(entry));
                     }}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace pass_test

@@ -280,6 +280,7 @@ TEST_P(LogNamingAListedFile, IsRefusedAndThePassRunsWithoutALog) {
     EXPECT_EQ(data.read("notes.txt"), c.replacement.empty() ? "needle\r\nkeep me\r\n" : "pin\r\nkeep me\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Safety, LogNamingAListedFile,
     ::testing::Values(LogPathCase{"AsListed", "pin", [](const fs::path& p) { return testing_support::systemPath(p); }},
@@ -288,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const fs::path& p) { return platform::toUpper(testing_support::systemPath(p)); }},
                       LogPathCase{"WithSlashes", "pin", [](const fs::path& p) { return p.string(); }}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // Guards against a backup replacing a listed file in the program folder that bears its name.
 TEST_F(Safety, ABackupNeverReplacesAFileOfTheList) {
@@ -372,7 +374,8 @@ TEST_F(Safety, EveryChangedOriginalIsKeptAndOneCommandUndoesThePass) {
     const auto undo = "cd '" + (kept[0] / "files").string() + "' && find . -type f -exec cp -p --parents {} / \\;";
     ASSERT_EQ(std::system(undo.c_str()), 0);
     for (const auto& page : pages) EXPECT_EQ(data.read(page), "<p>needle in " + page + "</p>\r\n");
-    EXPECT_EQ(fs::status(data / "site/a").permissions() & fs::perms::all, fs::perms(0700)) << "folders left as they are";
+    EXPECT_EQ(fs::status(data / "site/a").permissions() & fs::perms::all, fs::perms(0700))
+        << "folders left as they are";
 }
 
 TEST_F(Safety, ASearchOnlyPassKeepsNothing) {

@@ -180,8 +180,8 @@ TEST_F(Scan, DepthLimitStopsBelowLevel51) {
 }
 
 TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
-    for (const auto* name : {"web/_vti_cnf/a.txt", "web/My_VTI_CNFolder/b.txt", "web/plain/_Vti_Cnf/deeper/c.txt",
-                             "web/plain/d.txt"}) {
+    for (const auto* name :
+         {"web/_vti_cnf/a.txt", "web/My_VTI_CNFolder/b.txt", "web/plain/_Vti_Cnf/deeper/c.txt", "web/plain/d.txt"}) {
         tree.write(name, "x");
     }
     EXPECT_EQ(load("txt"), Strings{file("web/plain/d.txt")});
@@ -189,7 +189,7 @@ TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
     EXPECT_EQ(foldersTicked.size(), 6u);
     toolkit.setValue(controls::Check3, 0);
     EXPECT_EQ(sorted(load("txt")), (Strings{file("web/My_VTI_CNFolder/b.txt"), file("web/_vti_cnf/a.txt"),
-                                           file("web/plain/_Vti_Cnf/deeper/c.txt"), file("web/plain/d.txt")}));
+                                            file("web/plain/_Vti_Cnf/deeper/c.txt"), file("web/plain/d.txt")}));
     EXPECT_EQ(sorted(load("")), foldersTicked);
 }
 
@@ -218,8 +218,8 @@ TEST_F(Scan, EventsArePumpedAtTheirThreePlaces) {
         Strings entries;
         int pumps;
     };
-    for (const auto& c : {Case{"txt", {file("a.txt")}, 2 + 2}, Case{"", {folder("_vti_cnf"), folder("_vti_cnf/inner")}, 2 + 2},
-                          Case{"zip", {}, 0 + 2}}) {
+    for (const auto& c : {Case{"txt", {file("a.txt")}, 2 + 2},
+                          Case{"", {folder("_vti_cnf"), folder("_vti_cnf/inner")}, 2 + 2}, Case{"zip", {}, 0 + 2}}) {
         const int before = toolkit.pumps();
         EXPECT_EQ(load(c.extension), c.entries) << '"' << c.extension << '"';
         EXPECT_EQ(toolkit.pumps() - before, c.pumps) << '"' << c.extension << '"';
@@ -257,8 +257,8 @@ TEST_F(Scan, AFailureInsideTheScanIsShownAndTheWindowIsReadyToLoadAgain) {
     tree.write("b.txt", "x");
     toolkit.atPump([] { throw std::runtime_error("failure inside the scan"); });
     EXPECT_EQ(load("txt").size(), 1u);
-    EXPECT_EQ(toolkit.journal(), "busy\ndefault pointer\nbeep\nbox Ok [" + toolkit.applicationName() +
-                                     "] failure inside the scan -> 1\n");
+    EXPECT_EQ(toolkit.journal(),
+              "busy\ndefault pointer\nbeep\nbox Ok [" + toolkit.applicationName() + "] failure inside the scan -> 1\n");
     EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
     EXPECT_FALSE(toolkit.busy());
     EXPECT_EQ(sorted(load("txt")), sorted({file("a.txt"), file("b.txt")}));

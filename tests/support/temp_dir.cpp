@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace testing_support {
@@ -16,7 +16,8 @@ TempDir::TempDir() {
     const auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "tessitore-%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
+        std::snprintf(name, sizeof name, "tessitore-%012llx",
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
         if (std::filesystem::create_directory(base / name)) {
             path_ = base / name;
             return;

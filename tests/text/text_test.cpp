@@ -40,6 +40,7 @@ TEST_P(CaseMappingTest, MapsEachCharacterToOne) {
     EXPECT_EQ(toLower(GetParam().text), GetParam().lower);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Text, CaseMappingTest,
     testing::Values(
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaseMapping{"NulKept", std::string("a\0b", 3), std::string("A\0B", 3), std::string("a\0b", 3)},
         CaseMapping{"Empty", "", "", ""}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 struct FindCase {
     const char* name;
@@ -84,6 +86,7 @@ TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     EXPECT_EQ(match->length, c.length);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Text, FindNoCaseTest,
     testing::Values(
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"YWithDiaeresisAcrossCase", h("xÿz"), h("Ÿ"), 0, true, 1, h("ÿ").size()},
         FindCase{"MatchAtTheEnd", "xxab", "AB", 0, true, 2, 2}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // The characters of text, each as its own bytes.
 std::vector<std::string> characters(const std::string& text) {
@@ -162,7 +166,8 @@ TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
     const auto randomText = [&](int maxPieces) {
         std::string text;
         const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
-        for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        for (int i = 0; i < count; ++i)
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
         return text;
     };
     for (int round = 0; round < shape.rounds; ++round) {
@@ -184,10 +189,12 @@ TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Text, FindNoCaseProperty,
                          testing::Values(RandomTexts{"ShortTexts", 10, 3, 20000, false},
                                          RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true}),
                          [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(CharacterSteps, CountAdvanceAndStepBackOverCharacters) {
     if (hostText() != HostText::Utf8) GTEST_SKIP() << "the characters of UTF-8; a single-byte code page's below";
@@ -222,7 +229,10 @@ TEST(CharacterSteps, WholeCharactersHaveNoStrayByte) {
     EXPECT_TRUE(platform::isWholeCharacters("città €"));
     EXPECT_TRUE(platform::isWholeCharacters(""));
     EXPECT_FALSE(platform::isWholeCharacters(std::string("ab\xC3", 3)));
-    EXPECT_FALSE(platform::isWholeCharacters(std::string("\x80" "ab", 3)));
+    EXPECT_FALSE(
+        platform::isWholeCharacters(std::string("\x80"
+                                                "ab",
+                                                3)));
 }
 
 }  // namespace
