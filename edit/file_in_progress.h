@@ -18,7 +18,7 @@ std::string fileInProgressPath(const std::string& programFolder);
 
 class FileInProgress {
 public:
-    explicit FileInProgress(std::string programFolder) : path_(fileInProgressPath(programFolder)) {}
+    explicit FileInProgress(const std::string& programFolder) : path_(fileInProgressPath(programFolder)) {}
     ~FileInProgress() { close(); }
     FileInProgress(const FileInProgress&) = delete;
     FileInProgress& operator=(const FileInProgress&) = delete;

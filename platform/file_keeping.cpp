@@ -51,7 +51,7 @@ std::string folderOf(const std::string& path) {
 FileError copyToNewFile(const std::string& source, const std::string& target) {
     const auto input = host::openForReading(source);
     if (input.error.failed()) return input.error;
-    const auto failure = copyOpened(input.file, target);
+    auto failure = copyOpened(input.file, target);
     host::close(input.file);
     return failure;
 }

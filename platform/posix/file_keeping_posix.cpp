@@ -77,7 +77,7 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
     model.st_mode = 0600;
     if (like != NoFile && fstat(descriptor(like), &model) != 0) return {NoFile, errorFor(errno, path)};
     if (present && isReusable(standing, model)) {
-        if (const auto reused = reuse(path, standing, model.st_mode & 0777); reused.file != NoFile) return reused;
+        if (auto reused = reuse(path, standing, model.st_mode & 0777); reused.file != NoFile) return reused;
     }
     if (present) {
         if (auto failure = clearName(path, standing, model); failure.failed()) return {NoFile, failure};

@@ -59,9 +59,10 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     const auto lines = captionLines();
+    const auto lineCount = static_cast<int>(lines.size());
     const auto area = captionArea();
     const int lineHeight = fontMetrics().height();
-    auto line = QRect(area.left(), area.center().y() + 1 - lines.size() * lineHeight / 2, area.width(), lineHeight);
+    auto line = QRect(area.left(), area.center().y() + 1 - lineCount * lineHeight / 2, area.width(), lineHeight);
     for (const auto& text : lines) {
         p.drawItemText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text,
                        QPalette::ButtonText);
