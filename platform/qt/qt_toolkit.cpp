@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/program_folder.h"
 #include "platform/qt/artwork.h"
@@ -220,9 +221,13 @@ QtToolkit::~QtToolkit() {
     window_.reset();
 }
 
-QWidget* QtToolkit::window() const { return window_.get(); }
+QWidget* QtToolkit::window() const {
+    addPendingEntries();
+    return window_.get();
+}
 
 QWidget* QtToolkit::widget(std::string_view name) const {
+    addPendingEntries();
     const auto found = controls_.find(name);
     return found == controls_.end() ? nullptr : found->second.widget.data();
 }
@@ -240,6 +245,11 @@ const QtToolkit::State& QtToolkit::control(Control name) const {
 }
 
 QListWidget* QtToolkit::list(Control name) const {
+    addPendingEntries();
+    return listWidget(name);
+}
+
+QListWidget* QtToolkit::listWidget(Control name) const {
     auto* l = qobject_cast<QListWidget*>(control(name).widget.data());
     if (l == nullptr) throw std::invalid_argument(name.name() + " is no list");
     return l;
@@ -441,6 +451,7 @@ void QtToolkit::click(const std::string& name) {
         Running running(handlersRunning_);
         runClickHandler(*this, handler, clicked.index());
     }
+    addPendingEntries();
     // The work ends with the click that started it, also a pass clicked inside a scan's pump.
     if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
 }
@@ -466,6 +477,7 @@ void QtToolkit::endWork() {
 }
 
 void QtToolkit::dropHeldInput() {
+    addPendingEntries();
     inputGuard_->active = true;
     QCoreApplication::processEvents();
     inputGuard_->active = false;
@@ -526,18 +538,39 @@ void QtToolkit::setEnabled(Control name, bool enabled) {
 }
 
 void QtToolkit::listClear(Control name) {
-    auto* l = list(name);
+    auto* l = listWidget(name);
+    std::erase_if(pending_, [l](const PendingEntries& p) { return p.list == l; });
     l->clear();
     static_cast<ListExtent*>(l->itemDelegate())->widest = 0;
 }
 
 void QtToolkit::listAppend(Control name, const std::string& entry) {
-    auto* l = list(name);
+    auto* l = listWidget(name);
+    if (pending_.empty() || pending_.back().list != l) {
+        addPendingEntries();
+        pending_.push_back({l, {}, {}});
+    }
+    auto& batch = pending_.back();
     const auto shown = toShown(entry);
-    auto* item = new QListWidgetItem(shown);
-    if (const auto kept = keptBytes(entry, shown); kept.isValid()) item->setData(KeptBytesRole, kept);
+    if (auto kept = keptBytes(entry, shown); kept.isValid()) batch.kept.emplace_back(batch.shown.size(), std::move(kept));
     static_cast<ListExtent*>(l->itemDelegate())->widen(shown);
-    l->addItem(item);
+    batch.shown.push_back(shown);
+    // Outside a click anyone may read the widget at once; inside one, only through the toolkit
+    // or an event, and both add the pending entries first.
+    if (handlersRunning_ == 0) addPendingEntries();
+}
+
+void QtToolkit::addPendingEntries() const {
+    // Taken out first: adding entries may run code that reads a list.
+    auto batches = std::exchange(pending_, {});
+    for (const auto& batch : batches) {
+        if (batch.list == nullptr) continue;
+        const int first = batch.list->count();
+        batch.list->addItems(batch.shown);
+        for (const auto& [position, kept] : batch.kept) {
+            batch.list->item(first + static_cast<int>(position))->setData(KeptBytesRole, kept);
+        }
+    }
 }
 
 void QtToolkit::listRemove(Control name, int position) {
@@ -594,23 +627,11 @@ std::vector<bool> QtToolkit::listSelection(Control name) const {
     return flags;
 }
 
-// All rows go in with one insertion; only the few entries whose bytes are not shown exactly
-// get their kept bytes afterwards.
+// All rows go in with one insertion.
 void QtToolkit::listReplace(Control name, const std::vector<std::string>& entries) {
-    auto* l = list(name);
     listClear(name);
-    auto* extent = static_cast<ListExtent*>(l->itemDelegate());
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(entries.size()));
-    for (const auto& entry : entries) {
-        shown.push_back(toShown(entry));
-        extent->widen(shown.back());
-    }
-    l->addItems(shown);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto kept = keptBytes(entries[i], shown[static_cast<qsizetype>(i)]);
-        if (kept.isValid()) l->item(static_cast<int>(i))->setData(KeptBytesRole, kept);
-    }
+    for (const auto& entry : entries) listAppend(name, entry);
+    addPendingEntries();
 }
 
 void QtToolkit::listSetHorizontalExtent(Control name, int pixels) {
@@ -631,6 +652,7 @@ Answer QtToolkit::messageBoxAround(const std::string& prompt, PromptStretch show
 Answer QtToolkit::ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
                       const std::optional<std::string>& title) {
     if (working_) dropHeldInput();
+    addPendingEntries();
     ArrowWhileAsking arrow(busy_);
     return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons, shown);
 }
@@ -649,6 +671,7 @@ void QtToolkit::setBusyPointer(bool busy) {
 
 void QtToolkit::pumpEvents() {
     if (lastPump_.isValid() && lastPump_.elapsed() < FrameMilliseconds) return;
+    addPendingEntries();
     QCoreApplication::processEvents();
     lastPump_.start();
 }
@@ -659,6 +682,7 @@ void QtToolkit::showWork(const std::string& what) {
     working_ = true;
     if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
     window_->setWindowTitle(toShown(what + " - " + caption_));
+    addPendingEntries();
     inputGuard_->active = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     inputGuard_->active = false;
@@ -667,6 +691,7 @@ void QtToolkit::showWork(const std::string& what) {
 
 std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
     if (working_) dropHeldInput();
+    addPendingEntries();
     // The folder as the scan finds it, letter case included; none: the dialog starts where it likes.
     const auto found = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);
     const auto folder = found ? shownHostPath(*found) : QString();

@@ -7,11 +7,14 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/toolkit.h"
 
@@ -92,11 +95,23 @@ private:
     };
     class ListExtent;
     class InputGuard;
+    // Entries appended to a list inside a click and not yet handed to it: one insertion for many
+    // entries costs far less than one each. They go in before the toolkit reads the list, before
+    // the window handles an event and when the click ends, so no one sees the list without them.
+    struct PendingEntries {
+        QPointer<QListWidget> list;
+        QStringList shown;
+        std::vector<std::pair<qsizetype, QVariant>> kept;  // batch position and bytes not shown exactly
+    };
 
     State& control(Control name);
     State& control(std::string_view name) { return control(Control(name)); }
     const State& control(Control name) const;
+    // The list with every appended entry in it.
     QListWidget* list(Control name) const;
+    // The list as it is, entries still pending left out.
+    QListWidget* listWidget(Control name) const;
+    void addPendingEntries() const;
     // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& layout, QWidget* parent);
     QWidget* newWidget(const ControlSpec& layout, QWidget* parent);
@@ -114,6 +129,7 @@ private:
     std::map<std::string, ClickHandler, std::less<>> handlers_;
     std::map<std::string, QButtonGroup*, std::less<>> optionGroups_;
     std::unique_ptr<InputGuard> inputGuard_;
+    mutable std::vector<PendingEntries> pending_;
     std::string caption_;
     std::string applicationName_;
     mutable std::string programFolder_;
