@@ -793,6 +793,34 @@ TEST_F(RealWindow, ThePumpHandlesEventsAtMostOnceAFrame) {
     EXPECT_EQ(ran, 1);
 }
 
+// Guards against entries appended inside a click, which reach the list in batches, being
+// missed by whoever reads the widget itself: a box, an event the pump delivers, the click's end.
+TEST_F(RealWindow, EntriesAppendedInsideAClickAreInTheListForWhoeverLooks) {
+    auto* list = widgetAs<QListWidget>("List1");
+    int inBox = -1;
+    int inEvent = -1;
+    t().onClick(controls::Command2, [&](int) {
+        t().listAppend(controls::List1, "\\data\\a.txt");
+        t().listAppend(controls::List1, "\\data\\caf\xe9.txt");
+        WhenModalOpens answer([&](QWidget* modal) {
+            inBox = list->count();
+            press(modal, QDialogButtonBox::Ok);
+        });
+        t().messageBox("entries", platform::Buttons::Ok);
+        t().listAppend(controls::List1, "\\data\\c.txt");
+        QTimer::singleShot(0, [&] { inEvent = list->count(); });
+        QThread::msleep(platform::qt::QtToolkit::FrameMilliseconds + 4);
+        t().pumpEvents();
+        t().listAppend(controls::List1, "\\data\\d.txt");
+    });
+    click("Command2");
+    EXPECT_EQ(inBox, 2);
+    EXPECT_EQ(inEvent, 3);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(3)->text(), "\\data\\d.txt");
+    EXPECT_EQ(t().listText(controls::List1, 1), "\\data\\caf\xe9.txt") << "a batched entry keeps its bytes";
+}
+
 // A pass pumps no events, but shows its file: the window keeps answering the desktop and
 // takes no clicks or typing, then or afterwards.
 TEST_F(RealWindow, WhileWorkIsShownTheWindowTakesNoClicksOrTyping) {
