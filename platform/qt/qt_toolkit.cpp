@@ -452,6 +452,7 @@ void QtToolkit::click(const std::string& name) {
         runClickHandler(*this, handler, clicked.index());
     }
     addPendingEntries();
+    if (handlersRunning_ == 0) layOutWholeLists();
     // The work ends with the click that started it, also a pass clicked inside a scan's pump.
     if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
 }
@@ -549,6 +550,12 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     if (pending_.empty() || pending_.back().list != l) {
         addPendingEntries();
         pending_.push_back({l, {}, {}});
+        // Qt lays out every entry again after each insertion: while a click appends, a frame
+        // lays out only a part, and the whole list is laid out once when the click ends.
+        if (handlersRunning_ > 0 && l->layoutMode() == QListView::SinglePass) {
+            l->setLayoutMode(QListView::Batched);
+            laidOutInParts_.emplace_back(l);
+        }
     }
     auto& batch = pending_.back();
     const auto shown = toShown(entry);
@@ -558,6 +565,14 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     // Outside a click anyone may read the widget at once; inside one, only through the toolkit
     // or an event, and both add the pending entries first.
     if (handlersRunning_ == 0) addPendingEntries();
+}
+
+void QtToolkit::layOutWholeLists() {
+    for (const auto& l : std::exchange(laidOutInParts_, {})) {
+        if (l == nullptr) continue;
+        l->setLayoutMode(QListView::SinglePass);
+        l->doItemsLayout();
+    }
 }
 
 void QtToolkit::addPendingEntries() const {

@@ -112,6 +112,7 @@ private:
     // The list as it is, entries still pending left out.
     QListWidget* listWidget(Control name) const;
     void addPendingEntries() const;
+    void layOutWholeLists();
     // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& layout, QWidget* parent);
     QWidget* newWidget(const ControlSpec& layout, QWidget* parent);
@@ -130,6 +131,7 @@ private:
     std::map<std::string, QButtonGroup*, std::less<>> optionGroups_;
     std::unique_ptr<InputGuard> inputGuard_;
     mutable std::vector<PendingEntries> pending_;
+    std::vector<QPointer<QListWidget>> laidOutInParts_;  // while a click appends to them
     std::string caption_;
     std::string applicationName_;
     mutable std::string programFolder_;
