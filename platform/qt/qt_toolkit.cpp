@@ -559,7 +559,9 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     }
     auto& batch = pending_.back();
     const auto shown = toShown(entry);
-    if (auto kept = keptBytes(entry, shown); kept.isValid()) batch.kept.emplace_back(batch.shown.size(), std::move(kept));
+    if (auto kept = keptBytes(entry, shown); kept.isValid()) {
+        batch.kept.emplace_back(batch.shown.size(), std::move(kept));
+    }
     static_cast<ListExtent*>(l->itemDelegate())->widen(shown);
     batch.shown.push_back(shown);
     // Outside a click anyone may read the widget at once; inside one, only through the toolkit
