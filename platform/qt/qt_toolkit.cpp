@@ -353,7 +353,8 @@ QWidget* QtToolkit::newWidget(const ControlSpec& c, QWidget* parent) {
     }
     case ControlKind::Frame: return new QGroupBox(parent);
     case ControlKind::Image: {
-        auto* p = new PictureBox(parent, picture(c.picture, QSize(c.width, c.height)), [this, name = c.name] { click(name); });
+        auto* p = new PictureBox(parent, picture(c.picture, QSize(c.width, c.height)),
+                                 [this, name = c.name] { click(name); });
         p->setToolTip(pictureDescription(c.picture));
         return p;
     }
@@ -613,9 +614,7 @@ std::string QtToolkit::listText(Control name, int position) const {
     return coreText(item->text(), item->data(KeptBytesRole));
 }
 
-bool QtToolkit::listSelected(Control name, int position) const {
-    return entryAt(list(name), position)->isSelected();
-}
+bool QtToolkit::listSelected(Control name, int position) const { return entryAt(list(name), position)->isSelected(); }
 
 void QtToolkit::listSetSelected(Control name, int position, bool selected) {
     entryAt(list(name), position)->setSelected(selected);

@@ -88,10 +88,10 @@ private:
     struct State {
         ControlSpec layout;
         QPointer<QWidget> widget;
-        std::string text;  // for a control without a widget
+        std::string text;                     // for a control without a widget
         std::vector<std::string> introduces;  // text boxes named after this control's caption
-        QVariant kept;  // the bytes behind the shown text when they are not valid UTF-8
-        bool named = false;  // has an accessible name of its own, not its caption
+        QVariant kept;                        // the bytes behind the shown text when they are not valid UTF-8
+        bool named = false;                   // has an accessible name of its own, not its caption
     };
     class ListExtent;
     class InputGuard;
