@@ -825,9 +825,7 @@ void Win32Toolkit::setBusyPointer(bool busy) {
     SetCursor(LoadCursorA(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
-void Win32Toolkit::pumpEvents() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ < Frame) return;
+void Win32Toolkit::drainMessages(Input input) {
     releaseListRedraw();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -835,8 +833,19 @@ void Win32Toolkit::pumpEvents() {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        dispatch(message);
+        if (input == Input::Handled) {
+            dispatch(message);
+        } else if (!isUserInput(message.message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
     }
+}
+
+void Win32Toolkit::pumpEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < Frame) return;
+    drainMessages(Input::Handled);
     lastPump_ = std::chrono::steady_clock::now();
 }
 
@@ -847,18 +856,8 @@ void Win32Toolkit::showWork(const std::string& what) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastWorkShown_ < Frame) return;
     SetWindowTextA(window_, (what + " - " + caption_).c_str());
-    releaseListRedraw();
     // The window repaints and answers the system, but takes no clicks or typing.
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (isUserInput(message.message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    drainMessages(Input::Dropped);
     lastWorkShown_ = std::chrono::steady_clock::now();
 }
 

@@ -117,6 +117,10 @@ private:
     LRESULT colourStatic(HDC dc, HWND control);
     bool moveFocusByTab(const MSG& message);
     bool dispatch(MSG& message);
+    // Handles every pending message; with Input::Dropped clicks and typing are thrown away, so
+    // the window repaints and answers the system without taking input.
+    enum class Input { Handled, Dropped };
+    void drainMessages(Input input);
     void releaseListRedraw();
     void holdListRedraw(HWND list);
     void widenList(HWND list, const std::string& entry);

@@ -31,11 +31,11 @@ using platform::Control;
 using platform::ControlKind;
 
 const platform::WindowSpec& layout() {
-    static const auto spec = app::frmALBUM_layout(app::startupProductName());
-    return spec;
+    static const auto table = app::frmALBUM_layout(app::startupProductName());
+    return table;
 }
 
-const platform::ControlSpec& spec(const std::string& name) {
+const platform::ControlSpec& controlNamed(const std::string& name) {
     for (const auto& c : layout().controls) {
         if (c.name == name) return c;
     }
@@ -147,8 +147,8 @@ protected:
         int left = c.left;
         int top = c.top;
         if (!c.container.empty()) {
-            left += spec(c.container).left;
-            top += spec(c.container).top;
+            left += controlNamed(c.container).left;
+            top += controlNamed(c.container).top;
         }
         const auto s = [&](int v) { return toolkit.scaled(v); };
         return {s(left), s(top), s(left) + s(c.width), s(top) + s(c.height)};
