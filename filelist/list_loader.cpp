@@ -94,7 +94,7 @@ void ListLoader::filePass() {
         if (isDotEntry(Voce_Dir_)) continue;
         ++count;
         storeAt(Nome_File_, static_cast<std::size_t>(count), Voce_Dir_);
-        if (!extensionMatches(Voce_Dir_, extension())) continue;
+        if (!extensionRule_.matches(Voce_Dir_, extension())) continue;
         if (!(skipsUselessFolders() && inUselessFolder)) {
             toolkit_.listAppend(controls::List1, Percorso_ + Nome_File_[static_cast<std::size_t>(count)]);
         }

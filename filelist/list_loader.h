@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "filelist/load_rules.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -50,6 +51,7 @@ private:
     std::array<std::int32_t, LastLevelWithFolders + 2> Conta_File_{};
     std::array<std::int32_t, LastLevelWithFolders + 1> Conta_Dir_{};
     std::string Voce_Dir_;
+    ExtensionRule extensionRule_;
     std::string Percorso_;
 };
 

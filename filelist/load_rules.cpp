@@ -29,11 +29,18 @@ std::string startFolder(std::string_view text) {
 }
 
 bool extensionMatches(std::string_view name, std::string_view extension) {
-    const auto wanted = platform::trim(extension);
+    return ExtensionRule().matches(name, extension);
+}
+
+bool ExtensionRule::matches(std::string_view name, std::string_view extension) {
+    if (extension != extension_) {
+        extension_ = extension;
+        wanted_ = platform::toUpper(platform::trim(extension));
+    }
     const auto dot = name.find('.');
-    if (wanted.empty() || dot == std::string_view::npos) return false;
+    if (wanted_.empty() || dot == std::string_view::npos) return false;
     const auto part = platform::toUpper(platform::trim(name.substr(dot + 1)));
-    return part == platform::toUpper(wanted) || (wanted == "*" && isAllFilesExtension(part));
+    return part == wanted_ || (wanted_ == "*" && isAllFilesExtension(part));
 }
 
 }  // namespace filelist

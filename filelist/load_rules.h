@@ -19,4 +19,15 @@ std::string startFolder(std::string_view text);
 // without "." and a blank box match nothing.
 bool extensionMatches(std::string_view name, std::string_view extension);
 
+// The same rule for a scan that tests many names against the box's text: the text's trimmed,
+// upper-cased form is worked out again only when the text differs from the last one.
+class ExtensionRule {
+public:
+    bool matches(std::string_view name, std::string_view extension);
+
+private:
+    std::string extension_;
+    std::string wanted_;  // extension_ trimmed and upper-cased
+};
+
 }  // namespace filelist

@@ -275,9 +275,16 @@ void QtToolkit::createWindow(const WindowSpec& layout) {
         QWidget* parent = c.container.empty() ? window_.get() : control(c.container).widget.data();
         auto* w = c.visible ? build(c, parent) : nullptr;
         controls_.insert_or_assign(c.name, State{c, w, c.text, {}, keptBytes(c.text, toShown(c.text))});
+        if (auto* e = qobject_cast<QLineEdit*>(w)) forgetTextReadOnChange(e, c.name);
     }
     nameTextBoxesAfterCaptions();
     setFocusOrder(layout.focusOrder);
+}
+
+void QtToolkit::forgetTextReadOnChange(QLineEdit* box, const std::string& name) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [this, name] {
+        if (const auto found = controls_.find(name); found != controls_.end()) found->second.textRead.reset();
+    });
 }
 
 QWidget* QtToolkit::build(const ControlSpec& c, QWidget* parent) {
@@ -488,7 +495,10 @@ void QtToolkit::dropHeldInput() {
 std::string QtToolkit::text(Control name) const {
     const auto& c = control(name);
     if (c.widget == nullptr) return c.text;
-    return coreText(shownText(c.widget), c.kept);
+    if (c.textRead) return *c.textRead;
+    auto read = coreText(shownText(c.widget), c.kept);
+    if (qobject_cast<const QLineEdit*>(c.widget.data()) != nullptr) c.textRead = read;
+    return read;
 }
 
 void QtToolkit::setText(Control name, const std::string& text) {
@@ -500,6 +510,7 @@ void QtToolkit::setText(Control name, const std::string& text) {
     const auto shown = toShown(text);
     setShownText(c.widget, shown);
     c.kept = keptBytes(text, shown);
+    c.textRead.reset();
     if (!c.named && c.layout.kind != ControlKind::TextBox && c.layout.kind != ControlKind::Image) {
         c.widget->setAccessibleName(shown);
     }

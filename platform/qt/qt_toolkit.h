@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/toolkit.h"
 
 class QButtonGroup;
+class QLineEdit;
 class QListWidget;
 
 namespace platform::qt {
@@ -92,6 +94,9 @@ private:
         std::vector<std::string> introduces;  // text boxes named after this control's caption
         QVariant kept;                        // the bytes behind the shown text when they are not valid UTF-8
         bool named = false;                   // has an accessible name of its own, not its caption
+        // A text box's text as the core reads it, until the box's text changes: a scan reads the
+        // same box for every entry it meets.
+        mutable std::optional<std::string> textRead{};
     };
     class ListExtent;
     class InputGuard;
@@ -115,6 +120,7 @@ private:
     void layOutWholeLists();
     // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& layout, QWidget* parent);
+    void forgetTextReadOnChange(QLineEdit* box, const std::string& name);
     QWidget* newWidget(const ControlSpec& layout, QWidget* parent);
     void nameTextBoxesAfterCaptions();
     void setFocusOrder(const std::vector<std::string>& order);
