@@ -8,6 +8,7 @@
 
 #include "platform/files_common.h"
 #include "platform/files_host.h"
+#include "platform/files_read_ahead.h"
 
 // The half of FileSystem that every host shares, over the host hooks of files_host.h.
 
@@ -47,14 +48,6 @@ std::optional<std::string> existingFolder(std::string_view systemPath) {
 // The cursor also remembers the kind of the name it gave last, so that the attributes of that
 // entry, asked for right after, need no second look at the disk.
 struct FileSystem::Cursor {
-    // What an enumeration read of its folder: every name its pattern takes that is not hidden,
-    // with its kind, in order. The kinds asked for are applied when the names are given.
-    struct Listing {
-        std::string folder;
-        std::string patternName;
-        std::vector<std::pair<std::string, EntryKind>> entries;
-    };
-
     host::OpenFolder* folderOpen = nullptr;
     EntryKinds kinds = EntryKinds::NormalFiles;
     std::string folder;  // the pattern's folder part, as given
@@ -63,10 +56,12 @@ struct FileSystem::Cursor {
     EntryKind lastKind = EntryKind::SystemEntry;
     bool reuse = false;
     bool recording = false;
-    Listing read;                  // while recording: what this enumeration has read so far
-    std::optional<Listing> kept;   // what the last enumeration read, to its end
-    std::optional<Listing> given;  // the kept listing this enumeration gives again
+    FolderListing read;                  // while recording: what this enumeration has read so far
+    std::optional<FolderListing> kept;   // what the last enumeration read, to its end
+    std::optional<FolderListing> given;  // the listing this enumeration gives, read before it
     std::size_t givenAt = 0;
+    bool givenReadAhead = false;                  // given comes from the reader ahead, not from the last enumeration
+    std::unique_ptr<ListingReadAhead> readAhead;  // while listings are reused
 
     ~Cursor() { end(); }
 
@@ -82,6 +77,18 @@ struct FileSystem::Cursor {
         return reuse && kept && kept->folder == f && kept->patternName == name;
     }
 
+    // The listing of the folder read before this enumeration: kept from the one just before, or
+    // read ahead; none when it must be read now.
+    std::optional<FolderListing> readBefore() {
+        givenReadAhead = false;
+        if (keptFor(folder, patternName)) return std::move(kept);
+        if (!reuse) return std::nullopt;
+        if (!readAhead) readAhead = std::make_unique<ListingReadAhead>(folder, patternName);
+        auto listing = readAhead->take(folder, patternName);
+        givenReadAhead = listing.has_value();
+        return listing;
+    }
+
     bool takesKind(EntryKind kind) const {
         switch (kind) {
         case EntryKind::NormalFile: return true;
@@ -92,20 +99,11 @@ struct FileSystem::Cursor {
     }
 
     bool takes(std::string_view name) {
-        if (!fc::matchesPattern(name, patternName)) return false;
-        if (fc::isDotOrDotDot(name)) {
-            lastKind = EntryKind::Folder;
-        } else {
-            if (fc::isHiddenName(name)) return false;
-            // A system path cannot spell a name holding "\": it would name another entry.
-            if (name.find('\\') != std::string_view::npos) {
-                lastKind = EntryKind::SystemEntry;
-                return false;
-            }
-            lastKind = host::lastKind(folderOpen);
-        }
-        if (recording) read.entries.emplace_back(name, lastKind);
-        return takesKind(lastKind);
+        const auto kind = recordedKind(name, patternName, folderOpen);
+        if (!kind) return false;
+        lastKind = *kind;
+        if (recording) read.entries.emplace_back(name, *kind);
+        return takesKind(*kind);
     }
 
     // Whether path is the folder followed by the name given last.
@@ -125,10 +123,9 @@ std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds)
     c.kinds = kinds;
     c.folder = std::move(split.folder);
     c.patternName = std::move(split.name);
-    if (c.keptFor(c.folder, c.patternName)) {
-        c.given = std::move(c.kept);
-        c.givenAt = 0;
-    } else {
+    c.given = c.readBefore();
+    c.givenAt = 0;
+    if (!c.given) {
         c.folderOpen = host::openFolder(c.folder);
         c.recording = c.reuse && c.folderOpen != nullptr;
         if (c.recording) c.read = {c.folder, c.patternName, {}};
@@ -147,6 +144,8 @@ std::string FileSystem::nextEntry() {
             c.lastKind = kind;
             return c.lastName;
         }
+        // Read ahead, it stands for this enumeration's own reading, which the next one may reuse.
+        if (c.reuse && c.givenReadAhead) c.kept = std::move(c.given);
         c.end();
         return {};
     }
@@ -164,7 +163,9 @@ std::string FileSystem::nextEntry() {
 
 void FileSystem::reuseListings(bool reuse) {
     cursor_->reuse = reuse;
-    if (!reuse) cursor_->kept.reset();
+    if (reuse) return;
+    cursor_->kept.reset();
+    cursor_->readAhead.reset();
 }
 
 std::optional<int> FileSystem::attributes(const std::string& path) const {

@@ -141,6 +141,8 @@ public:
     // right after it, when it is of the same folder with the same pattern, gives its names from
     // what was kept: the same entries in the same order, with the same attributes, as the first
     // one saw them. Any other enumeration drops what was kept, and so does turning reuse off.
+    // Meanwhile the listings of the folders below the first one enumerated are read ahead, in the
+    // order of a depth-first scan, and an enumeration of such a folder gives what was read.
     void reuseListings(bool reuse);
 
     // Attributes of a path; FolderAttribute is set for a folder. Empty when they cannot be read.

@@ -1,0 +1,109 @@
+#include "platform/files_read_ahead.h"
+
+#include <algorithm>
+
+#include "platform/files_common.h"
+
+namespace platform {
+
+namespace fc = files_common;
+
+std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_view patternName,
+                                            host::OpenFolder* folder) {
+    if (!fc::matchesPattern(name, patternName)) return std::nullopt;
+    if (fc::isDotOrDotDot(name)) return host::EntryKind::Folder;
+    if (fc::isHiddenName(name)) return std::nullopt;
+    // A system path cannot spell a name holding "\": it would name another entry.
+    if (name.find('\\') != std::string_view::npos) return std::nullopt;
+    return host::lastKind(folder);
+}
+
+ListingReadAhead::ListingReadAhead(std::string root, std::string patternName)
+    : patternName_(std::move(patternName)), reading_(std::move(root)) {
+    reader_ = std::thread([this] { run(); });
+}
+
+ListingReadAhead::~ListingReadAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+}
+
+std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, const std::string& patternName) {
+    if (patternName != patternName_) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                        [&folder](const Read& read) { return read.folder == folder; });
+        if (found != waiting_.end()) {
+            auto listing = std::move(found->listing);
+            waiting_.erase(waiting_.begin(), found + 1);
+            if (listing) ++given_;
+            lock.unlock();
+            changed_.notify_all();
+            return listing;
+        }
+        if (reading_ == folder) {
+            changed_.wait(lock);
+            continue;
+        }
+        if (toRead_.empty() || toRead_.back() != folder) break;
+        // Next to be read: what was read before it, the scan has gone past.
+        waiting_.clear();
+        changed_.notify_all();
+        changed_.wait(lock);
+    }
+    // Not read and not being read: the reader is behind the scan, or off its way. What it has
+    // read is of no more use either way.
+    waiting_.clear();
+    lock.unlock();
+    changed_.notify_all();
+    return std::nullopt;
+}
+
+std::size_t ListingReadAhead::given() const {
+    const std::lock_guard lock(mutex_);
+    return given_;
+}
+
+void ListingReadAhead::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (reading_.empty()) {
+            changed_.wait(lock, [this] { return stopping_ || (!toRead_.empty() && waiting_.size() < MostWaiting); });
+            if (stopping_) return;
+            reading_ = std::move(toRead_.back());
+            toRead_.pop_back();
+        }
+        if (stopping_) return;
+        lock.unlock();
+        auto listing = readListing(reading_);
+        lock.lock();
+        if (listing) {
+            // Pushed last to first, so that the first subfolder is read next.
+            for (auto entry = listing->entries.rbegin(); entry != listing->entries.rend(); ++entry) {
+                if (entry->second == host::EntryKind::Folder && !fc::isDotOrDotDot(entry->first)) {
+                    toRead_.push_back(reading_ + entry->first + '\\');
+                }
+            }
+        }
+        waiting_.push_back({std::exchange(reading_, {}), std::move(listing)});
+        changed_.notify_all();
+    }
+}
+
+std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder) {
+    auto* open = host::openFolder(folder);
+    if (open == nullptr) return std::nullopt;
+    FolderListing listing{folder, patternName_, {}};
+    for (auto name = host::nextName(open); !name.empty(); name = host::nextName(open)) {
+        if (const auto kind = recordedKind(name, patternName_, open)) listing.entries.emplace_back(name, *kind);
+    }
+    host::closeFolder(open);
+    return listing;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/files_read_ahead.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::EntryKinds;
+using platform::FileSystem;
+using testing_support::TempDir;
+
+// A tree of more folders than the reader keeps waiting: three levels of eight subfolders, each
+// folder with two files, a hidden file and a hidden folder.
+void makeWideTree(const TempDir& dir) {
+    const std::vector<std::string> names{"a", "b", "c", "d", "e", "f", "g", "h"};
+    std::vector<std::string> level{""};
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<std::string> next;
+        for (const auto& folder : level) {
+            for (const auto& name : names) next.push_back(folder + name + "/");
+        }
+        level = next;
+        for (const auto& folder : level) {
+            dir.write(folder + "one.txt", "1");
+            dir.write(folder + "two.dat", "2");
+            dir.write(folder + ".hidden.txt", "h");
+            dir.makeFolder(folder + ".hidden");
+        }
+    }
+}
+
+// One folder as the scan sees it: its files, then its entries with their attributes.
+struct FolderSeen {
+    std::string folder;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::optional<int>>> entries;
+    bool operator==(const FolderSeen&) const = default;
+};
+
+// Walks the tree as the load does: in each folder a pass for its files, a pass for its folders,
+// then each subfolder's tree in enumeration order.
+void walk(FileSystem& files, const std::string& folder, std::vector<FolderSeen>& seen) {
+    FolderSeen here{folder, {}, {}};
+    for (auto name = files.firstEntry(folder + "*.*", EntryKinds::NormalFiles); !name.empty();
+         name = files.nextEntry()) {
+        here.files.push_back(name);
+    }
+    std::vector<std::string> subfolders;
+    for (auto name = files.firstEntry(folder + "*.*", EntryKinds::NormalFilesAndFolders); !name.empty();
+         name = files.nextEntry()) {
+        const auto attributes = files.attributes(folder + name);
+        here.entries.emplace_back(name, attributes);
+        if (name != "." && name != ".." && attributes && (*attributes & platform::FolderAttribute) != 0) {
+            subfolders.push_back(folder + name + "\\");
+        }
+    }
+    seen.push_back(std::move(here));
+    for (const auto& subfolder : subfolders) walk(files, subfolder, seen);
+}
+
+TEST(ReadAhead, AWalkWithListingsReusedSeesWhatItsOwnReadingsSee) {
+    TempDir dir;
+    makeWideTree(dir);
+    FileSystem alone;
+    std::vector<FolderSeen> readEachTime;
+    walk(alone, dir.system() + "\\", readEachTime);
+    ASSERT_EQ(readEachTime.size(), 1u + 8 + 64 + 512);
+
+    FileSystem reused;
+    for (int time = 0; time < 2; ++time) {
+        reused.reuseListings(true);
+        std::vector<FolderSeen> readAhead;
+        walk(reused, dir.system() + "\\", readAhead);
+        reused.reuseListings(false);
+        EXPECT_EQ(readAhead, readEachTime) << "walk " << time + 1;
+    }
+}
+
+// The listing the reader hands out, as names.
+std::vector<std::string> namesOf(const std::optional<platform::FolderListing>& listing) {
+    std::vector<std::string> names;
+    if (listing) {
+        for (const auto& [name, kind] : listing->entries) names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> enumerated(const std::string& folder) {
+    FileSystem files;
+    std::vector<std::string> names;
+    for (auto name = files.firstEntry(folder + "*.*", EntryKinds::NormalFilesAndFolders); !name.empty();
+         name = files.nextEntry()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(ReadAhead, TheReaderHandsOutEachFolderOfAScanInItsOrder) {
+    TempDir dir;
+    makeWideTree(dir);
+    FileSystem files;
+    std::vector<FolderSeen> order;
+    walk(files, dir.system() + "\\", order);
+
+    platform::ListingReadAhead reader(dir.system() + "\\", "*.*");
+    for (const auto& folder : order) {
+        const auto listing = reader.take(folder.folder, "*.*");
+        ASSERT_TRUE(listing) << folder.folder;
+        EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
+    }
+    EXPECT_EQ(reader.given(), order.size());
+}
+
+TEST(ReadAhead, WhatTheReaderHasNotReadTheScanReadsItself) {
+    TempDir dir;
+    makeWideTree(dir);
+    const auto root = dir.system() + "\\";
+    FileSystem files;
+    std::vector<FolderSeen> order;
+    walk(files, root, order);
+    {
+        platform::ListingReadAhead reader(root, "*.*");
+        EXPECT_FALSE(reader.take(root, "*.txt")) << "another pattern";
+        EXPECT_FALSE(reader.take(dir.system("elsewhere\\"), "*.*")) << "a folder off the reader's way";
+        // Whatever the reader still hands out after that is the folder as it is.
+        for (const auto& folder : order) {
+            if (const auto listing = reader.take(folder.folder, "*.*")) {
+                EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
+            }
+        }
+    }
+    platform::ListingReadAhead missing(dir.system("gone\\"), "*.*");
+    EXPECT_FALSE(missing.take(dir.system("gone\\"), "*.*")) << "a folder that cannot be opened";
+    EXPECT_EQ(missing.given(), 0u);
+}
+
+}  // namespace
