@@ -434,12 +434,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST_F(RealWindow, TypingIntoABoxReplacesTheKeptBytes) {
+// The core reads the box, the user types, the core reads it again: it sees the typing, not
+// what it read before or the bytes it put in.
+TEST_F(RealWindow, TypingIntoABoxReplacesTheKeptBytesAndWhatWasReadBefore) {
     t().setText(controls::Text1, "caf\xe9");
+    EXPECT_EQ(t().text(controls::Text1), "caf\xe9");
     auto* box = widgetAs<QLineEdit>("Text1");
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "perche");
+    EXPECT_EQ(t().text(controls::Text1), "perche");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(t().text(controls::Text1), "perch");
+    box->undo();
     EXPECT_EQ(t().text(controls::Text1), "perche");
 }
 
