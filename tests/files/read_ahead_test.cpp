@@ -63,21 +63,29 @@ void walk(FileSystem& files, const std::string& folder, std::vector<FolderSeen>&
     for (const auto& subfolder : subfolders) walk(files, subfolder, seen);
 }
 
-TEST(ReadAhead, AWalkWithListingsReusedSeesWhatItsOwnReadingsSee) {
-    TempDir dir;
-    makeWideTree(dir);
-    FileSystem alone;
-    std::vector<FolderSeen> readEachTime;
-    walk(alone, dir.system() + "\\", readEachTime);
-    ASSERT_EQ(readEachTime.size(), 1u + 8 + 64 + 512);
+// The wide tree and each of its folders as a walk that reads every listing itself sees them.
+class ReadAhead : public testing::Test {
+protected:
+    void SetUp() override {
+        makeWideTree(dir);
+        FileSystem alone;
+        walk(alone, root, seen);
+        ASSERT_EQ(seen.size(), 1u + 8 + 64 + 512);
+    }
 
+    TempDir dir;
+    const std::string root = dir.system() + "\\";
+    std::vector<FolderSeen> seen;
+};
+
+TEST_F(ReadAhead, AWalkWithListingsReusedSeesWhatItsOwnReadingsSee) {
     FileSystem reused;
     for (int time = 0; time < 2; ++time) {
         reused.reuseListings(true);
         std::vector<FolderSeen> readAhead;
-        walk(reused, dir.system() + "\\", readAhead);
+        walk(reused, root, readAhead);
         reused.reuseListings(false);
-        EXPECT_EQ(readAhead, readEachTime) << "walk " << time + 1;
+        EXPECT_EQ(readAhead, seen) << "walk " << time + 1;
     }
 }
 
@@ -100,35 +108,23 @@ std::vector<std::string> enumerated(const std::string& folder) {
     return names;
 }
 
-TEST(ReadAhead, TheReaderHandsOutEachFolderOfAScanInItsOrder) {
-    TempDir dir;
-    makeWideTree(dir);
-    FileSystem files;
-    std::vector<FolderSeen> order;
-    walk(files, dir.system() + "\\", order);
-
-    platform::ListingReadAhead reader(dir.system() + "\\", "*.*");
-    for (const auto& folder : order) {
+TEST_F(ReadAhead, TheReaderHandsOutEachFolderOfAScanInItsOrder) {
+    platform::ListingReadAhead reader(root, "*.*");
+    for (const auto& folder : seen) {
         const auto listing = reader.take(folder.folder, "*.*");
         ASSERT_TRUE(listing) << folder.folder;
         EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
     }
-    EXPECT_EQ(reader.given(), order.size());
+    EXPECT_EQ(reader.given(), seen.size());
 }
 
-TEST(ReadAhead, WhatTheReaderHasNotReadTheScanReadsItself) {
-    TempDir dir;
-    makeWideTree(dir);
-    const auto root = dir.system() + "\\";
-    FileSystem files;
-    std::vector<FolderSeen> order;
-    walk(files, root, order);
+TEST_F(ReadAhead, WhatTheReaderHasNotReadTheScanReadsItself) {
     {
         platform::ListingReadAhead reader(root, "*.*");
         EXPECT_FALSE(reader.take(root, "*.txt")) << "another pattern";
         EXPECT_FALSE(reader.take(dir.system("elsewhere\\"), "*.*")) << "a folder off the reader's way";
         // Whatever the reader still hands out after that is the folder as it is.
-        for (const auto& folder : order) {
+        for (const auto& folder : seen) {
             if (const auto listing = reader.take(folder.folder, "*.*")) {
                 EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
             }
