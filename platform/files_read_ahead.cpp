@@ -20,7 +20,17 @@ std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_v
 
 ListingReadAhead::ListingReadAhead(std::string root, std::string patternName)
     : patternName_(std::move(patternName)), reading_(std::move(root)) {
-    reader_ = std::thread([this] { run(); });
+    reader_ = std::thread([this] {
+        try {
+            run();
+        } catch (...) {
+            // Out of memory, say: the reader stops and the scan reads every folder itself.
+            const std::lock_guard lock(mutex_);
+            reading_.clear();
+            toRead_.clear();
+            changed_.notify_all();
+        }
+    });
 }
 
 ListingReadAhead::~ListingReadAhead() {
