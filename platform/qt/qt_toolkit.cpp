@@ -431,7 +431,7 @@ void QtToolkit::showWindow() {
 
 void QtToolkit::setWindowCaption(const std::string& caption) {
     caption_ = caption;
-    if (window_ && !working_) window_->setWindowTitle(toShown(caption));
+    if (window_ && !work_.working()) window_->setWindowTitle(toShown(caption));
 }
 
 void QtToolkit::endProgram() {
@@ -450,39 +450,30 @@ void QtToolkit::click(const std::string& name) {
     const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
-    struct Running {
-        explicit Running(int& count) : count(count) { ++count; }
-        ~Running() { --count; }
-        int& count;
-    };
     {
-        Running running(handlersRunning_);
+        const ClickWork::Click running(work_);
         runClickHandler(*this, handler, clicked.index());
     }
     addPendingEntries();
-    if (handlersRunning_ == 0) layOutWholeLists();
-    // The work ends with the click that started it, also a pass clicked inside a scan's pump.
-    if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
+    if (!work_.inClick()) layOutWholeLists();
+    if (work_.workEndsHere()) endWork();
 }
 
 bool QtToolkit::mayClose() {
-    // A rewrite must not be cut off: a close asked for during a pass ends the program after it.
-    if (working_) {
-        closeAsked_ = true;
-        return false;
-    }
+    // A close asked for during a pass ends the program after it.
+    if (work_.closeWaits()) return false;
     // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
-    if (handlersRunning_ > 0) endProgram();
+    if (work_.inClick()) endProgram();
     return true;
 }
 
 void QtToolkit::endWork() {
-    if (working_) {
+    if (work_.working()) {
         dropHeldInput();
-        working_ = false;
+        work_.endWork();
         window_->setWindowTitle(toShown(caption_));
     }
-    if (closeAsked_) endProgram();
+    if (work_.closeWaiting()) endProgram();
 }
 
 void QtToolkit::dropHeldInput() {
@@ -564,7 +555,7 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
         pending_.push_back({l, {}, {}});
         // Qt lays out every entry again after each insertion: while a click appends, a frame
         // lays out only a part, and the whole list is laid out once when the click ends.
-        if (handlersRunning_ > 0 && l->layoutMode() == QListView::SinglePass) {
+        if (work_.inClick() && l->layoutMode() == QListView::SinglePass) {
             l->setLayoutMode(QListView::Batched);
             laidOutInParts_.emplace_back(l);
         }
@@ -578,7 +569,7 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     batch.shown.push_back(shown);
     // Outside a click anyone may read the widget at once; inside one, only through the toolkit
     // or an event, and both add the pending entries first.
-    if (handlersRunning_ == 0) addPendingEntries();
+    if (!work_.inClick()) addPendingEntries();
 }
 
 void QtToolkit::layOutWholeLists() {
@@ -678,7 +669,7 @@ Answer QtToolkit::messageBoxAround(const std::string& prompt, PromptStretch show
 
 Answer QtToolkit::ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
                       const std::optional<std::string>& title) {
-    if (working_) dropHeldInput();
+    if (work_.working()) dropHeldInput();
     addPendingEntries();
     ArrowWhileAsking arrow(busy_);
     return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons, shown);
@@ -705,8 +696,7 @@ void QtToolkit::pumpEvents() {
 
 void QtToolkit::showWork(const std::string& what) {
     if (!window_) return;
-    if (!working_) workDepth_ = handlersRunning_;
-    working_ = true;
+    work_.workShown();
     if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
     window_->setWindowTitle(toShown(what + " - " + caption_));
     addPendingEntries();
@@ -717,7 +707,7 @@ void QtToolkit::showWork(const std::string& what) {
 }
 
 std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
-    if (working_) dropHeldInput();
+    if (work_.working()) dropHeldInput();
     addPendingEntries();
     // The folder as the scan finds it, letter case included; none: the dialog starts where it likes.
     const auto found = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);

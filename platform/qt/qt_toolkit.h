@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/click_work.h"
 #include "platform/toolkit.h"
 
 class QButtonGroup;
@@ -143,10 +144,7 @@ private:
     mutable std::string programFolder_;
     QElapsedTimer lastPump_;
     QElapsedTimer lastWorkShown_;
-    int handlersRunning_ = 0;
-    int workDepth_ = 0;  // how many clicks were running when the work began
-    bool working_ = false;
-    bool closeAsked_ = false;
+    ClickWork work_;
     bool busy_ = false;
 };
 

@@ -348,7 +348,7 @@ void Win32Toolkit::showWindow() {
 
 void Win32Toolkit::setWindowCaption(const std::string& caption) {
     caption_ = caption;
-    if (window_ != nullptr && !working_) SetWindowTextA(window_, caption_.c_str());
+    if (window_ != nullptr && !work_.working()) SetWindowTextA(window_, caption_.c_str());
 }
 
 void Win32Toolkit::endProgram() {
@@ -417,12 +417,7 @@ LRESULT Win32Toolkit::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (mayClose()) DestroyWindow(hwnd);
         return 0;
     // The end of the session waits for a pass, as a close does: the program ends after it.
-    case WM_QUERYENDSESSION:
-        if (working_) {
-            closeAsked_ = true;
-            return FALSE;
-        }
-        return TRUE;
+    case WM_QUERYENDSESSION: return work_.closeWaits() ? FALSE : TRUE;
     case WM_ENDSESSION:
         if (wParam != FALSE) endProgram();
         return 0;
@@ -489,33 +484,30 @@ void Win32Toolkit::click(int id) {
     const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
-    ++handlersRunning_;
-    // Nothing thrown may cross the window procedure: it stops at the handler's edge.
-    runClickHandler(*this, handler, clicked.index());
-    --handlersRunning_;
+    {
+        const ClickWork::Click running(work_);
+        // Nothing thrown may cross the window procedure: it stops at the handler's edge.
+        runClickHandler(*this, handler, clicked.index());
+    }
     releaseListRedraw();
-    // The work ends with the click that started it, also a pass clicked inside a scan's pump.
-    if (handlersRunning_ < workDepth_ || handlersRunning_ == 0) endWork();
+    if (work_.workEndsHere()) endWork();
 }
 
 bool Win32Toolkit::mayClose() {
-    // A rewrite must not be cut off: a close asked for during a pass ends the program after it.
-    if (working_) {
-        closeAsked_ = true;
-        return false;
-    }
+    // A close asked for during a pass ends the program after it.
+    if (work_.closeWaits()) return false;
     // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
-    if (handlersRunning_ > 0) endProgram();
+    if (work_.inClick()) endProgram();
     return true;
 }
 
 void Win32Toolkit::endWork() {
-    if (working_) {
+    if (work_.working()) {
         dropHeldInput();
-        working_ = false;
+        work_.endWork();
         if (window_ != nullptr) SetWindowTextA(window_, caption_.c_str());
     }
-    if (closeAsked_) endProgram();
+    if (work_.closeWaiting()) endProgram();
 }
 
 void Win32Toolkit::dropHeldInput() {
@@ -808,7 +800,7 @@ Answer Win32Toolkit::messageBoxAround(const std::string& prompt, PromptStretch s
 
 Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title) {
     releaseListRedraw();
-    if (working_) dropHeldInput();
+    if (work_.working()) dropHeldInput();
     const auto caption = title.value_or(applicationName_);
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
@@ -851,8 +843,7 @@ void Win32Toolkit::pumpEvents() {
 
 void Win32Toolkit::showWork(const std::string& what) {
     if (window_ == nullptr) return;
-    if (!working_) workDepth_ = handlersRunning_;
-    working_ = true;
+    work_.workShown();
     const auto now = std::chrono::steady_clock::now();
     if (now - lastWorkShown_ < Frame) return;
     SetWindowTextA(window_, (what + " - " + caption_).c_str());
@@ -863,7 +854,7 @@ void Win32Toolkit::showWork(const std::string& what) {
 
 std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
     releaseListRedraw();
-    if (working_) dropHeldInput();
+    if (work_.working()) dropHeldInput();
     const auto filter = dialogFilter(request.filter);
     std::string chosen(32 * 1024, '\0');
     auto extension = request.defaultExtension;

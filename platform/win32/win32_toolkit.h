@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/click_work.h"
 #include "platform/toolkit.h"
 
 namespace platform::win32 {
@@ -146,10 +147,7 @@ private:
     mutable std::string programFolder_;
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastWorkShown_{};
-    int handlersRunning_ = 0;
-    int workDepth_ = 0;  // how many clicks were running when the work began
-    bool working_ = false;
-    bool closeAsked_ = false;
+    ClickWork work_;
     bool busy_ = false;
     bool listRedrawHeld_ = false;
 };
