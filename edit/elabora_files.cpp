@@ -304,6 +304,9 @@ private:
     // Whether the path names the log this pass is writing.
     bool isTheLog(const KnownPath& path) const { return logPath_ && sameFile(path, *logPath_); }
 
+    // First, so every look-up of the pass finds the names it keeps: a backup that does not exist
+    // yet costs no reading of the whole program folder.
+    platform::CaseBlindNames names_;
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;
     platform::DeferredStop stop_;

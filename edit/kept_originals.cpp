@@ -20,15 +20,28 @@ bool isKeptFolder(const std::string& name) {
     return name.starts_with(KeptFolderPrefix) && name.size() >= std::char_traits<char>::length(KeptFolderPrefix) + 19;
 }
 
-// Removes the kept folders but the newest keep ones.
-void removeOlderPasses(const std::string& programFolder, std::size_t keep) {
+// Sets the kept folders but the newest keep ones aside and has them removed while the pass goes
+// on: each is first renamed, so a folder half removed when the program ends never passes for a
+// kept pass, and the next pass that prunes finishes it.
+void pruneOlderPasses(const std::string& programFolder, std::size_t keep) {
     std::vector<std::string> passes;
+    std::vector<std::string> aside;
     for (auto& name : platform::subfolderNames(programFolder)) {
-        if (isKeptFolder(name)) passes.push_back(std::move(name));
+        if (isKeptFolder(name)) {
+            passes.push_back(std::move(name));
+        } else if (name.starts_with(PrunedFolderPrefix)) {
+            aside.push_back(programFolder + "\\" + name);
+        }
     }
-    if (passes.size() <= keep) return;
-    std::sort(passes.begin(), passes.end());
-    for (std::size_t i = 0; i + keep < passes.size(); ++i) platform::removeTree(programFolder + "\\" + passes[i]);
+    if (passes.size() > keep) {
+        std::sort(passes.begin(), passes.end());
+        for (std::size_t i = 0; i + keep < passes.size(); ++i) {
+            const auto folder = programFolder + "\\" + passes[i];
+            const auto pruned = programFolder + "\\" + PrunedFolderPrefix + passes[i];
+            aside.push_back(platform::renameEntry(folder, pruned).failed() ? folder : pruned);
+        }
+    }
+    platform::removeTreesAside(std::move(aside));
 }
 
 }  // namespace
@@ -38,7 +51,7 @@ KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string prog
       name_(KeptFolderPrefix + sortableStamp(files.currentDate(), files.currentTime())) {}
 
 platform::FileError KeptOriginals::makeFolder() {
-    removeOlderPasses(programFolder_, KeptPasses - 1);
+    pruneOlderPasses(programFolder_, KeptPasses - 1);
     // Two passes within one second get two folders.
     auto folder = programFolder_ + "\\" + name_;
     for (int again = 2; platform::existsAsWritten(folder); ++again) {

@@ -6,7 +6,9 @@
 // file, its path and its kept copy separated by a TAB (as the host shows paths). Copying "files"
 // back onto the root undoes the whole pass. The folders of the five most recent passes stay;
 // older ones are removed when a pass makes its own, so a pass that changes nothing (a
-// search-only pass among them) neither makes a folder nor removes one.
+// search-only pass among them) neither makes a folder nor removes one. Removing is done on a
+// thread of its own while the pass goes on; a folder being removed is first renamed with the
+// prefix "pruned-", and one the program left so is removed by the next pass that removes any.
 
 #include <string>
 
@@ -16,6 +18,7 @@ namespace edit {
 
 inline constexpr int KeptPasses = 5;
 inline constexpr const char* KeptFolderPrefix = "originals-";
+inline constexpr const char* PrunedFolderPrefix = "pruned-";
 
 class KeptOriginals {
 public:

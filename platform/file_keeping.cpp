@@ -1,6 +1,10 @@
 #include "platform/file_keeping.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/files_common.h"
 #include "platform/keeping_host.h"
@@ -44,6 +48,53 @@ FileError copyOpened(host::FileHandle input, const std::string& target) {
 std::string folderOf(const std::string& path) {
     const auto cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The folders handed to removeTreesAside, removed by one thread that waits while there are none.
+class RemovalsAside {
+public:
+    void add(std::vector<std::string> folders) {
+        const std::lock_guard lock(mutex_);
+        for (auto& folder : folders) waiting_.push_back(std::move(folder));
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { work(); }).detach();
+        }
+        changed_.notify_all();
+    }
+
+    void await() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.empty() && !removing_; });
+    }
+
+private:
+    [[noreturn]] void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !waiting_.empty(); });
+            const auto folder = std::move(waiting_.front());
+            waiting_.pop_front();
+            removing_ = true;
+            lock.unlock();
+            (void)host::removeTree(folder);  // what stays is found again by its name
+            lock.lock();
+            removing_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> waiting_;
+    bool removing_ = false;
+    bool started_ = false;
+};
+
+// Never destroyed: its thread may be at work while the program ends.
+RemovalsAside& removalsAside() {
+    static auto* removals = new RemovalsAside;
+    return *removals;
 }
 
 }  // namespace
@@ -93,6 +144,14 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 FileError removeFile(const std::string& path) { return host::removeEntry(path); }
 FileError removeTree(const std::string& folder) { return host::removeTree(folder); }
 FileError makeFolders(const std::string& folder) { return host::makeFolders(folder); }
+
+void removeTreesAside(std::vector<std::string> folders) {
+    if (!folders.empty()) removalsAside().add(std::move(folders));
+}
+
+void awaitRemovalsAside() { removalsAside().await(); }
+
+FileError renameEntry(const std::string& path, const std::string& newPath) { return host::renameEntry(path, newPath); }
 
 std::vector<std::string> subfolderNames(const std::string& folder) {
     std::vector<std::string> names;

@@ -37,6 +37,16 @@ std::optional<std::string> readWholeFile(const std::string& path);
 FileError removeFile(const std::string& path);
 // Removes a folder with everything in it; symbolic links inside are removed, never followed.
 FileError removeTree(const std::string& folder);
+// Removes each folder with everything in it, as removeTree does, on a thread of the layer's own,
+// one after the other, while the caller goes on. Nothing is reported: a folder that could not be
+// removed, or was not reached before the program ended, stays, and the caller's names tell it so
+// that a later call can hand it over again.
+void removeTreesAside(std::vector<std::string> folders);
+// Waits until every folder handed to removeTreesAside so far is removed or could not be.
+void awaitRemovalsAside();
+// Gives an entry of the program's own a new name (taken as written); an entry standing at the new
+// name is refused with 58 and left as it is.
+FileError renameEntry(const std::string& path, const std::string& newPath);
 // Makes a folder of the program's own (taken as written) and the missing folders leading to it.
 FileError makeFolders(const std::string& folder);
 // The names of the folders directly inside folder (not "." or ".."), in no particular order;

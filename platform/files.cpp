@@ -45,6 +45,9 @@ std::optional<std::string> existingFolder(std::string_view systemPath) {
     return std::move(info->hostPath);
 }
 
+CaseBlindNames::CaseBlindNames() { host::keepNames(true); }
+CaseBlindNames::~CaseBlindNames() { host::keepNames(false); }
+
 // The cursor also remembers the kind of the name it gave last, so that the attributes of that
 // entry, asked for right after, need no second look at the disk.
 struct FileSystem::Cursor {

@@ -121,6 +121,19 @@ std::string systemPath(std::string_view hostPath);
 // it (a name in another letter case included); empty when the path names no folder.
 std::optional<std::string> existingFolder(std::string_view systemPath);
 
+// While one lives, a folder in which a name is looked up without regard to letter case is read
+// once, not at every look-up: what this layer makes there meanwhile is added to what was read,
+// and a name read is checked to exist still before it is taken, so a look-up costs the same
+// whatever the folder holds. A name that another program makes meanwhile in another letter case
+// is seen only once the last of them has ended. A pass holds one for its length; they nest.
+class CaseBlindNames {
+public:
+    CaseBlindNames();
+    ~CaseBlindNames();
+    CaseBlindNames(const CaseBlindNames&) = delete;
+    CaseBlindNames& operator=(const CaseBlindNames&) = delete;
+};
+
 class FileSystem {
 public:
     FileSystem();

@@ -97,6 +97,15 @@ EntryKind lastKind(OpenFolder* folder);
 
 void closeFolder(OpenFolder* folder);
 
+// While kept (each true matched by a false later; they nest), the names of a folder in which a
+// name was looked up without regard to letter case are read once and kept, together with what the
+// layer itself makes there meanwhile, so a look-up costs the same whatever the folder holds. A
+// host whose own names are case-blind has nothing to keep.
+void keepNames(bool keep);
+
+// How many folder readings (enumerations, case-blind look-ups) the layer has begun so far.
+std::uint64_t folderListings();
+
 // The local date and time.
 struct LocalTime {
     int year = 0;

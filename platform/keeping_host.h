@@ -41,6 +41,9 @@ FileError makeFolders(std::string_view systemFolder);
 // Removes a folder with everything below it; links inside are removed, never followed.
 FileError removeTree(std::string_view systemFolder);
 
+// Renames an entry, both paths taken as written; an entry at the new name is refused with 58.
+FileError renameEntry(std::string_view systemPath, std::string_view newSystemPath);
+
 // Whether the path names an entry exactly as written, with no case-blind resolution.
 bool existsAsWritten(std::string_view systemPath);
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/files_common.h"
@@ -63,6 +64,12 @@ Opened opened(int fd, const std::string& path) {
     return {FileHandle(fd), {}};
 }
 
+// A file opened with O_CREAT, which may have made it.
+Opened made(int fd, const std::string& path) {
+    if (fd >= 0) noteMade(path);
+    return opened(fd, path);
+}
+
 FileError fromErrorCode(const std::error_code& failure, const std::string& path) {
     return failure ? errorFor(failure.value(), path) : FileError{};
 }
@@ -83,12 +90,12 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
         if (auto failure = clearName(path, standing, model); failure.failed()) return {NoFile, failure};
     }
     // O_EXCL: whatever was planted at the name after it was cleared makes this fail.
-    return opened(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, model.st_mode & 0777), path);
+    return made(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, model.st_mode & 0777), path);
 }
 
 Opened openForAppending(std::string_view systemPath) {
     const auto path = hostPath(systemPath);
-    return opened(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0666), path);
+    return made(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0666), path);
 }
 
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
@@ -115,7 +122,10 @@ FileError makeLink(std::string_view source, std::string_view target, bool& unsup
     const auto from = existingPath(source);
     const auto to = hostPath(target);
     unsupported = false;
-    if (link(from.c_str(), to.c_str()) == 0) return {};
+    if (link(from.c_str(), to.c_str()) == 0) {
+        noteMade(to);
+        return {};
+    }
     const int error = errno;
     if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists);
     unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
@@ -127,6 +137,7 @@ FileError makeFolders(std::string_view systemFolder) {
     const auto path = hostPath(systemFolder);
     std::error_code failure;
     fs::create_directories(path, failure);
+    if (!failure) noteMadeFolders(path);
     return fromErrorCode(failure, path);
 }
 
@@ -135,6 +146,25 @@ FileError removeTree(std::string_view systemFolder) {
     std::error_code failure;
     fs::remove_all(path, failure);
     return fromErrorCode(failure, path);
+}
+
+FileError renameEntry(std::string_view systemPath, std::string_view newSystemPath) {
+    const auto from = hostPath(systemPath);
+    const auto to = hostPath(newSystemPath);
+    int done = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot refuse an existing name itself: the names are the program's own,
+    // so a look first serves.
+    if (done != 0 && errno == EINVAL) {
+        struct stat standing {};
+        if (lstat(to.c_str(), &standing) == 0) return fc::makeError(ErrFileAlreadyExists);
+        done = rename(from.c_str(), to.c_str());
+    }
+    if (done != 0) {
+        const int error = errno;
+        return error == EEXIST || error == ENOTEMPTY ? fc::makeError(ErrFileAlreadyExists) : errorFor(error, to);
+    }
+    noteMade(to);
+    return {};
 }
 
 bool existsAsWritten(std::string_view systemPath) {

@@ -71,22 +71,6 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-// The one name in folder equal to name without regard to case; empty when there is none or more.
-std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return {};
-    std::string found;
-    int matches = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (fc::sameNameNoCase(entry->d_name, name)) {
-            found = entry->d_name;
-            ++matches;
-        }
-    }
-    closedir(dir);
-    return matches == 1 ? found : std::string();
-}
-
 std::string parentOf(const std::string& path) {
     auto end = path.size();
     while (end > 1 && path[end - 1] == '/') --end;
@@ -105,11 +89,18 @@ bool isFolder(const std::string& path) {
 std::string resolveNoCase(const std::string& path) {
     const auto parts = splitHostPath(path);
     std::string resolved = path.starts_with('/') ? "/" : "";
+    // Mostly only the last name is missing: one look at its folder spares a look at every folder
+    // above it.
+    std::size_t first = 0;
+    if (parts.size() > 1 && exists(parentOf(path))) {
+        resolved = parentOf(path);
+        first = parts.size() - 1;
+    }
     bool resolving = true;
-    for (const auto& part : parts) {
-        auto next = joined(resolved, part);
+    for (auto part = parts.begin() + static_cast<std::ptrdiff_t>(first); part != parts.end(); ++part) {
+        auto next = joined(resolved, *part);
         if (resolving && !exists(next)) {
-            const auto match = uniqueNoCaseMatch(resolved, part);
+            const auto match = uniqueNoCaseMatch(resolved, *part);
             if (match.empty()) {
                 resolving = false;
             } else {
@@ -212,7 +203,9 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
         present = stat(path.c_str(), &info) == 0;
     }
     if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular()};
-    return openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
+    auto opened = openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
+    if (!present && opened.file != NoFile) noteMade(path);
+    return opened;
 }
 
 FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
@@ -281,6 +274,7 @@ struct OpenFolder {
 OpenFolder* openFolder(std::string_view systemFolder) {
     DIR* dir = nullptr;
     std::string used;
+    countListing();
     onHostPath(systemFolder, used, [&dir](const char* p) {
         dir = opendir(p);
         return dir == nullptr ? -1 : 0;

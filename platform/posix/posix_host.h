@@ -18,6 +18,20 @@ namespace platform::host {
 // taken; where there is none or more than one, the rest of the path stays as written.
 std::string resolveNoCase(const std::string& path);
 
+// The one name in folder (a host path, "" for the current folder) equal to name without regard to
+// case, empty when there is none or more than one. While names are kept (keepNames), the folder
+// is read once and what was read is used again, each name checked to exist still before it is
+// taken.
+std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name);
+
+// Tell the kept names of a new entry the layer has just made at a host path (noteMadeFolders: a
+// folder and the folders leading to it), so a later case-blind look-up in its folder finds it.
+void noteMade(const std::string& hostPath);
+void noteMadeFolders(const std::string& hostPath);
+
+// Counts one reading of a folder for folderListings.
+void countListing();
+
 // The numbers the desktop the system comes from gives: a missing entry is 53 when its folder
 // exists and 76 when the folder itself is missing (or a part of the path is no folder); a file or
 // folder that may not be read or written (its permissions, an immutable file, a read-only volume)

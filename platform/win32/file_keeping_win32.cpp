@@ -115,6 +115,15 @@ FileError makeFolders(std::string_view systemFolder) {
     return {};
 }
 
+FileError renameEntry(std::string_view systemPath, std::string_view newSystemPath) {
+    const auto from = hostPath(systemPath);
+    const auto to = hostPath(newSystemPath);
+    if (MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE) return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return fc::makeError(ErrFileAlreadyExists);
+    return errorFor(error);
+}
+
 // Links inside are removed as names, never entered.
 FileError removeTree(std::string_view systemFolder) {
     auto folder = hostPath(systemFolder);

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/files.h"
@@ -225,7 +226,17 @@ struct OpenFolder {
     bool ended = false;
 };
 
+namespace {
+std::atomic<std::uint64_t> listings{0};
+}  // namespace
+
+std::uint64_t folderListings() { return listings; }
+
+// Windows finds a name in another letter case itself: there are no names to keep.
+void keepNames(bool) {}
+
 OpenFolder* openFolder(std::string_view systemFolder) {
+    ++listings;
     std::string pattern(systemFolder);
     if (!pattern.empty() && !fc::isSeparator(pattern.back()) && pattern.back() != ':') pattern += '\\';
     pattern += "*.*";

@@ -85,12 +85,34 @@ TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {
     EXPECT_EQ(subfolders(program.path()).size(), older.size() + 1) << "nothing is removed before a file is kept";
 
     ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    platform::awaitRemovalsAside();
 
     auto expected = std::vector<std::string>(older.end() - 4, older.end());
     expected.push_back(passFolder().filename().string());
     expected.push_back("other");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(subfolders(program.path()), expected);
+}
+
+// A program ended while it removed an old pass leaves it renamed, never under its pass's name.
+TEST_F(Kept, AFolderLeftHalfRemovedGoesWithTheNextPassThatRemovesOne) {
+    for (const auto* name :
+         {"originals-2020-01-01_00-00-01", "originals-2021-01-01_00-00-01", "originals-2022-01-01_00-00-01",
+          "originals-2023-01-01_00-00-01", "originals-2024-01-01_00-00-01"}) {
+        program.write(std::string(name) + "/files/f", "old");
+    }
+    program.write("pruned-originals-2019-01-01_00-00-01/files/deep/er/f", "half removed");
+    data.write("f.txt", "result");
+    program.write("f.tx_", "original");
+    edit::KeptOriginals kept(files, program.system());
+
+    ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    platform::awaitRemovalsAside();
+
+    const auto left = subfolders(program.path());
+    EXPECT_EQ(left.size(), 5u) << testing::PrintToString(left);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const auto& n) { return n.starts_with("pruned-"); }), 0);
+    EXPECT_EQ(left.front(), "originals-2021-01-01_00-00-01") << "the oldest pass went";
 }
 
 TEST_F(Kept, TheKeptCopyIsASecondNameOfTheBackup) {

@@ -1,6 +1,7 @@
 #include "tests/support/headless_window.h"
 
 #include "app/window_layout.h"
+#include "platform/file_keeping.h"
 
 namespace testing_support {
 
@@ -9,5 +10,7 @@ HeadlessWindow::HeadlessWindow() {
     toolkit.setApplicationName(TestProductName);
     toolkit.createWindow(app::frmALBUM_layout(TestProductName));
 }
+
+HeadlessWindow::~HeadlessWindow() { platform::awaitRemovalsAside(); }
 
 }  // namespace testing_support

@@ -12,6 +12,8 @@ inline constexpr const char* TestProductName = "Tessitore (test)";
 
 struct HeadlessWindow {
     HeadlessWindow();
+    // Waits for the old kept passes a pass set aside to be removed, so they go before their folder.
+    ~HeadlessWindow();
 
     TempDir programFolder;
     platform::HeadlessToolkit toolkit;
