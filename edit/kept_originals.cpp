@@ -66,11 +66,11 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
     if (folder_.empty()) {
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
-    const auto kept = platform::pathBelow(folder_ + "\\files", listed);
-    if (auto failure = platform::linkOrCopy(backup, kept); failure.failed()) {
+    const auto place = platform::placeBelow(folder_ + "\\files", listed);
+    if (auto failure = platform::linkOrCopy(backup, place.below); failure.failed()) {
         return failure.code == platform::ErrFileAlreadyExists ? platform::FileError{} : failure;
     }
-    const auto line = platform::hostShownPath(listed) + "\t" + platform::hostPath(kept) + "\r\n";
+    const auto line = place.shown + "\t" + platform::hostPath(place.below) + "\r\n";
     return platform::appendToFile(folder_ + "\\index.txt", line);
 }
 

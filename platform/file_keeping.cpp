@@ -108,11 +108,15 @@ FileError copyToNewFile(const std::string& source, const std::string& target) {
 }
 
 FileError linkOrCopy(const std::string& source, const std::string& target) {
-    if (const auto folder = folderOf(target); !folder.empty()) {
-        if (auto failure = host::makeFolders(folder); failure.failed()) return failure;
-    }
     bool unsupported = false;
     auto failure = host::makeLink(source, target, unsupported);
+    // Most targets go to a folder made for an earlier one: the folders are made only when missing.
+    if (failure.code == ErrPathNotFound || failure.code == ErrFileNotFound) {
+        if (const auto folder = folderOf(target); !folder.empty()) {
+            if (auto made = host::makeFolders(folder); made.failed()) return made;
+        }
+        failure = host::makeLink(source, target, unsupported);
+    }
     if (!unsupported) return failure;
     if (host::existsAsWritten(target)) return fc::makeError(ErrFileAlreadyExists);
     return copyToNewFile(source, target);
@@ -166,12 +170,15 @@ std::vector<std::string> subfolderNames(const std::string& folder) {
 
 bool existsAsWritten(const std::string& path) { return host::existsAsWritten(path); }
 
-std::string pathBelow(const std::string& folder, const std::string& path) {
-    auto full = systemPath(host::absolutePath(path));
+std::string pathBelow(const std::string& folder, const std::string& path) { return placeBelow(folder, path).below; }
+
+KeptPlace placeBelow(const std::string& folder, const std::string& path) {
+    auto shown = host::absolutePath(path);
+    auto full = systemPath(shown);
     // "C:\x" lies below as "\C\x".
     if (fc::hasDrivePrefix(full)) full = "\\" + full.substr(0, 1) + full.substr(2);
     if (!full.starts_with('\\')) full.insert(0, "\\");
-    return folder + full;
+    return {folder + full, std::move(shown)};
 }
 
 std::string hostShownPath(const std::string& path) { return host::absolutePath(path); }

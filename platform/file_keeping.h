@@ -63,6 +63,14 @@ bool existsAsWritten(const std::string& path);
 // below folder as they lie below the root.
 std::string pathBelow(const std::string& folder, const std::string& path);
 
+// Both of the above with one look at the file: where its copy is kept below folder, and the
+// path as its host shows it.
+struct KeptPlace {
+    std::string below;
+    std::string shown;
+};
+KeptPlace placeBelow(const std::string& folder, const std::string& path);
+
 // The absolute path of the file path names, in the form its host shows it to its user (on POSIX
 // "/home/ada/note.txt"), for texts meant to be read outside the program.
 std::string hostShownPath(const std::string& path);

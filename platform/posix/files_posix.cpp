@@ -89,8 +89,8 @@ bool isFolder(const std::string& path) {
 std::string resolveNoCase(const std::string& path) {
     const auto parts = splitHostPath(path);
     std::string resolved = path.starts_with('/') ? "/" : "";
-    // Mostly only the last name is missing: one look at its folder spares a look at every folder
-    // above it.
+    // Mostly only the last name is missing (the caller has just found the path missing): one look
+    // at its folder spares a look at every folder above it and at the name once more.
     std::size_t first = 0;
     if (parts.size() > 1 && exists(parentOf(path))) {
         resolved = parentOf(path);
@@ -99,7 +99,8 @@ std::string resolveNoCase(const std::string& path) {
     bool resolving = true;
     for (auto part = parts.begin() + static_cast<std::ptrdiff_t>(first); part != parts.end(); ++part) {
         auto next = joined(resolved, *part);
-        if (resolving && !exists(next)) {
+        const bool knownMissing = first > 0 && part + 1 == parts.end();
+        if (resolving && (knownMissing || !exists(next))) {
             const auto match = uniqueNoCaseMatch(resolved, *part);
             if (match.empty()) {
                 resolving = false;

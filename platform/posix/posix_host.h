@@ -13,7 +13,7 @@
 
 namespace platform::host {
 
-// A host path whose entries do not all exist as written, resolved one folder at a time: an entry
+// A host path just found missing as written, resolved one folder at a time: an entry
 // that exists as written is kept, otherwise the one entry whose name differs only in case is
 // taken; where there is none or more than one, the rest of the path stays as written.
 std::string resolveNoCase(const std::string& path);
