@@ -188,6 +188,35 @@ TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
     }
 }
 
+// Guards against a request to end leaving the readers ahead of a search at work: the pass stops
+// them and the program ends by that request, with the log written out.
+TEST_F(Safety, AskedToEndWhileFilesAreReadAheadTheSearchEndsByThatRequest) {
+    for (int i = 0; i < 300; ++i) {
+        const auto name = fileName(static_cast<std::size_t>(i));
+        data.write(name, "a needle\r\n");
+        data.dateBack(name);
+        entries.push_back(listFile(name));
+    }
+    t.setText(controls::txtNUM_FILE, "300");
+    t.setValue(controls::Check1, 1);
+    t.answerNextQuestion(platform::Answer::No);
+    t.atNextBox([] { raise(SIGTERM); });
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            search();
+        } catch (...) {
+            std::_Exit(2);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(log(), section(shown(entries[0])) + record("a needle"));
+}
+
 // A program killed while a pass waits at a question: the record keeps the file recoverable.
 TEST_F(Safety, KilledWhileAQuestionWaitsTheNextStartPutsTheFileBack) {
     const std::string original = "needle one\r\nneedle two\r\n";
