@@ -355,6 +355,30 @@ TEST_F(Safety, AnEntryReachingAnotherEntrysFileByLetterCaseCountsAsMissing) {
         << "a file found only by another letter case and listed once is processed";
 }
 
+// The same in a search, whether the readers ahead of the pass or the pass itself open the files.
+class SearchOfAnEntryReachingAnotherEntrysFile : public PassFixture, public testing::TestWithParam<bool> {};
+
+TEST_P(SearchOfAnEntryReachingAnotherEntrysFile, CountsItAsMissing) {
+    for (const auto* name : {"twin.txt", "TWIN.TXT", "Solo.txt"}) {
+        data.write(name, "needle\r\n");
+        if (GetParam()) data.dateBack(name);
+    }
+    const auto lower = listFile("twin.txt");
+    const auto upper = listFile("TWIN.TXT");
+    const auto solo = data.system("solo.txt");
+    t.listAppend(controls::List1, solo);
+    t.setText(controls::txtNUM_FILE, "3");
+    fs::remove(data / "twin.txt");
+
+    search();
+
+    EXPECT_EQ(t.journal(), passJournal(readError(shown(lower))));
+    EXPECT_EQ(log(), section(shown(upper)) + record("needle") + section(shown(solo)) + record("needle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Safety, SearchOfAnEntryReachingAnotherEntrysFile, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ReadAhead" : "ReadAtItsTurn"; });
+
 // Guards against a backup that gives away its original's privacy or writes through a link.
 TEST_F(Safety, BackupsKeepThePrivacyOfTheirOriginalsAndFollowNoLink) {
     data.write("private.txt", "needle\r\n");
