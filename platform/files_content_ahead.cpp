@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -182,7 +181,7 @@ struct ContentReadAhead::State {
         const std::string_view bytes(file.bytes.data(), file.bytes.size());
         file.identity = found.stamp.identity;
         file.foundAsWritten = found.asWritten;
-        file.holdsNulByte = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+        file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
         file.searched = search;
         if (const auto match = findNoCase(bytes, search)) file.firstOccurrence = match->start;
         slot.hostPath = std::move(found.hostPath);
