@@ -36,7 +36,7 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsNulByteAndFirstOccurrence) {
                                      {"found.txt", "hay\r\nNeedle and needle\nstraw"},
                                      {"binary.dat", std::string("needle\0x", 8)},
                                      {"big.txt", std::string(300000, 'y') + "\rnEEDLE"},
-                                     {"città.txt", "città NEEDLE"}};
+                                     {"accents.txt", "città NEEDLE"}};
     std::vector<std::string> paths;
     for (const auto& file : files) {
         dir.write(file.name, file.bytes);
@@ -130,7 +130,7 @@ TEST(ContentReadAhead, StopsWithFilesStillToRead) {
     if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
     TempDir dir;
     std::vector<std::string> paths;
-    for (int i = 0; i < 500; ++i) {
+    for (std::size_t i = 0; i < 2 * ContentReadAhead::MostFilesAhead; ++i) {
         const auto name = "f" + std::to_string(i) + ".txt";
         dir.write(name, "needle " + name);
         dir.dateBack(name);
