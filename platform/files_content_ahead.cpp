@@ -79,7 +79,7 @@ struct ContentReadAhead::State {
     std::size_t first = 0;               // the index of window's front
     std::size_t turn = 0;                // the index the caller took last: the readers keep within reach of it
     bool callerWaits = false;
-    bool stopping = false;
+    std::atomic<bool> stopping = false;  // set under the lock, read without it between two files
     // Reserved by the files read and not yet used or dropped; changed without the lock while
     // there is room, so readers waiting for room are counted.
     std::atomic<std::size_t> bytesHeld = 0;
@@ -109,7 +109,10 @@ struct ContentReadAhead::State {
     }
 
     void readOn() {
+        // Room made before anything is taken up: from there to the batch's handing over nothing
+        // throws, so no file taken up is left for ever in the reading.
         std::vector<Slot> batch;
+        batch.reserve(Batch);
         std::unique_lock lock(mutex);
         for (;;) {
             auto count = filesToTakeUp(Batch);
@@ -124,7 +127,7 @@ struct ContentReadAhead::State {
             lock.unlock();
             if (more) forReaders.notify_one();
             batch.clear();
-            for (auto index = from; index < from + count; ++index) batch.push_back(readOrLeave(index));
+            for (auto index = from; index < from + count && !stopping; ++index) batch.push_back(readOrLeave(index));
             lock.lock();
             publish(from, batch);
             if (callerWaits) {
@@ -259,11 +262,26 @@ struct ContentReadAhead::State {
             window.pop_front();
             ++first;
         }
+        wakeReaders(lock);
+    }
+
+    // After the caller's turn moved: readers with room enough wake, and so does a reader waiting
+    // for room for the file now at the turn.
+    void wakeReaders(std::unique_lock<std::mutex>& lock) {
         const bool wake = filesToTakeUp(WakeAt) > 0;
         const bool room = waitingForRoom > 0;
         lock.unlock();
         if (wake) forReaders.notify_one();
         if (room) forRoom.notify_all();
+    }
+
+    // The readers see the caller's turn move while it goes through what it pulled, so that they
+    // read on meanwhile instead of all at once when it next pulls.
+    void moveTurn(std::size_t index) {
+        if (index < turn + WakeAt) return;
+        std::unique_lock lock(mutex);
+        turn = index;
+        wakeReaders(lock);
     }
 
     // The caller's slot for index, read or left; none when the readers had not reached it.
@@ -273,7 +291,11 @@ struct ContentReadAhead::State {
             pulled.pop_front();
             ++pulledFirst;
         }
-        if (pulled.empty()) pull(index);
+        if (pulled.empty()) {
+            pull(index);
+        } else {
+            moveTurn(index);
+        }
         if (pulled.empty()) return std::nullopt;
         auto slot = std::move(pulled.front());
         pulled.pop_front();
@@ -289,7 +311,16 @@ ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string s
     const auto count = readerCount(s.paths.size());
     try {
         s.readers.reserve(count);
-        for (unsigned i = 0; i < count; ++i) s.readers.emplace_back([&s] { s.readOn(); });
+        for (unsigned i = 0; i < count; ++i) {
+            s.readers.emplace_back([&s] {
+                try {
+                    s.readOn();
+                } catch (...) {
+                    // Out of memory before taking up a batch, say: this reader stops, and the
+                    // others or the caller read the files.
+                }
+            });
+        }
     } catch (const std::system_error&) {
         // No more threads to be had: the ones started read on their own.
     }
