@@ -45,7 +45,7 @@ struct TextInput::Impl {
     FileError pending;  // a read failure met while looking ahead, reported by the next readLine
     std::optional<FileIdentity> identity;
     bool foundAsWritten = false;
-    // A file read whole before is the buffer itself; the buffer of the reader's own waits meanwhile.
+    // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
     std::string searched;             // what the reader before searched for
