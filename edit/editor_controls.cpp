@@ -5,7 +5,10 @@
 
 namespace edit {
 
-EditorControls::EditorControls(platform::Toolkit& toolkit) : toolkit_(toolkit) { read(); }
+EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox)
+    : toolkit_(toolkit), beforeBox_(std::move(beforeBox)) {
+    read();
+}
 
 void EditorControls::read() {
     search_ = toolkit_.text(controls::Text1);
@@ -16,6 +19,7 @@ void EditorControls::read() {
 
 bool EditorControls::asksConsent(const std::string& prompt, platform::PromptStretch shown,
                                  const std::string& fullPath) {
+    if (beforeBox_) beforeBox_();
     const auto answer = toolkit_.messageBoxAround(prompt, shown, platform::Buttons::YesNo, "File: " + fullPath);
     read();
     return answer == platform::Answer::Yes;

@@ -2,6 +2,7 @@
 
 // The controls the line editor reads and writes: Text1, Text2 and Check1.
 
+#include <functional>
 #include <string>
 
 #include "platform/toolkit.h"
@@ -15,7 +16,8 @@ namespace edit {
 // file of a pass; the editor makes one per line when called without one.
 class EditorControls {
 public:
-    explicit EditorControls(platform::Toolkit& toolkit);
+    // beforeBox, when given, runs before every box is shown (a pass hands its log to the system).
+    explicit EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox = {});
 
     // Text1 and Text2 exactly as typed, blanks included.
     const std::string& search() const { return search_; }
@@ -34,6 +36,7 @@ private:
     void read();
 
     platform::Toolkit& toolkit_;
+    std::function<void()> beforeBox_;
     std::string search_;
     std::string replacement_;
     bool searchOnly_ = true;

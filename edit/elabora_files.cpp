@@ -12,6 +12,7 @@
 #include "log/elenco_sostituzioni.h"
 #include "pickers/dividi_percorso.h"
 #include "platform/file_keeping.h"
+#include "platform/files_content_ahead.h"
 #include "platform/stop_requests.h"
 #include "platform/text.h"
 
@@ -35,6 +36,17 @@ struct WorkFile {
 struct KnownPath {
     std::string form;
     std::optional<platform::FileIdentity> identity;
+};
+
+// What the pass reads of the window to decide how a file goes. Files read ahead serve only while
+// it stays as it was when their readers started.
+struct Settings {
+    std::string search;
+    std::string replacement;
+    bool upperCase = false;
+    bool confirmation = false;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // A failure met after the file was opened.
@@ -70,7 +82,8 @@ public:
           log_(toolkit, files),
           entries_(toolkit, files, range.Da_File, range.A_File),
           inProgress_(toolkit.programFolder()),
-          kept_(files, toolkit.programFolder()) {}
+          kept_(files, toolkit.programFolder()),
+          lastPosition_(range.A_File - 1) {}
 
     void run(const common::PassRange& range) {
         toolkit_.setBusyPointer(true);
@@ -97,27 +110,33 @@ private:
             return;
         }
         log_.Apre_Elenco(path);
-        if (log_.isOpen()) logPath_ = known(log_.openedPath());
+        if (!log_.isOpen()) return;
+        logPath_ = known(log_.openedPath());
+        logCharacters_ = platform::characterCount(log_.openedPath());
     }
 
     void processEntry(int position) {
         if (position < 0 || position >= toolkit_.listCount(controls::List1)) return;
         auto entry = toolkit_.listText(controls::List1, position);
-        auto converted = toolkit_.value(controls::Option1) == 1 ? platform::toUpper(entry) : platform::toLower(entry);
+        const bool upperCase = toolkit_.value(controls::Option1) == 1;
+        auto converted = upperCase ? platform::toUpper(entry) : platform::toLower(entry);
         if (platform::trim(converted).empty()) return;
 
+        // No box may show while the log lags behind the work.
+        EditorControls controls(toolkit_, [this] { log_.flush(); });
         const auto parts = pickers::Dividi_Percorso(converted);
         WorkFile file;
         file.entry = std::move(entry);
         file.fullPath = parts.folder + parts.name;
-        file.mode = platform::trim(toolkit_.text(controls::Text2)).empty() ? Mode::SearchOnly : Mode::Replace;
+        file.mode = controls.searchOnly() ? Mode::SearchOnly : Mode::Replace;
         if (file.mode == Mode::Replace) file.backup = Nome_Copia(toolkit_.programFolder(), parts.name);
         toolkit_.showWork(file.fullPath);
 
-        if (!open(file)) return;
+        const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
+        if (!open(file, readAhead(position, file.entry, settings))) return;
         log_.Scrive_Intestazione(file.fullPath);
-        log_.flush();
-        auto outcome = platform::undoOnFailure([&] { return processLinesWithin(file); }, [&] { abandon(file); });
+        auto outcome =
+            platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
         input_.close();
         if (file.mode == Mode::Replace) {
             const auto closing = output_.close();
@@ -128,7 +147,28 @@ private:
         } else if (outcome.failure) {
             reportFailure(file, *outcome.failure);
         }
-        log_.flush();
+    }
+
+    // The file at position as the readers ahead read it, when they did and it is still that file.
+    // They start at the first file, and anew after a file whose settings differ from theirs,
+    // which is read at its turn.
+    std::optional<platform::AheadFile> readAhead(int position, const std::string& entry, const Settings& settings) {
+        if (!ahead_ || settings != aheadSettings_) {
+            const bool changed = ahead_.has_value();
+            startReadingAhead(changed ? position + 1 : position, settings);
+            if (changed) return std::nullopt;
+        }
+        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), entry);
+    }
+
+    void startReadingAhead(int from, const Settings& settings) {
+        ahead_.reset();
+        aheadFrom_ = from;
+        aheadSettings_ = settings;
+        std::vector<std::string> paths;
+        const int last = std::min(lastPosition_, toolkit_.listCount(controls::List1) - 1);
+        for (int p = from; p <= last; ++p) paths.push_back(toolkit_.listText(controls::List1, p));
+        ahead_.emplace(std::move(paths), settings.search);
     }
 
     // The rewritten file ends as its result with its original kept, or put back from its backup.
@@ -144,29 +184,42 @@ private:
                 outcome.failure = Failure{Failure::Phase::Write, kept};
             }
         }
-        if (outcome.failure) reportFailure(file, *outcome.failure);
+        if (outcome.failure) {
+            reportFailure(file, *outcome.failure);
+        } else if (outcome.changed) {
+            // Before the record of the file in progress goes, so a kill loses no record of a changed file.
+            log_.flush();
+        }
         inProgress_.end();
     }
 
     // Opens the input and, in replace mode, the output; reports and returns false when a step
-    // fails, with nothing left open and the listed file untouched.
-    bool open(const WorkFile& file) {
-        const auto listed = known(file.entry);
-        if (isTheLog(listed)) return readError(file);
-        // An entry whose file is gone must not take over, by another letter case, the file of
-        // another entry: that file would be processed twice.
-        if (entries_.reachesAnotherEntry(file.entry)) return readError(file);
+    // fails, with nothing left open and the listed file untouched. A file read ahead is the input
+    // of a search; in replace mode it tells only what the reader found of the listed file.
+    bool open(const WorkFile& file, std::optional<platform::AheadFile> ahead) {
         if (file.mode == Mode::SearchOnly) {
-            if (input_.open(file.entry).failed()) return readError(file);
+            if (ahead) {
+                input_.open(std::move(*ahead));
+            } else if (input_.open(file.entry).failed()) {
+                return readError(file);
+            }
+            if (isTheLog(file.entry, input_.identity()) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
+                return readError(file);
+            }
             return true;
         }
+        const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
+        if (isTheLog(file.entry, listed.identity)) return readError(file);
+        if (reachesAnotherEntry(file.entry, ahead && ahead->foundAsWritten)) return readError(file);
         // Copying a file onto itself and then rewriting it would destroy it, a backup that is the
         // log would mix the log into the file being rewritten, and a backup never replaces a file
         // of the list.
         const auto backup = known(file.backup);
-        if (sameFile(listed, backup) || isTheLog(backup) || entries_.holds(file.backup)) return readError(file);
+        if (sameFile(listed, backup) || isTheLog(file.backup, backup.identity) || entries_.holds(file.backup)) {
+            return readError(file);
+        }
         // The line-by-line rewrite would corrupt a file that is not text.
-        if (files_.holdsNulByte(file.entry)) {
+        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) {
             warn("File non di testo, non modificato " + file.fullPath);
             return false;
         }
@@ -182,18 +235,17 @@ private:
     }
 
     // A line too long for the memory left fails the file alone; the pass goes on.
-    LinesOutcome processLinesWithin(const WorkFile& file) {
+    LinesOutcome processLinesWithin(const WorkFile& file, EditorControls& controls) {
         try {
-            return processLines(file);
+            return processLines(file, controls);
         } catch (const std::bad_alloc&) {
             const auto phase = file.mode == Mode::Replace ? Failure::Phase::Write : Failure::Phase::Read;
             return {Failure{phase, OutOfMemory}};
         }
     }
 
-    LinesOutcome processLines(const WorkFile& file) {
+    LinesOutcome processLines(const WorkFile& file, EditorControls& controls) {
         LinesOutcome outcome;
-        EditorControls controls(toolkit_);
         std::string line;
         platform::LineEnd end = platform::LineEnd::None;
         FileError writeFailure;
@@ -274,6 +326,7 @@ private:
     }
 
     void finish() {
+        ahead_.reset();
         input_.close();
         output_.close();
         log_.Chiude_Elenco();
@@ -289,11 +342,18 @@ private:
     }
 
     void warn(const std::string& text) {
+        log_.flush();
         toolkit_.beep();
         toolkit_.messageBox(text, platform::Buttons::Ok);
     }
 
     KnownPath known(const std::string& path) const { return {comparablePath(path), files_.identity(path)}; }
+
+    // An entry whose file is gone must not take over, by another letter case, the file of another
+    // entry: that file would be processed twice. A file found as written is the entry's own.
+    bool reachesAnotherEntry(const std::string& entry, bool foundAsWritten) const {
+        return !foundAsWritten && entries_.reachesAnotherEntry(entry);
+    }
 
     // Whether two paths name one file: the same path, which holds also for a file that does not
     // exist yet, or the same existing file however spelled.
@@ -301,8 +361,13 @@ private:
         return first.form == second.form || (first.identity && first.identity == second.identity);
     }
 
-    // Whether the path names the log this pass is writing.
-    bool isTheLog(const KnownPath& path) const { return logPath_ && sameFile(path, *logPath_); }
+    // Whether the path, whose file has the identity given when it exists, names the log this pass
+    // is writing. Casing keeps the number of characters, which is cheaper to count than to compare.
+    bool isTheLog(const std::string& path, const std::optional<platform::FileIdentity>& identity) const {
+        if (!logPath_) return false;
+        if (identity && identity == logPath_->identity) return true;
+        return platform::characterCount(path) == logCharacters_ && comparablePath(path) == logPath_->form;
+    }
 
     // First, so every look-up of the pass finds the names it keeps: a backup that does not exist
     // yet costs no reading of the whole program folder.
@@ -312,11 +377,16 @@ private:
     platform::DeferredStop stop_;
     logfile::Elenco_Sostituzioni log_;
     std::optional<KnownPath> logPath_;  // while the log is open
+    std::size_t logCharacters_ = 0;
     RangeEntries entries_;
     FileInProgress inProgress_;
     KeptOriginals kept_;
     platform::TextInput input_;
     platform::TextOutput output_;
+    const int lastPosition_;
+    std::optional<platform::ContentReadAhead> ahead_;
+    int aheadFrom_ = 0;  // the list position of the readers' first file
+    Settings aheadSettings_;
 };
 
 }  // namespace

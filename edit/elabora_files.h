@@ -16,10 +16,18 @@ namespace edit {
 // Goes over the entries Da_File to A_File of List1 in order, with the busy pointer showing, and
 // ends with the pointer restored and a beep. The log is created afresh at txtNOME_FILE_LOG
 // (trimmed), unless that path names an entry of the range: then the log's open-failure message
-// says so (58) and the pass runs without a log. The log is handed to the system after each
-// file's header and after its lines. Each entry is taken in upper case when Option1 is selected
-// and in lower case otherwise; that text is the path shown in messages and in the log, while the
-// file itself is opened through the entry as listed. Blank entries are skipped without a message.
+// says so (58) and the pass runs without a log. The log is handed to the system in blocks, and
+// before every message box and after every changed file besides, so that no box shows while the
+// log lags and a program killed loses no record of a changed file. Each entry is taken in upper
+// case when Option1 is selected and in lower case otherwise; that text is the path shown in
+// messages and in the log, while the file itself is opened through the entry as listed. Blank
+// entries are skipped without a message.
+//
+// While the pass works on a file, the files after it are read ahead on other threads
+// (ContentReadAhead): read whole, searched, checked for a NUL byte. What was read ahead serves a
+// file only when Text1, Text2, Option1 and Check1 are as they were when its readers started and
+// the file is still, by identity, size and times, the one read; otherwise the file is read at its
+// turn. The readers are stopped and waited for when the pass ends, however it ends.
 //
 // Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup
 // Nome_Copia (never written through a link standing there; at most the file's permissions), a

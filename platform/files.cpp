@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -116,7 +117,25 @@ struct FileSystem::Cursor {
     }
 };
 
-FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()) {}
+// The local date and time as texts, read from the host only when the second has changed: a pass
+// writes them into the header of every file. The seconds come from the clock the hosts' local
+// time reads, so the texts are never behind it.
+struct FileSystem::Clock {
+    std::optional<std::time_t> second;
+    std::string date;
+    std::string time;
+
+    void update() {
+        const auto now = std::time(nullptr);
+        if (second == now) return;
+        const auto local = host::localNow();
+        date = fc::formatDate(local.year, local.month, local.day);
+        time = fc::formatTime(local.hour, local.minute, local.second);
+        second = now;
+    }
+};
+
+FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()), clock_(std::make_unique<Clock>()) {}
 FileSystem::~FileSystem() = default;
 
 std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
@@ -240,13 +259,13 @@ bool FileSystem::holdsNulByte(const std::string& path) const {
 }
 
 std::string FileSystem::currentDate() const {
-    const auto now = host::localNow();
-    return fc::formatDate(now.year, now.month, now.day);
+    clock_->update();
+    return clock_->date;
 }
 
 std::string FileSystem::currentTime() const {
-    const auto now = host::localNow();
-    return fc::formatTime(now.hour, now.minute, now.second);
+    clock_->update();
+    return clock_->time;
 }
 
 }  // namespace platform

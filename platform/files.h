@@ -49,8 +49,11 @@ enum class EntryKinds { NormalFiles, NormalFilesAndFolders };
 // None is the last line of a file that does not end with a line end.
 enum class LineEnd { None, Lf, Cr, CrLf };
 
+struct AheadFile;
+
 // A text file read line by line, a byte string. A line ends at CR LF, at a lone CR or at a lone
-// LF. Memory is bounded by the longest line, never by the size of the file.
+// LF. Memory is bounded by the longest line, never by the size of the file, unless the file was
+// read whole before.
 class TextInput {
 public:
     TextInput();
@@ -58,8 +61,16 @@ public:
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
 
+    // Opens the file with one open, looking at it only when that fails.
     FileError open(const std::string& path);
+    // Reads the lines of a file read whole before (files_content_ahead.h) as the file's own would
+    // be read, and skips without searching again where the reader found its text nowhere.
+    void open(AheadFile&& file);
     bool isOpen() const;
+    // The identity of the open file, and whether its path named it letter for letter, without
+    // the case-blind lookup (false also where the host cannot tell).
+    std::optional<FileIdentity> identity() const;
+    bool foundAsWritten() const;
     // True when no line is left to read.
     bool atEnd();
     // The next line without its end; end tells which end it had. A read failure is reported,
@@ -174,13 +185,15 @@ public:
     // Whether the file holds a NUL byte: such a file is not text.
     bool holdsNulByte(const std::string& path) const;
 
-    // The clock: "mm-dd-yyyy" and "hh:mm:ss" (24-hour).
+    // The clock: "mm-dd-yyyy" and "hh:mm:ss" (24-hour), worked out once a second.
     std::string currentDate() const;
     std::string currentTime() const;
 
 private:
     struct Cursor;
+    struct Clock;
     std::unique_ptr<Cursor> cursor_;
+    std::unique_ptr<Clock> clock_;
 };
 
 }  // namespace platform

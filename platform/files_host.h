@@ -32,9 +32,33 @@ struct Opened {
     FileError error;  // set exactly when file is NoFile
 };
 
-// Opens an existing regular file for reading. A folder or a system entry (anything that is not a
-// regular file or a folder) is refused with 75 before it is opened, so opening never blocks.
-Opened openForReading(std::string_view systemPath);
+// What tells whether a file stayed as it was since it was looked at: another program writing it
+// meanwhile changes its size or its times, replacing it changes its identity.
+struct FileStamp {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last write, in nanoseconds since 1970 (UTC)
+    std::int64_t changed = 0;   // the last change of the file or its entry (POSIX ctime); 0 where none is kept
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// Where opening for reading found a file, for a caller that asks.
+struct Found {
+    std::string hostPath;    // the host path opened, resolved as above
+    bool asWritten = false;  // the path named it letter for letter; false also where the host cannot tell
+    FileStamp stamp;         // of the open file
+};
+
+// Opens an existing regular file for reading; found, when given, tells where and what it opened.
+// The path is opened first and looked at only when that fails, so a file costs one open. The open
+// never blocks (a FIFO, a terminal), and what it opened is then refused with 75 when it is not a
+// regular file: a folder or a system entry (anything that is not a regular file or a folder).
+Opened openForReading(std::string_view systemPath, Found* found = nullptr);
+
+// The stamp of what stands now at a host path where openForReading found a file, links followed;
+// empty when nothing does.
+std::optional<FileStamp> stampAt(const std::string& foundHostPath);
 
 // What opening for writing does with the content of an existing file. Overwrite keeps it until
 // the writer cuts the file to what it wrote (cutToLength): a backup written again and again under

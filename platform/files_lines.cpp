@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/files_common.h"
+#include "platform/files_content_ahead.h"
 #include "platform/files_host.h"
 #include "platform/text.h"
 
@@ -42,6 +43,24 @@ struct TextInput::Impl {
     std::size_t nextLf = Unknown;
     bool ended = false;
     FileError pending;  // a read failure met while looking ahead, reported by the next readLine
+    std::optional<FileIdentity> identity;
+    bool foundAsWritten = false;
+    // A file read whole before is the buffer itself, while the input's own buffer waits aside.
+    bool readBefore = false;
+    std::vector<char> ownBuffer;
+    std::string searched;             // what the reader before searched for
+    std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
+
+    // Where text first occurs in the buffer's whole lines from from to to, as findNoCase finds it.
+    std::optional<std::size_t> occurrence(std::size_t from, std::size_t to, std::string_view text) const {
+        // Before the first occurrence found, there is none: line starts are never inside one.
+        if (readBefore && from <= firstOccurrence && text == searched) {
+            return firstOccurrence < to ? std::optional(firstOccurrence) : std::nullopt;
+        }
+        const auto found = findNoCase(std::string_view(buffer.data() + from, to - from), text);
+        if (!found) return std::nullopt;
+        return from + found->start;
+    }
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -118,12 +137,36 @@ TextInput::~TextInput() { close(); }
 
 FileError TextInput::open(const std::string& path) {
     close();
-    const auto opened = host::openForReading(path);
+    host::Found found;
+    const auto opened = host::openForReading(path, &found);
     impl_->file = opened.file;
+    if (!opened.error.failed()) {
+        impl_->identity = found.stamp.identity;
+        impl_->foundAsWritten = found.asWritten;
+    }
     return opened.error;
 }
 
-bool TextInput::isOpen() const { return impl_->file != host::NoFile; }
+void TextInput::open(AheadFile&& file) {
+    close();
+    auto& in = *impl_;
+    in.ownBuffer = std::move(in.buffer);
+    in.buffer = std::move(file.bytes);
+    in.readBefore = true;
+    in.end = in.buffer.size();
+    in.ended = true;
+    in.nextCr = in.nextLf = Impl::Unknown;
+    in.identity = file.identity;
+    in.foundAsWritten = file.foundAsWritten;
+    in.searched = std::move(file.searched);
+    in.firstOccurrence = file.firstOccurrence.value_or(in.end);
+}
+
+bool TextInput::isOpen() const { return impl_->file != host::NoFile || impl_->readBefore; }
+
+std::optional<FileIdentity> TextInput::identity() const { return isOpen() ? impl_->identity : std::nullopt; }
+
+bool TextInput::foundAsWritten() const { return isOpen() && impl_->foundAsWritten; }
 
 bool TextInput::atEnd() {
     if (!isOpen()) return true;
@@ -183,8 +226,8 @@ FileError TextInput::skipLinesWithout(std::string_view text, const std::function
         // Line ends are ASCII and never part of a character, so an occurrence in the buffered
         // lines is one in its own line and a line without one holds none.
         const std::string_view lines(in.buffer.data() + in.begin, whole - in.begin);
-        const auto found = inNoLine ? std::nullopt : findNoCase(lines, text);
-        const auto passed = found ? lineStart(lines, found->start) : lines.size();
+        const auto found = inNoLine ? std::nullopt : in.occurrence(in.begin, whole, text);
+        const auto passed = found ? lineStart(lines, *found - in.begin) : lines.size();
         if (passed > 0 && !passOver(lines.substr(0, passed))) {
             in.begin += passed;
             return {};
@@ -198,10 +241,14 @@ void TextInput::close() {
     auto& in = *impl_;
     if (in.file != host::NoFile) host::close(in.file);
     // The buffer stays for the next file: a pass opens thousands.
+    if (in.readBefore) in.buffer = std::move(in.ownBuffer);
+    in.readBefore = false;
     in.file = host::NoFile;
     in.begin = in.end = 0;
     in.ended = false;
     in.pending = {};
+    in.identity.reset();
+    in.foundAsWritten = false;
 }
 
 struct TextOutput::Impl {

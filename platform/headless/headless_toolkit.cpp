@@ -191,6 +191,8 @@ void HeadlessToolkit::answerNextQuestion(Answer answer) { answers_.push_back(ans
 
 void HeadlessToolkit::chooseInNextDialog(std::string path) { dialogChoices_.push_back(std::move(path)); }
 
+void HeadlessToolkit::atNextBox(std::function<void()> action) { boxActions_.push_back(std::move(action)); }
+
 void HeadlessToolkit::atPump(std::function<void()> action, int afterPumps) {
     pending_.push_back({pumps_ + std::max(afterPumps, 1), std::move(action)});
 }
@@ -202,6 +204,11 @@ Answer HeadlessToolkit::messageBox(const std::string& prompt, Buttons buttons,
     e.prompt = prompt;
     e.title = title.value_or(applicationName_);
     e.buttons = buttons;
+    if (!boxActions_.empty()) {
+        const auto action = std::move(boxActions_.front());
+        boxActions_.pop_front();
+        action();
+    }
     if (buttons == Buttons::Ok) {
         e.answer = Answer::Ok;
     } else {

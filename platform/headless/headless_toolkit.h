@@ -44,6 +44,7 @@ public:
     void answerNextQuestion(Answer answer);                         // Yes or No for the next Yes/No message box
     void chooseInNextDialog(std::string path);                      // the next open dialog returns this ("" = cancel)
     void atPump(std::function<void()> action, int afterPumps = 1);  // runs at the n-th pump from now
+    void atNextBox(std::function<void()> action);  // runs while the next message box shows, before its answer
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     // A user's click: an enabled control's handler runs; an option button is selected first.
@@ -143,6 +144,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::string> dialogChoices_;
     std::vector<Pending> pending_;
+    std::deque<std::function<void()>> boxActions_;
     std::string caption_;
     std::string programFolder_ = "\\tmp";
     std::string applicationName_;

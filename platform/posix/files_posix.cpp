@@ -152,14 +152,18 @@ FileIdentity identityFrom(const struct stat& info) {
 // A folder or a system entry where a file is wanted; the path in the message says which.
 FileError notRegular() { return fc::makeError(ErrPathFileAccess); }
 
-// Opens an entry already known to be a regular file; O_NONBLOCK keeps an entry that became a
-// FIFO meanwhile from blocking, and the second look refuses it. On a regular file the flag only
-// makes a file another program holds under a lease refused at once (70) instead of waiting for
-// that program to let it go.
-Opened openChecked(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp stampFrom(const struct stat& info) {
+    return {identityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
+// The descriptor open gave, if it is a regular file; info gets what fstat tells of it.
+Opened regularFile(int fd, const std::string& path, struct stat& info) {
     if (fd < 0) return {NoFile, errorFor(errno, path)};
-    struct stat info {};
     if (fstat(fd, &info) != 0) {
         const auto error = errorFor(errno, path);
         ::close(fd);
@@ -170,6 +174,17 @@ Opened openChecked(const std::string& path, int flags) {
         return {NoFile, notRegular()};
     }
     return {FileHandle(fd), {}};
+}
+
+// O_NONBLOCK keeps an entry that is a FIFO from blocking the open, and the look at the open file
+// refuses it. On a regular file the flag only makes a file another program holds under a lease
+// refused at once (70) instead of waiting for that program to let it go.
+constexpr int OpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens an entry already known to be a regular file, or refuses it if it became something else.
+Opened openChecked(const std::string& path, int flags) {
+    struct stat info {};
+    return regularFile(::open(path.c_str(), flags | OpenFlags, 0666), path, info);
 }
 
 // A write beyond the file-size limit must come back as an error the pass can repair from the
@@ -184,14 +199,23 @@ void ignoreFileSizeSignal() {
 
 }  // namespace
 
-Opened openForReading(std::string_view systemPath) {
+Opened openForReading(std::string_view systemPath, Found* found) {
     std::string path;
+    int tries = 0;
+    const int fd = onHostPath(systemPath, path, [&tries](const char* p) {
+        ++tries;
+        return ::open(p, O_RDONLY | OpenFlags);
+    });
     struct stat info {};
-    if (onHostPath(systemPath, path, [&info](const char* p) { return stat(p, &info); }) != 0) {
-        return {NoFile, errorFor(errno, path)};
-    }
-    if (!S_ISREG(info.st_mode)) return {NoFile, notRegular()};
-    return openChecked(path, O_RDONLY);
+    auto opened = regularFile(fd, path, info);
+    if (found != nullptr && !opened.error.failed()) *found = {std::move(path), tries == 1, stampFrom(info)};
+    return opened;
+}
+
+std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
+    struct stat info {};
+    if (stat(foundHostPath.c_str(), &info) != 0) return std::nullopt;
+    return stampFrom(info);
 }
 
 Opened openForWriting(std::string_view systemPath, ExistingContent existing) {

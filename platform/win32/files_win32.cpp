@@ -120,15 +120,47 @@ FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// FILETIME counts 100-nanosecond steps from 1601.
+std::int64_t nanosecondsSince1970(const FILETIME& time) {
+    constexpr std::int64_t StepsFrom1601To1970 = 116444736000000000;
+    const auto steps = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (steps - StepsFrom1601To1970) * 100;
+}
+
+std::optional<FileStamp> stampOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info) == FALSE) return std::nullopt;
+    return FileStamp{identityFrom(info), (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                     nanosecondsSince1970(info.ftLastWriteTime), 0};
+}
+
 }  // namespace
 
-Opened openForReading(std::string_view systemPath) {
-    const auto path = hostPath(systemPath);
+Opened openForReading(std::string_view systemPath, Found* found) {
+    auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
     if (isNoFile(attributes)) return {NoFile, refused()};
-    return checked(
+    auto opened = checked(
         CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (found == nullptr || opened.error.failed()) return opened;
+    const auto stamp = stampOf(handleOf(opened.file));
+    if (!stamp) {
+        const auto error = lastError();
+        close(opened.file);
+        return {NoFile, error};
+    }
+    *found = {std::move(path), false, *stamp};
+    return opened;
+}
+
+std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
+    const HANDLE handle =
+        CreateFileA(foundHostPath.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const auto stamp = stampOf(handle);
+    CloseHandle(handle);
+    return stamp;
 }
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and

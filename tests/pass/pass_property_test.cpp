@@ -1,6 +1,7 @@
-// The pass, which hands the line editor only the lines that can hold the search text and reads
-// the editor's controls once a file, compared with the rule it stands for: every line of every
-// file through Modifica_Riga, the controls read live, each outcome logged and written back.
+// The pass, which hands the line editor only the lines that can hold the search text, reads the
+// editor's controls once a file and takes files read ahead of it, compared with the rule it
+// stands for: every line of every file through Modifica_Riga, the controls read live, each
+// outcome logged and written back.
 
 #include <random>
 #include <string>
@@ -59,6 +60,8 @@ struct RandomPasses {
     const char* name;
     int rounds;
     int maxPieces;  // per file
+    int files;
+    bool savedEarlier;  // dated back, so that the readers ahead of the pass take them up
 };
 
 class PassProperty : public testing::TestWithParam<RandomPasses> {};
@@ -101,11 +104,13 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
             pass.t.answerNextQuestion(answer);
             rule.toolkit.answerNextQuestion(answer);
         }
-        std::vector<std::string> names{"a.txt", "b.txt", "c.txt"};
+        std::vector<std::string> names;
+        for (int f = 0; f < GetParam().files; ++f) names.push_back(std::string(1, static_cast<char>('a' + f)) + ".txt");
         std::vector<std::string> contents;
         for (const auto& name : names) {
             contents.push_back(randomFile(random, pieces, GetParam().maxPieces));
             pass.data.write(name, contents.back());
+            if (GetParam().savedEarlier) pass.data.dateBack(name);
             pass.listFile(name);
         }
 
@@ -124,7 +129,7 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
             expectedFiles.push_back(searchOnly ? contents[f] : rewritten);
         }
 
-        pass.t.setText(controls::txtNUM_FILE, "3");
+        pass.t.setText(controls::txtNUM_FILE, std::to_string(names.size()));
         pass.commands.Command8_Click();
 
         const auto where = "round " + std::to_string(round) + ": search " + testing::PrintToString(search) +
@@ -138,8 +143,10 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, PassProperty,
-                         testing::Values(RandomPasses{"ShortFiles", 300, 12},
-                                         RandomPasses{"FilesPastTheBuffer", 40, 60}),
+                         testing::Values(RandomPasses{"ShortFiles", 300, 12, 3, false},
+                                         RandomPasses{"FilesPastTheBuffer", 40, 60, 3, false},
+                                         RandomPasses{"ShortFilesReadAhead", 150, 12, 12, true},
+                                         RandomPasses{"FilesPastTheBufferReadAhead", 20, 60, 12, true}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -188,6 +188,35 @@ TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
     }
 }
 
+// Guards against a request to end leaving the readers ahead of a search at work: the pass stops
+// them and the program ends by that request, with the log written out.
+TEST_F(Safety, AskedToEndWhileFilesAreReadAheadTheSearchEndsByThatRequest) {
+    for (int i = 0; i < 300; ++i) {
+        const auto name = fileName(static_cast<std::size_t>(i));
+        data.write(name, "a needle\r\n");
+        data.dateBack(name);
+        entries.push_back(listFile(name));
+    }
+    t.setText(controls::txtNUM_FILE, "300");
+    t.setValue(controls::Check1, 1);
+    t.answerNextQuestion(platform::Answer::No);
+    t.atNextBox([] { raise(SIGTERM); });
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            search();
+        } catch (...) {
+            std::_Exit(2);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(log(), section(shown(entries[0])) + record("a needle"));
+}
+
 // A program killed while a pass waits at a question: the record keeps the file recoverable.
 TEST_F(Safety, KilledWhileAQuestionWaitsTheNextStartPutsTheFileBack) {
     const std::string original = "needle one\r\nneedle two\r\n";
@@ -325,6 +354,30 @@ TEST_F(Safety, AnEntryReachingAnotherEntrysFileByLetterCaseCountsAsMissing) {
     EXPECT_EQ(data.read("Solo.txt"), "pin\r\n")
         << "a file found only by another letter case and listed once is processed";
 }
+
+// The same in a search, whether the readers ahead of the pass or the pass itself open the files.
+class SearchOfAnEntryReachingAnotherEntrysFile : public PassFixture, public testing::TestWithParam<bool> {};
+
+TEST_P(SearchOfAnEntryReachingAnotherEntrysFile, CountsItAsMissing) {
+    for (const auto* name : {"twin.txt", "TWIN.TXT", "Solo.txt"}) {
+        data.write(name, "needle\r\n");
+        if (GetParam()) data.dateBack(name);
+    }
+    const auto lower = listFile("twin.txt");
+    const auto upper = listFile("TWIN.TXT");
+    const auto solo = data.system("solo.txt");
+    t.listAppend(controls::List1, solo);
+    t.setText(controls::txtNUM_FILE, "3");
+    fs::remove(data / "twin.txt");
+
+    search();
+
+    EXPECT_EQ(t.journal(), passJournal(readError(shown(lower))));
+    EXPECT_EQ(log(), section(shown(upper)) + record("needle") + section(shown(solo)) + record("needle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Safety, SearchOfAnEntryReachingAnotherEntrysFile, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ReadAhead" : "ReadAtItsTurn"; });
 
 // Guards against a backup that gives away its original's privacy or writes through a link.
 TEST_F(Safety, BackupsKeepThePrivacyOfTheirOriginalsAndFollowNoLink) {

@@ -1,5 +1,6 @@
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +43,11 @@ void TempDir::write(std::string_view relative, std::string_view bytes) const {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + target.string());
+}
+
+void TempDir::dateBack(std::string_view relative) const {
+    const auto target = path_ / relative;
+    std::filesystem::last_write_time(target, std::filesystem::last_write_time(target) - std::chrono::hours(1));
 }
 
 std::string TempDir::read(std::string_view relative) const { return readFile(path_ / relative); }

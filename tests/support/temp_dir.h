@@ -23,6 +23,9 @@ public:
 
     // Writes bytes to a file below the folder, making its folders.
     void write(std::string_view relative, std::string_view bytes) const;
+    // Dates the file's last write an hour back, as of a file saved a while ago: only such files
+    // are read ahead of a pass.
+    void dateBack(std::string_view relative) const;
     std::string read(std::string_view relative) const;
     bool exists(std::string_view relative) const;
     void makeFolder(std::string_view relative) const;

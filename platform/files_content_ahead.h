@@ -1,0 +1,67 @@
+#pragma once
+
+// Whole files of a list read ahead, on a few threads of their own, while a pass works on the file
+// before them: opened, read, checked for a NUL byte and searched for the pass's text, in the
+// list's order and a bounded way ahead. What a reader read is handed out only when the file is
+// still the one it read (its identity, size and times the same at its turn); anything else is
+// left to the caller to read itself, so what a pass does never depends on how far the readers
+// got.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform {
+
+// A file as a reader ahead read it, whole.
+struct AheadFile {
+    std::vector<char> bytes;
+    FileIdentity identity;
+    bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
+    bool holdsNulByte = false;
+    std::string searched;                        // the text the reader looked for
+    std::optional<std::size_t> firstOccurrence;  // where findNoCase first finds it in bytes; none: nowhere
+};
+
+class ContentReadAhead {
+public:
+    // At most this many files, and this many bytes of them, wait for their turn; a larger file is
+    // never read ahead.
+    static constexpr std::size_t MostFilesAhead = 64;
+    static constexpr std::size_t MostBytesAhead = std::size_t{64} << 20;
+    // A file last written this shortly before a reader looks at it may be written again within
+    // a step of the file system's clock, unseen by its times: it is left to its turn.
+    static constexpr long long RecentNanoseconds = 2'000'000'000;
+
+    // Starts reading paths (system paths) from the first, each searched for search as findNoCase
+    // searches, on up to four threads and never more than the cores but one (none on a single
+    // core: every file is then left to its turn).
+    ContentReadAhead(std::vector<std::string> paths, std::string search);
+    // Stops the readers and waits for them: a file being read is read to its end first.
+    ~ContentReadAhead();
+    ContentReadAhead(const ContentReadAhead&) = delete;
+    ContentReadAhead& operator=(const ContentReadAhead&) = delete;
+
+    // The file at index of the paths, when a reader read it, path is still what it was given
+    // there, and what path names now has the identity, size and times the reader saw; none
+    // otherwise (not reached, not readable, too large, written meanwhile). Waits while a reader is
+    // at it. The files before index are dropped, and a file not reached yet is left out by the
+    // readers, so each call asks for a later index than the one before.
+    std::optional<AheadFile> take(std::size_t index, std::string_view path);
+
+    // Waits until the readers are done with the file at index, which must lie within
+    // MostFilesAhead of the next take, and tells whether they read it (false: left to its turn).
+    // For tests, which change a file after it was read.
+    bool awaitRead(std::size_t index);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

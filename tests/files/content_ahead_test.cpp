@@ -1,0 +1,143 @@
+// Whole files read ahead on threads of their own: handed out as they are at their turn, or left to
+// the caller to read itself.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/files_content_ahead.h"
+#include "platform/text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::ContentReadAhead;
+using testing_support::TempDir;
+
+bool readersToBeHad() { return std::thread::hardware_concurrency() > 1; }
+
+struct Written {
+    const char* name;
+    std::string bytes;
+};
+
+// Files of every kind a reader meets, each read ahead and handed out with what it found in it.
+TEST(ContentReadAhead, HandsOutEachFileWholeWithItsNulByteAndFirstOccurrence) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    TempDir dir;
+    const std::vector<Written> files{{"empty.txt", ""},
+                                     {"plain.txt", "hay\r\nstraw\r\n"},
+                                     {"found.txt", "hay\r\nNeedle and needle\nstraw"},
+                                     {"binary.dat", std::string("needle\0x", 8)},
+                                     {"big.txt", std::string(300000, 'y') + "\rnEEDLE"},
+                                     {"accents.txt", "città NEEDLE"}};
+    std::vector<std::string> paths;
+    for (const auto& file : files) {
+        dir.write(file.name, file.bytes);
+        dir.dateBack(file.name);
+        paths.push_back(dir.system(file.name));
+    }
+    ContentReadAhead ahead(paths, "needle");
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(ahead.awaitRead(i)) << files[i].name;
+        auto read = ahead.take(i, paths[i]);
+        ASSERT_TRUE(read) << files[i].name;
+        const auto& bytes = files[i].bytes;
+        EXPECT_EQ(std::string(read->bytes.begin(), read->bytes.end()), bytes) << files[i].name;
+        EXPECT_EQ(read->holdsNulByte, bytes.find('\0') != std::string::npos) << files[i].name;
+        const auto found = platform::findNoCase(bytes, "needle");
+        EXPECT_EQ(read->firstOccurrence, found ? std::optional(found->start) : std::nullopt) << files[i].name;
+        platform::FileSystem layer;
+        EXPECT_EQ(read->identity, layer.identity(paths[i])) << files[i].name;
+    }
+}
+
+struct ChangeAfterReading {
+    const char* name;
+    std::function<void(const TempDir&)> change;
+};
+
+void PrintTo(const ChangeAfterReading& change, std::ostream* out) { *out << change.name; }
+
+class ChangedAfterReading : public testing::TestWithParam<ChangeAfterReading> {};
+
+// Guards against serving what a file held before another program wrote it: whatever happened to
+// it after it was read, the caller reads it itself at its turn.
+TEST_P(ChangedAfterReading, IsLeftToItsTurn) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    TempDir dir;
+    dir.write("first.txt", "first");
+    dir.write("file.txt", "old needle");
+    for (const auto* name : {"first.txt", "file.txt"}) dir.dateBack(name);
+    ContentReadAhead ahead({dir.system("first.txt"), dir.system("file.txt")}, "needle");
+    ASSERT_TRUE(ahead.awaitRead(1));
+
+    GetParam().change(dir);
+
+    EXPECT_TRUE(ahead.take(0, dir.system("first.txt")));
+    EXPECT_FALSE(ahead.take(1, dir.system("file.txt")));
+}
+
+// Another file of the same size and time put in the file's place, as an editor saves.
+void replaceKeepingSizeAndTime(const TempDir& dir) {
+    const auto time = std::filesystem::last_write_time(dir / "file.txt");
+    dir.write("saved.txt", "new needle");
+    std::filesystem::last_write_time(dir / "saved.txt", time);
+    std::filesystem::rename(dir / "saved.txt", dir / "file.txt");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    ContentReadAhead, ChangedAfterReading,
+    testing::Values(
+        ChangeAfterReading{"RewrittenInPlaceToTheSameSize", [](const TempDir& d) { d.write("file.txt", "new needle"); }},
+        ChangeAfterReading{"Grown", [](const TempDir& d) { d.write("file.txt", "old needle and more"); }},
+        ChangeAfterReading{"ReplacedByAnotherOfTheSameSizeAndTime", replaceKeepingSizeAndTime},
+        ChangeAfterReading{"Removed", [](const TempDir& d) { std::filesystem::remove(d / "file.txt"); }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// A file just written may be written again unseen within a step of the clock; a file that is not
+// one to read, a path other than the one read, and an index gone past are all the caller's.
+TEST(ContentReadAhead, LeavesToTheCallerWhatItCannotVouchFor) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    TempDir dir;
+    dir.write("old.txt", "old");
+    dir.dateBack("old.txt");
+    dir.write("new.txt", "new");
+    dir.makeFolder("folder");
+    const std::vector<std::string> paths{dir.system("new.txt"), dir.system("folder"), dir.system("missing.txt"),
+                                         dir.system("old.txt"), dir.system("old.txt")};
+    ContentReadAhead ahead(paths, "needle");
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(ahead.awaitRead(i)) << paths[i];
+    ASSERT_TRUE(ahead.awaitRead(3));
+    ASSERT_TRUE(ahead.awaitRead(4));
+
+    EXPECT_FALSE(ahead.take(3, dir.system("other.txt")));
+    EXPECT_FALSE(ahead.take(3, paths[3])) << "taken already";
+    EXPECT_TRUE(ahead.take(4, paths[4]));
+}
+
+// Readers stopped with most of a long list unread end at once.
+TEST(ContentReadAhead, StopsWithFilesStillToRead) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < 2 * ContentReadAhead::MostFilesAhead; ++i) {
+        const auto name = "f" + std::to_string(i) + ".txt";
+        dir.write(name, "needle " + name);
+        dir.dateBack(name);
+        paths.push_back(dir.system(name));
+    }
+    const ContentReadAhead ahead(paths, "needle");
+    EXPECT_TRUE(const_cast<ContentReadAhead&>(ahead).awaitRead(ContentReadAhead::MostFilesAhead - 1));
+}
+
+}  // namespace
