@@ -151,15 +151,9 @@ private:
     // Opens the input and, in replace mode, the output; reports and returns false when a step
     // fails, with nothing left open and the listed file untouched.
     bool open(const WorkFile& file) {
+        if (file.mode == Mode::SearchOnly) return openToSearch(file);
         const auto listed = known(file.entry);
-        if (isTheLog(listed)) return readError(file);
-        // An entry whose file is gone must not take over, by another letter case, the file of
-        // another entry: that file would be processed twice.
-        if (entries_.reachesAnotherEntry(file.entry)) return readError(file);
-        if (file.mode == Mode::SearchOnly) {
-            if (input_.open(file.entry).failed()) return readError(file);
-            return true;
-        }
+        if (isTheLog(listed) || reachesAnotherEntry(file)) return readError(file);
         // Copying a file onto itself and then rewriting it would destroy it, a backup that is the
         // log would mix the log into the file being rewritten, and a backup never replaces a file
         // of the list.
@@ -178,6 +172,19 @@ private:
             inProgress_.end();
             return readError(file);
         }
+        return true;
+    }
+
+    // An entry whose file is gone must not take over, by another letter case, the file of
+    // another entry: that file would be processed twice.
+    bool reachesAnotherEntry(const WorkFile& file) const { return entries_.reachesAnotherEntry(file.entry); }
+
+    // The file to search is told from the log once it is open, by the open file itself: looking
+    // its identity up by its path first would cost a second look at every file.
+    bool openToSearch(const WorkFile& file) {
+        const bool namesTheLog = logPath_ && comparablePath(file.entry) == logPath_->form;
+        if (namesTheLog || reachesAnotherEntry(file) || input_.open(file.entry).failed()) return readError(file);
+        if (logPath_ && logPath_->identity && input_.isFile(*logPath_->identity)) return readError(file);
         return true;
     }
 

@@ -80,6 +80,10 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links);
 // The identity of an open file; empty when the host cannot tell it.
 std::optional<FileIdentity> identityOf(FileHandle file);
 
+// The node part of an open file's identity alone; empty when the host cannot tell it. A host
+// that reads the whole identity slowly (the volume's serial on Windows) reads this one quickly.
+std::optional<std::uint64_t> nodeOf(FileHandle file);
+
 // A folder open for enumeration, owned by whoever opened it until closeFolder. Opaque: each host
 // defines it.
 struct OpenFolder;

@@ -125,6 +125,14 @@ FileError TextInput::open(const std::string& path) {
 
 bool TextInput::isOpen() const { return impl_->file != host::NoFile; }
 
+bool TextInput::isFile(const FileIdentity& identity) const {
+    if (!isOpen()) return false;
+    // Another node is another file; only the same node needs the whole identity, which a host
+    // may take far longer to read.
+    if (const auto node = host::nodeOf(impl_->file); node && *node != identity.node) return false;
+    return host::identityOf(impl_->file) == identity;
+}
+
 bool TextInput::atEnd() {
     if (!isOpen()) return true;
     return !impl_->fill() && !impl_->pending.failed();

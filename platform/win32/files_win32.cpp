@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <winternl.h>
 
 #include <string>
 
@@ -215,6 +217,32 @@ std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;
     return identityFrom(info);
+}
+
+namespace {
+
+// The system's own query behind GetFileInformationByHandle, which the program can ask for the
+// file's index alone: the volume's serial that GetFileInformationByHandle reads besides costs a
+// millisecond a file under Wine, a round trip to its mount manager. Looked up, not imported, so
+// the program still imports only the libraries it names; null where the system lacks it.
+using QueryInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+constexpr ULONG FileInternalInformationClass = 6;
+
+QueryInformationFile queryInformationFile() {
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    return query;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> nodeOf(FileHandle file) {
+    const auto query = queryInformationFile();
+    if (query == nullptr) return std::nullopt;
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER index{};
+    if (query(handleOf(file), &status, &index, sizeof index, FileInternalInformationClass) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(index.QuadPart);
 }
 
 // One FindFirstFileA / FindNextFileA walk with the pattern "*.*".
