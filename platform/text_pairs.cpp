@@ -59,7 +59,7 @@ std::optional<PairPlan> planFor(const std::vector<CharacterForms>& characters) {
     return plan;
 }
 
-std::optional<Match> find(std::string_view haystack, const PairPlan& plan, std::size_t from, const Verify& verify) {
+std::size_t nextCandidate(std::string_view haystack, const PairPlan& plan, std::size_t from) {
     const std::size_t size = haystack.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
     const std::size_t distance = plan.distance;
@@ -78,18 +78,14 @@ std::optional<Match> find(std::string_view haystack, const PairPlan& plan, std::
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)), _mm_cmpeq_epi8(a, f2));
         const auto inB =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)), _mm_cmpeq_epi8(b, s2));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(inA, inB)));
-        while (mask != 0) {
-            if (auto found = verify(x + static_cast<std::size_t>(__builtin_ctz(mask)) - plan.prefix)) return found;
-            mask &= mask - 1;
-        }
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(inA, inB)));
+        if (mask != 0) return x + static_cast<std::size_t>(__builtin_ctz(mask)) - plan.prefix;
     }
 #endif
     for (; x + distance < size; ++x) {
-        if (!plan.inFirst[bytes[x]] || !plan.inSecond[bytes[x + distance]]) continue;
-        if (auto found = verify(x - plan.prefix)) return found;
+        if (plan.inFirst[bytes[x]] && plan.inSecond[bytes[x + distance]]) return x - plan.prefix;
     }
-    return std::nullopt;
+    return std::string_view::npos;
 }
 
 }  // namespace platform::text_pairs

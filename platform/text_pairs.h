@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,10 +40,19 @@ struct PairPlan {
 // whose forms differ in length), or the one such character twice. None when there is none.
 std::optional<PairPlan> planFor(const std::vector<CharacterForms>& characters);
 
-// Where an occurrence may begin at start, verify compares it there: the match, or none.
-using Verify = std::function<std::optional<Match>(std::size_t start)>;
+// The first place at or after from where an occurrence may begin, as both bytes of the plan
+// stand there; npos when there is none.
+std::size_t nextCandidate(std::string_view haystack, const PairPlan& plan, std::size_t from);
 
-// The first occurrence whose start lies at or after from, as verify finds it.
-std::optional<Match> find(std::string_view haystack, const PairPlan& plan, std::size_t from, const Verify& verify);
+// The first occurrence whose start lies at or after from: verify(start) compares the text at a
+// candidate and gives the match there, or none.
+template <typename Verify>
+std::optional<Match> find(std::string_view haystack, const PairPlan& plan, std::size_t from, const Verify& verify) {
+    for (auto start = nextCandidate(haystack, plan, from); start != std::string_view::npos;
+         start = nextCandidate(haystack, plan, start + 1)) {
+        if (auto found = verify(start)) return found;
+    }
+    return std::nullopt;
+}
 
 }  // namespace platform::text_pairs
