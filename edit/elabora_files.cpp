@@ -203,7 +203,7 @@ private:
             } else if (input_.open(file.entry).failed()) {
                 return readError(file);
             }
-            if (isTheLog(file.entry, input_.identity()) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
+            if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
                 return readError(file);
             }
             return true;
@@ -363,6 +363,14 @@ private:
 
     // Whether the path, whose file has the identity given when it exists, names the log this pass
     // is writing. Casing keeps the number of characters, which is cheaper to count than to compare.
+    // The same for the file open as the input, told by the open file itself: a host may take far
+    // longer to give a whole identity than to tell one file from another.
+    bool isTheLogOpen(const std::string& path) const {
+        if (!logPath_) return false;
+        if (logPath_->identity && input_.isFile(*logPath_->identity)) return true;
+        return platform::characterCount(path) == logCharacters_ && comparablePath(path) == logPath_->form;
+    }
+
     bool isTheLog(const std::string& path, const std::optional<platform::FileIdentity>& identity) const {
         if (!logPath_) return false;
         if (identity && identity == logPath_->identity) return true;

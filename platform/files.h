@@ -71,6 +71,9 @@ public:
     // the case-blind lookup (false also where the host cannot tell).
     std::optional<FileIdentity> identity() const;
     bool foundAsWritten() const;
+    // Whether the open file is the one of that identity (FileSystem::identity), told by the open
+    // file itself, so it holds for the very bytes being read.
+    bool isFile(const FileIdentity& identity) const;
     // True when no line is left to read.
     bool atEnd();
     // The next line without its end; end tells which end it had. A read failure is reported,

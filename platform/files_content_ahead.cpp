@@ -175,18 +175,28 @@ struct ContentReadAhead::State {
             slot.file.bytes.resize(slot.reserved);
             if (readExactly(opened.file, slot.file.bytes)) slot.stage = Stage::Read;
         }
-        host::close(opened.file);
         if (slot.stage != Stage::Read) {
+            host::close(opened.file);
             release(slot);
             return;
         }
         auto& file = slot.file;
         const std::string_view bytes(file.bytes.data(), file.bytes.size());
         file.identity = found.stamp.identity;
+        if (!found.stamp.hasWholeIdentity()) {
+            const auto whole = host::identityOf(opened.file);
+            if (!whole) {
+                host::close(opened.file);
+                release(slot);
+                return;
+            }
+            file.identity = *whole;
+        }
         file.foundAsWritten = found.asWritten;
         file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
         file.searched = search;
         if (const auto match = findNoCase(bytes, search)) file.firstOccurrence = match->start;
+        host::close(opened.file);
         slot.hostPath = std::move(found.hostPath);
         slot.stamp = found.stamp;
     }
@@ -344,7 +354,7 @@ std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_v
     auto slot = s.takeSlot(index);
     if (!slot || slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
     const auto now = host::stampAt(slot->hostPath);
-    if (!now || *now != slot->stamp) return std::nullopt;
+    if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
     return std::move(slot->file);
 }
 

@@ -34,13 +34,21 @@ struct Opened {
 
 // What tells whether a file stayed as it was since it was looked at: another program writing it
 // meanwhile changes its size or its times, replacing it changes its identity.
+// The identity's device is 0 where the host cannot tell it at no cost (under Wine, Windows asks
+// another process for a volume's serial number): identityOf then tells the whole identity.
 struct FileStamp {
     FileIdentity identity;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // the last write, in nanoseconds since 1970 (UTC)
     std::int64_t changed = 0;   // the last change of the file or its entry (POSIX ctime); 0 where none is kept
 
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    bool hasWholeIdentity() const { return identity.device != 0; }
+    // The same file as it was, where a device left untold is taken to be the same.
+    bool sameAs(const FileStamp& other) const {
+        return identity.node == other.identity.node && size == other.size && modified == other.modified &&
+               changed == other.changed &&
+               (!hasWholeIdentity() || !other.hasWholeIdentity() || identity.device == other.identity.device);
+    }
 };
 
 // Where opening for reading found a file, for a caller that asks.
@@ -103,6 +111,10 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links);
 
 // The identity of an open file; empty when the host cannot tell it.
 std::optional<FileIdentity> identityOf(FileHandle file);
+
+// The node part of an open file's identity alone; empty when the host cannot tell it. A host
+// that reads the whole identity slowly (the volume's serial on Windows) reads this one quickly.
+std::optional<std::uint64_t> nodeOf(FileHandle file);
 
 // A folder open for enumeration, owned by whoever opened it until closeFolder. Opaque: each host
 // defines it.

@@ -141,7 +141,7 @@ FileError TextInput::open(const std::string& path) {
     const auto opened = host::openForReading(path, &found);
     impl_->file = opened.file;
     if (!opened.error.failed()) {
-        impl_->identity = found.stamp.identity;
+        if (found.stamp.hasWholeIdentity()) impl_->identity = found.stamp.identity;
         impl_->foundAsWritten = found.asWritten;
     }
     return opened.error;
@@ -167,6 +167,16 @@ bool TextInput::isOpen() const { return impl_->file != host::NoFile || impl_->re
 std::optional<FileIdentity> TextInput::identity() const { return isOpen() ? impl_->identity : std::nullopt; }
 
 bool TextInput::foundAsWritten() const { return isOpen() && impl_->foundAsWritten; }
+
+bool TextInput::isFile(const FileIdentity& identity) const {
+    if (!isOpen()) return false;
+    if (impl_->identity) return *impl_->identity == identity;
+    if (impl_->file == host::NoFile) return false;
+    // Another node is another file; only the same node needs the whole identity, which a host
+    // may take far longer to read.
+    if (const auto node = host::nodeOf(impl_->file); node && *node != identity.node) return false;
+    return host::identityOf(impl_->file) == identity;
+}
 
 bool TextInput::atEnd() {
     if (!isOpen()) return true;

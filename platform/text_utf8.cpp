@@ -8,9 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/text_pairs.h"
 
 // The characters of a UTF-8 host. A character is a code point of a valid sequence (shortest form,
 // no surrogates, at most U+10FFFF); any other byte is a character of its own. Such a stray byte is
@@ -152,47 +150,15 @@ private:
     std::unordered_map<char32_t, std::vector<char32_t>> others_;
 };
 
-// How often a byte turns up in text, roughly, in parts per thousand: the search looks for the
-// rarest bytes of the search text.
-int byteFrequency(unsigned char byte) {
-    static const std::array<int, 26> letters = {70, 13, 28, 30, 95, 15, 16, 30, 60, 2,  6, 35, 22,
-                                                55, 65, 18, 2,  50, 50, 60, 25, 12, 12, 2, 12, 4};
-    if (byte >= 'a' && byte <= 'z') return letters[byte - 'a'];
-    if (byte >= 'A' && byte <= 'Z') return 1 + letters[byte - 'A'] / 10;
-    if (byte == ' ') return 170;
-    if (byte >= '0' && byte <= '9') return 5;
-    if (byte == '\r' || byte == '\n' || byte == '.' || byte == ',') return 15;
-    if (byte < 0x80) return 3;
-    if (byte == 0xC3) return 10;
-    return 2;
-}
-
-// What the search knows of one search text, worked out once per text. Every occurrence holds,
-// at its byte prefix, a byte of the set first, and distance bytes later a byte of the set
-// second: the search looks for both at once, sixteen places at a time, and compares the
-// characters only where both are there. The two characters are chosen among those that every
-// occurrence holds at the same byte offsets, the rarest ones.
+// What the search knows of one search text, worked out once per text: by a pair of its bytes
+// where it has one (text_pairs.h), otherwise character by character.
 struct SearchPlan {
-    static constexpr std::size_t SetSize = 3;
-    using ByteSet = std::array<unsigned char, SetSize>;  // fewer bytes repeat the last one
-
     std::u32string upper;  // the search text upper-cased character by character
-    bool paired = false;   // false: no such pair, the characters are compared one by one
-    std::size_t prefix = 0;
-    std::size_t distance = 0;
-    ByteSet first{};
-    ByteSet second{};
-    std::array<bool, 256> inFirst{};
-    std::array<bool, 256> inSecond{};
+    std::optional<text_pairs::PairPlan> pairs;
     std::array<bool, 256> startsFirst{};  // the bytes that begin a character matching upper[0]
 };
 
-// The bytes that begin the characters matching one upper-cased character, and their common
-// length in bytes (0 when they differ).
-struct CharacterForms {
-    std::vector<unsigned char> leads;
-    std::size_t length = 0;
-};
+using text_pairs::CharacterForms;
 
 CharacterForms formsOf(char32_t wanted) {
     CharacterForms forms;
@@ -205,17 +171,6 @@ CharacterForms formsOf(char32_t wanted) {
     }
     if (forms.length == std::string::npos) forms.length = 0;
     return forms;
-}
-
-int setFrequency(const std::vector<unsigned char>& bytes) {
-    int sum = 0;
-    for (const auto byte : bytes) sum += byteFrequency(byte);
-    return sum;
-}
-
-void fillSet(SearchPlan::ByteSet& set, std::array<bool, 256>& members, const std::vector<unsigned char>& bytes) {
-    for (std::size_t i = 0; i < SearchPlan::SetSize; ++i) set[i] = bytes[std::min(i, bytes.size() - 1)];
-    for (const auto byte : bytes) members[byte] = true;
 }
 
 SearchPlan planFor(std::string_view needle) {
@@ -233,25 +188,7 @@ SearchPlan planFor(std::string_view needle) {
     // A stray continuation byte may stand inside a whole character of the searched text, where
     // no occurrence can begin; such a text is searched character by character.
     if (strayContinuation) return plan;
-    // The offsets of the characters up to and including the first one whose forms differ in
-    // length are the same in every occurrence.
-    std::vector<std::size_t> eligible;
-    for (std::size_t k = 0; k < forms.size(); ++k) {
-        if (forms[k].leads.size() <= SearchPlan::SetSize) eligible.push_back(k);
-        if (forms[k].length == 0) break;
-    }
-    if (eligible.empty()) return plan;
-    std::stable_sort(eligible.begin(), eligible.end(), [&](std::size_t a, std::size_t b) {
-        return setFrequency(forms[a].leads) < setFrequency(forms[b].leads);
-    });
-    auto p = eligible[0];
-    auto q = eligible.size() > 1 ? eligible[1] : p;
-    if (q < p) std::swap(p, q);
-    for (std::size_t k = 0; k < p; ++k) plan.prefix += forms[k].length;
-    for (std::size_t k = p; k < q; ++k) plan.distance += forms[k].length;
-    fillSet(plan.first, plan.inFirst, forms[p].leads);
-    fillSet(plan.second, plan.inSecond, forms[q].leads);
-    plan.paired = true;
+    plan.pairs = text_pairs::planFor(forms);
     return plan;
 }
 
@@ -302,47 +239,6 @@ std::optional<Match> findByCharacters(std::string_view haystack, const SearchPla
     return std::nullopt;
 }
 
-// A place where both bytes of the plan stand can begin an occurrence only at a boundary: the
-// first character of an occurrence never begins with a continuation byte (see planFor).
-std::optional<Match> findByPairs(std::string_view haystack, const SearchPlan& plan, std::size_t from) {
-    const std::size_t size = haystack.size();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
-    const std::size_t distance = plan.distance;
-    std::size_t x = from + plan.prefix;
-    const auto verify = [&](std::size_t candidate) -> std::optional<Match> {
-        const auto start = candidate - plan.prefix;
-        const auto end = matchEnd(haystack, start, plan.upper);
-        if (end == std::string_view::npos) return std::nullopt;
-        return Match{start, end - start};
-    };
-#if defined(__SSE2__)
-    const auto f0 = _mm_set1_epi8(static_cast<char>(plan.first[0]));
-    const auto f1 = _mm_set1_epi8(static_cast<char>(plan.first[1]));
-    const auto f2 = _mm_set1_epi8(static_cast<char>(plan.first[2]));
-    const auto s0 = _mm_set1_epi8(static_cast<char>(plan.second[0]));
-    const auto s1 = _mm_set1_epi8(static_cast<char>(plan.second[1]));
-    const auto s2 = _mm_set1_epi8(static_cast<char>(plan.second[2]));
-    for (; x + distance + 16 <= size; x += 16) {
-        const auto a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
-        const auto b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x + distance));
-        const auto inA =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)), _mm_cmpeq_epi8(a, f2));
-        const auto inB =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)), _mm_cmpeq_epi8(b, s2));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(inA, inB)));
-        while (mask != 0) {
-            if (auto found = verify(x + static_cast<std::size_t>(__builtin_ctz(mask)))) return found;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; x + distance < size; ++x) {
-        if (!plan.inFirst[bytes[x]] || !plan.inSecond[bytes[x + distance]]) continue;
-        if (auto found = verify(x)) return found;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string toUpper(std::string_view text) { return mapCharacters(text, asciiUpper, upper); }
@@ -352,7 +248,14 @@ std::string toLower(std::string_view text) { return mapCharacters(text, asciiLow
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
     if (needle.empty() || from >= haystack.size()) return std::nullopt;
     const auto& plan = planOf(needle);
-    return plan.paired ? findByPairs(haystack, plan, from) : findByCharacters(haystack, plan, from);
+    if (!plan.pairs) return findByCharacters(haystack, plan, from);
+    // A place where both bytes of the plan stand can begin an occurrence only at a boundary: the
+    // first character of an occurrence never begins with a continuation byte (see planFor).
+    return text_pairs::find(haystack, *plan.pairs, from, [&](std::size_t start) -> std::optional<Match> {
+        const auto end = matchEnd(haystack, start, plan.upper);
+        if (end == std::string_view::npos) return std::nullopt;
+        return Match{start, end - start};
+    });
 }
 
 std::size_t characterCount(std::string_view text) {

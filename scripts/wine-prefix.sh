@@ -8,9 +8,9 @@ source "$(dirname "$0")/wine-env.sh"
 stamp=$WINEPREFIX/.tessitore-ready
 [ -f "$stamp" ] && exit 0
 
-rm -rf "$root/build-win32/wine"
+rm -rf "$wine_dir"
 mkdir -p "$WINEPREFIX" "$wine_home" "$TMPDIR"
-[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$root/build-win32/wine"
+[ "$wine_user" = nobody ] && chown -R nobody:nogroup "$wine_dir"
 run() { "${as_runner[@]}" "$@"; }
 
 run wineboot --init > /dev/null 2>&1

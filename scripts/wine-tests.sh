@@ -6,18 +6,12 @@ cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 scripts/wine-prefix.sh
 
-# A display of our own, with no access control, as Wine runs as another user than root.
-display=90
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -ac > /dev/null 2>&1 &
-xvfb=$!
+source scripts/wine-display.sh
 stop() {
   "${as_runner[@]}" wineserver -k 2> /dev/null || true
-  kill "$xvfb" 2> /dev/null || true
+  stop_display
 }
 trap stop EXIT
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 cd build-win32/build
 # The window test leaves its screenshot here, written as the user Wine runs as.

@@ -291,6 +291,12 @@ std::optional<FileIdentity> identityOf(FileHandle file) {
     return identityFrom(info);
 }
 
+std::optional<std::uint64_t> nodeOf(FileHandle file) {
+    const auto identity = identityOf(file);
+    if (!identity) return std::nullopt;
+    return identity->node;
+}
+
 struct OpenFolder {
     DIR* dir = nullptr;
     const dirent* last = nullptr;

@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <winternl.h>
 
 #include <atomic>
 #include <string>
@@ -127,7 +129,17 @@ std::int64_t nanosecondsSince1970(const FILETIME& time) {
     return (steps - StepsFrom1601To1970) * 100;
 }
 
+// Without the volume's serial number, which under Wine costs another process's answer for every
+// file; a host without the file index query gives the whole identity.
 std::optional<FileStamp> stampOf(HANDLE handle) {
+    if (const auto node = nodeOf(fileOf(handle))) {
+        LARGE_INTEGER size{};
+        FILETIME written{};
+        if (GetFileSizeEx(handle, &size) == FALSE || GetFileTime(handle, nullptr, nullptr, &written) == FALSE) {
+            return std::nullopt;
+        }
+        return FileStamp{{0, *node}, static_cast<std::uint64_t>(size.QuadPart), nanosecondsSince1970(written), 0};
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handle, &info) == FALSE) return std::nullopt;
     return FileStamp{identityFrom(info), (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
@@ -248,6 +260,32 @@ std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;
     return identityFrom(info);
+}
+
+namespace {
+
+// The system's own query behind GetFileInformationByHandle, which the program can ask for the
+// file's index alone: the volume's serial that GetFileInformationByHandle reads besides costs a
+// millisecond a file under Wine, a round trip to its mount manager. Looked up, not imported, so
+// the program still imports only the libraries it names; null where the system lacks it.
+using QueryInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+constexpr ULONG FileInternalInformationClass = 6;
+
+QueryInformationFile queryInformationFile() {
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    return query;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> nodeOf(FileHandle file) {
+    const auto query = queryInformationFile();
+    if (query == nullptr) return std::nullopt;
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER index{};
+    if (query(handleOf(file), &status, &index, sizeof index, FileInternalInformationClass) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(index.QuadPart);
 }
 
 // One FindFirstFileA / FindNextFileA walk with the pattern "*.*".

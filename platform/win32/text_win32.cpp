@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/text_pairs.h"
 
 // The characters of the ANSI code page. On a single-byte code page (1252 and its kin) a byte is a
 // character; on a double-byte one a lead byte and the byte after it are one character, and a lead
@@ -104,16 +105,40 @@ std::size_t matchEnd(const CodePage& page, std::string_view haystack, std::size_
     return at;
 }
 
-// The search text upper-cased, kept for the next search with the same text, as a caller usually
-// searches one line many times for one text.
-const std::string& upperNeedle(std::string_view needle) {
-    thread_local std::string lastNeedle;
-    thread_local std::string lastUpper;
-    if (needle != lastNeedle) {
-        lastNeedle.assign(needle);
-        lastUpper = mapCase(needle, Case::Upper);
+// What the search knows of one search text: its upper case, and on a single-byte code page the
+// pair of its bytes to look for (text_pairs.h).
+struct SearchPlan {
+    std::string upper;
+    std::optional<text_pairs::PairPlan> pairs;
+};
+
+// On a single-byte code page each character of the text is one byte wherever it occurs, and the
+// bytes that match it are those whose upper case it is.
+std::optional<text_pairs::PairPlan> pairsFor(const CodePage& page, std::string_view upper) {
+    if (page.doubleByte) return std::nullopt;
+    std::vector<text_pairs::CharacterForms> characters;
+    for (const char wanted : upper) {
+        text_pairs::CharacterForms forms{{}, 1};
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (page.upper[byte] == static_cast<unsigned char>(wanted))
+                forms.leads.push_back(static_cast<unsigned char>(byte));
+        }
+        characters.push_back(std::move(forms));
     }
-    return lastUpper;
+    return text_pairs::planFor(characters);
+}
+
+// The plan of the search text, kept for the next search with the same text, as a caller usually
+// searches many lines, or a whole file, for one text.
+const SearchPlan& planOf(const CodePage& page, std::string_view needle) {
+    thread_local std::string lastNeedle;
+    thread_local SearchPlan lastPlan;
+    if (needle != lastNeedle || lastPlan.upper.empty()) {
+        lastNeedle.assign(needle);
+        lastPlan.upper = mapCase(needle, Case::Upper);
+        lastPlan.pairs = pairsFor(page, lastPlan.upper);
+    }
+    return lastPlan;
 }
 
 }  // namespace
@@ -125,20 +150,15 @@ std::string toLower(std::string_view text) { return mapCase(text, Case::Lower); 
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
     if (needle.empty() || from >= haystack.size()) return std::nullopt;
     const auto& page = codePage();
-    const auto& upper = upperNeedle(needle);
-    if (!page.doubleByte) {
-        // One byte a character: only bytes whose upper case is the needle's first can begin it.
-        const auto first = byteAt(upper, 0);
-        for (std::size_t at = from; at + upper.size() <= haystack.size(); ++at) {
-            if (page.upper[byteAt(haystack, at)] != first) continue;
-            const auto end = matchEnd(page, haystack, at, upper);
-            if (end != std::string_view::npos) return Match{at, end - at};
-        }
-        return std::nullopt;
-    }
+    const auto& plan = planOf(page, needle);
+    const auto matchAt = [&](std::size_t at) -> std::optional<Match> {
+        const auto end = matchEnd(page, haystack, at, plan.upper);
+        if (end == std::string_view::npos) return std::nullopt;
+        return Match{at, end - at};
+    };
+    if (plan.pairs) return text_pairs::find(haystack, *plan.pairs, from, matchAt);
     for (std::size_t at = from; at < haystack.size(); at += lengthAt(page, haystack, at)) {
-        const auto end = matchEnd(page, haystack, at, upper);
-        if (end != std::string_view::npos) return Match{at, end - at};
+        if (auto found = matchAt(at)) return found;
     }
     return std::nullopt;
 }

@@ -506,6 +506,8 @@ void Win32Toolkit::endWork() {
         dropHeldInput();
         work_.endWork();
         if (window_ != nullptr) SetWindowTextA(window_, caption_.c_str());
+        // The next work shows its first file at once.
+        lastWorkShown_ = lastCaptionShown_ = {};
     }
     if (work_.closeWaiting()) endProgram();
 }
@@ -846,7 +848,13 @@ void Win32Toolkit::showWork(const std::string& what) {
     work_.workShown();
     const auto now = std::chrono::steady_clock::now();
     if (now - lastWorkShown_ < Frame) return;
-    SetWindowTextA(window_, (what + " - " + caption_).c_str());
+    // A new caption costs Wine over a millisecond (the title bar drawn, the X server told), a
+    // tenth of a pass that changed it every frame: it shows the file at work four times a
+    // second, as fast as anyone reads a name.
+    if (now - lastCaptionShown_ >= CaptionPeriod) {
+        SetWindowTextA(window_, (what + " - " + caption_).c_str());
+        lastCaptionShown_ = now;
+    }
     // The window repaints and answers the system, but takes no clicks or typing.
     drainMessages(Input::Dropped);
     lastWorkShown_ = std::chrono::steady_clock::now();

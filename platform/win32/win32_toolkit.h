@@ -82,6 +82,8 @@ public:
 
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr auto Frame = std::chrono::milliseconds(16);
+    // The caption shows the work's file at most once in this time.
+    static constexpr auto CaptionPeriod = std::chrono::milliseconds(250);
 
 protected:
     void connectClick(std::string_view baseName, ClickHandler handler) override;
@@ -147,6 +149,7 @@ private:
     mutable std::string programFolder_;
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastWorkShown_{};
+    std::chrono::steady_clock::time_point lastCaptionShown_{};
     ClickWork work_;
     bool busy_ = false;
     bool listRedrawHeld_ = false;

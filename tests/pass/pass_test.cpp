@@ -339,5 +339,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
+// Guards against a pass reading the log it writes when an entry names the log by another way
+// than it was typed: the entry is refused as unreadable in either mode, and the log holds no
+// section of its own.
+struct TheLogListedAnotherWay : PassFixture, ::testing::TestWithParam<std::string> {};
+
+TEST_P(TheLogListedAnotherWay, IsRefusedAsUnreadable) {
+    const auto& replacement = GetParam();
+    data.makeFolder("sub");
+    useLog(data / "elenco.txt");
+    const auto theLog = listFile("sub/../elenco.txt");
+    data.write("after.txt", "needle\r\n");
+    const auto after = listFile("after.txt");
+
+    t.setText(controls::Text2, replacement);
+    commands.Command8_Click();
+
+    EXPECT_EQ(t.journal(), passJournal(readError(shown(theLog))));
+    EXPECT_EQ(log(), section(shown(after)) + record(replacement.empty() ? "needle" : replacement));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, TheLogListedAnotherWay, ::testing::Values("", "pin"),
+                         [](const auto& info) { return info.param.empty() ? "SearchOnly" : "Replace"; });
+
 }  // namespace
 }  // namespace pass_test

@@ -458,6 +458,20 @@ TEST_F(Win32Window, DuringAPassTheWindowRepaintsButTakesNoInput) {
     EXPECT_EQ(windowText(toolkit.window()), app::startupProductName()) << "the caption comes back with the pass's end";
 }
 
+// Guards against a pass right after another showing nothing of its first file: the caption
+// changes at most a few times a second, but each new work shows its first file at once.
+TEST_F(Win32Window, EachWorkShowsItsFirstFileAtOnce) {
+    std::vector<std::string> captions;
+    toolkit.onClick(controls::cmdCONFERMA, [&](int) {
+        toolkit.showWork("C:\\DATI\\" + std::to_string(captions.size() + 1) + ".TXT");
+        captions.push_back(windowText(toolkit.window()));
+    });
+    SendMessageA(toolkit.handle("cmdCONFERMA"), BM_CLICK, 0, 0);
+    SendMessageA(toolkit.handle("cmdCONFERMA"), BM_CLICK, 0, 0);
+    const auto name = app::startupProductName();
+    EXPECT_EQ(captions, (std::vector<std::string>{"C:\\DATI\\1.TXT - " + name, "C:\\DATI\\2.TXT - " + name}));
+}
+
 // The open dialog: a file that does not exist may be chosen, the title and the folder are the
 // caller's, and the current folder is as it was, since "\" names the current drive's root.
 std::string typedChoice;
