@@ -12,6 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
 runs=${RUNS:-3}
 
+"$root/scripts/ensure-packages.sh" time
 cmake -S "$root" -B "$build" > /dev/null
 cmake --build "$build" -j2 --target bench_editor > /dev/null
 bench="$build/bench/editor/bench_editor"

@@ -19,6 +19,7 @@ runs=${RUNS:-3}
 big_mb=${BIG_MB:-100}
 
 "$root/bench/common/make-tree.sh" "$tree" > /dev/null
+"$root/scripts/ensure-packages.sh" time
 cmake -S "$root" -B "$build" > /dev/null
 cmake --build "$build" -j2 --target bench_pass > /dev/null
 bench="$build/bench/pass/bench_pass"
