@@ -20,10 +20,10 @@ bool isKeptFolder(const std::string& name) {
     return name.starts_with(KeptFolderPrefix) && name.size() >= std::char_traits<char>::length(KeptFolderPrefix) + 19;
 }
 
-// Sets the kept folders but the newest keep ones aside and has them removed while the pass goes
-// on: each is first renamed, so a folder half removed when the program ends never passes for a
-// kept pass, and the next pass that prunes finishes it.
-void pruneOlderPasses(const std::string& programFolder, std::size_t keep) {
+// Sets the kept folders but the newest keep ones aside: each is renamed, so a folder half removed
+// when the program ends never passes for a kept pass, and the next pass that prunes finishes it.
+// Gives the folders to remove, those left so before included.
+std::vector<std::string> setOlderPassesAside(const std::string& programFolder, std::size_t keep) {
     std::vector<std::string> passes;
     std::vector<std::string> aside;
     for (auto& name : platform::subfolderNames(programFolder)) {
@@ -41,7 +41,7 @@ void pruneOlderPasses(const std::string& programFolder, std::size_t keep) {
             aside.push_back(platform::renameEntry(folder, pruned).failed() ? folder : pruned);
         }
     }
-    platform::removeTreesAside(std::move(aside));
+    return aside;
 }
 
 }  // namespace
@@ -50,8 +50,12 @@ KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string prog
     : programFolder_(std::move(programFolder)),
       name_(KeptFolderPrefix + sortableStamp(files.currentDate(), files.currentTime())) {}
 
+// Removed once the pass is over, on a thread of the file layer's own: the pass's own writes never
+// wait behind the removal.
+KeptOriginals::~KeptOriginals() { platform::removeTreesAside(std::move(aside_)); }
+
 platform::FileError KeptOriginals::makeFolder() {
-    pruneOlderPasses(programFolder_, KeptPasses - 1);
+    aside_ = setOlderPassesAside(programFolder_, KeptPasses - 1);
     // Two passes within one second get two folders.
     auto folder = programFolder_ + "\\" + name_;
     for (int again = 2; platform::existsAsWritten(folder); ++again) {

@@ -6,11 +6,12 @@
 // file, its path and its kept copy separated by a TAB (as the host shows paths). Copying "files"
 // back onto the root undoes the whole pass. The folders of the five most recent passes stay;
 // older ones are removed when a pass makes its own, so a pass that changes nothing (a
-// search-only pass among them) neither makes a folder nor removes one. Removing is done on a
-// thread of its own while the pass goes on; a folder being removed is first renamed with the
-// prefix "pruned-", and one the program left so is removed by the next pass that removes any.
+// search-only pass among them) neither makes a folder nor removes one. An older folder is renamed
+// with the prefix "pruned-" when the pass keeps its first file, and removed on a thread of its own
+// once the pass is over; one the program left so is removed by the next pass that removes any.
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -24,6 +25,10 @@ class KeptOriginals {
 public:
     // Reads the clock: the folder is named after this moment.
     KeptOriginals(const platform::FileSystem& files, std::string programFolder);
+    // Hands the older passes set aside over for removal.
+    ~KeptOriginals();
+    KeptOriginals(const KeptOriginals&) = delete;
+    KeptOriginals& operator=(const KeptOriginals&) = delete;
 
     // Keeps backup, which holds the original of listed, as the pass's copy of it: a second name
     // of the backup where the file system allows, otherwise a copy. A file this pass kept already
@@ -34,8 +39,9 @@ private:
     platform::FileError makeFolder();
 
     std::string programFolder_;
-    std::string name_;    // the folder's name, from the clock
-    std::string folder_;  // empty until the first file is kept
+    std::string name_;                // the folder's name, from the clock
+    std::string folder_;              // empty until the first file is kept
+    std::vector<std::string> aside_;  // older passes renamed, to be removed
 };
 
 }  // namespace edit

@@ -81,10 +81,14 @@ TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {
     program.makeFolder("other");
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
-    edit::KeptOriginals kept(files, program.system());
-    EXPECT_EQ(subfolders(program.path()).size(), older.size() + 1) << "nothing is removed before a file is kept";
+    {
+        edit::KeptOriginals kept(files, program.system());
+        EXPECT_EQ(subfolders(program.path()).size(), older.size() + 1) << "nothing is removed before a file is kept";
 
-    ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+        ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+        platform::awaitRemovalsAside();
+        EXPECT_TRUE(program.exists("pruned-" + older.front() + "/files/f")) << "set aside, removed after the pass";
+    }
     platform::awaitRemovalsAside();
 
     auto expected = std::vector<std::string>(older.end() - 4, older.end());
@@ -104,9 +108,8 @@ TEST_F(Kept, AFolderLeftHalfRemovedGoesWithTheNextPassThatRemovesOne) {
     program.write("pruned-originals-2019-01-01_00-00-01/files/deep/er/f", "half removed");
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
-    edit::KeptOriginals kept(files, program.system());
-
-    ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    ASSERT_FALSE(
+        edit::KeptOriginals(files, program.system()).keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
     platform::awaitRemovalsAside();
 
     const auto left = subfolders(program.path());
