@@ -269,7 +269,8 @@ void report(const Plan& plan, int rounds) {
         std::printf("rounds.%s", c.name.c_str());
         for (const auto figure : c.figures) std::printf(" %.1f", figure);
         std::printf("\n");
-        for (const auto& [key, numbers] : c.values) std::printf("value.%s.%s %g\n", c.name.c_str(), key.c_str(), median(numbers));
+        for (const auto& [key, numbers] : c.values)
+            std::printf("value.%s.%s %g\n", c.name.c_str(), key.c_str(), median(numbers));
     }
     for (std::size_t k = 1; k < plan.contenders.size(); ++k) {
         const auto& peer = plan.contenders[k];

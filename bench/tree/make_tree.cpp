@@ -56,8 +56,8 @@ const std::vector<std::string> words = {
 };
 // Words for names: plain letters, as most users' file names are.
 const std::vector<std::string> nameWords = {
-    "report", "minutes", "letter", "budget",  "draft",  "notes",  "invoice", "summary", "plan",
-    "offer",  "verbale", "lettera", "preventivo", "bozza", "elenco", "ordine", "contratto", "agenda",
+    "report", "minutes", "letter",  "budget",     "draft", "notes",  "invoice", "summary",   "plan",
+    "offer",  "verbale", "lettera", "preventivo", "bozza", "elenco", "ordine",  "contratto", "agenda",
 };
 const std::vector<std::string> needles = {"needle", "NEEDLE", "Needle", "nEEdle"};
 
