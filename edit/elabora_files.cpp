@@ -362,18 +362,20 @@ private:
     }
 
     // Whether the path, whose file has the identity given when it exists, names the log this pass
-    // is writing. Casing keeps the number of characters, which is cheaper to count than to compare.
-    // The same for the file open as the input, told by the open file itself: a host may take far
-    // longer to give a whole identity than to tell one file from another.
-    bool isTheLogOpen(const std::string& path) const {
-        if (!logPath_) return false;
-        if (logPath_->identity && input_.isFile(*logPath_->identity)) return true;
-        return platform::characterCount(path) == logCharacters_ && comparablePath(path) == logPath_->form;
+    // is writing.
+    bool isTheLog(const std::string& path, const std::optional<platform::FileIdentity>& identity) const {
+        return logPath_ && ((identity && identity == logPath_->identity) || spellsTheLog(path));
     }
 
-    bool isTheLog(const std::string& path, const std::optional<platform::FileIdentity>& identity) const {
-        if (!logPath_) return false;
-        if (identity && identity == logPath_->identity) return true;
+    // The same for the file open as the input at path, told by the open file itself: a host may
+    // take far longer to give a whole identity than to tell one file from another.
+    bool isTheLogOpen(const std::string& path) const {
+        return logPath_ && ((logPath_->identity && input_.isFile(*logPath_->identity)) || spellsTheLog(path));
+    }
+
+    // Whether the path spells the open log's path by the system's rules. Casing keeps the number
+    // of characters, which is cheaper to count than to compare.
+    bool spellsTheLog(const std::string& path) const {
         return platform::characterCount(path) == logCharacters_ && comparablePath(path) == logPath_->form;
     }
 

@@ -67,9 +67,8 @@ public:
     // be read, and skips without searching again where the reader found its text nowhere.
     void open(AheadFile&& file);
     bool isOpen() const;
-    // The identity of the open file, and whether its path named it letter for letter, without
-    // the case-blind lookup (false also where the host cannot tell).
-    std::optional<FileIdentity> identity() const;
+    // Whether its path named the open file letter for letter, without the case-blind lookup
+    // (false also where the host cannot tell).
     bool foundAsWritten() const;
     // Whether the open file is the one of that identity (FileSystem::identity), told by the open
     // file itself, so it holds for the very bytes being read.

@@ -164,8 +164,6 @@ void TextInput::open(AheadFile&& file) {
 
 bool TextInput::isOpen() const { return impl_->file != host::NoFile || impl_->readBefore; }
 
-std::optional<FileIdentity> TextInput::identity() const { return isOpen() ? impl_->identity : std::nullopt; }
-
 bool TextInput::foundAsWritten() const { return isOpen() && impl_->foundAsWritten; }
 
 bool TextInput::isFile(const FileIdentity& identity) const {
