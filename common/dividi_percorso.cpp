@@ -1,6 +1,6 @@
-#include "pickers/dividi_percorso.h"
+#include "common/dividi_percorso.h"
 
-namespace pickers {
+namespace common {
 
 SplitPath Dividi_Percorso(std::string_view path) {
     const auto last = path.rfind('\\');
@@ -8,4 +8,4 @@ SplitPath Dividi_Percorso(std::string_view path) {
     return {std::string(path.substr(0, last + 1)), std::string(path.substr(last + 1))};
 }
 
-}  // namespace pickers
+}  // namespace common

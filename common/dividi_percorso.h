@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace pickers {
+namespace common {
 
 struct SplitPath {
     std::string folder;  // up to and including the last backslash; empty when there is none
@@ -13,4 +13,4 @@ struct SplitPath {
 // Splits a path at its last backslash. A path without one is all name.
 SplitPath Dividi_Percorso(std::string_view path);
 
-}  // namespace pickers
+}  // namespace common

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "common/controls.h"
+#include "common/dividi_percorso.h"
 #include "edit/editor_controls.h"
 #include "edit/file_in_progress.h"
 #include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
 #include "edit/range_entries.h"
-#include "log/elenco_sostituzioni.h"
-#include "pickers/dividi_percorso.h"
+#include "logfile/elenco_sostituzioni.h"
 #include "platform/file_keeping.h"
 #include "platform/files_content_ahead.h"
 #include "platform/stop_requests.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/controls.h"
-#include "pickers/dividi_percorso.h"
+#include "common/dividi_percorso.h"
 #include "pickers/scegli_file.h"
 
 namespace pickers {
@@ -16,7 +16,7 @@ constexpr const char* LogFolderTitle = "Indicare cartella/directory dove salvare
 // backslash; empty when that part holds no backslash.
 std::string chosenFolder(std::string_view chosen) {
     const auto cut = chosen.substr(0, chosen.find('/'));
-    return Dividi_Percorso(cut).folder;
+    return common::Dividi_Percorso(cut).folder;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void FolderPickers::Command6_Click() {
     if (chosen.empty()) return;
     const auto folder = chosenFolder(chosen);
     if (!folder.empty()) Ultima_Cartella_ = folder;
-    const auto logName = Dividi_Percorso(toolkit_.text(controls::txtNOME_FILE_LOG)).name;
+    const auto logName = common::Dividi_Percorso(toolkit_.text(controls::txtNOME_FILE_LOG)).name;
     toolkit_.setText(controls::txtNOME_FILE_LOG, Ultima_Cartella_ + logName);
 }
 

@@ -1,6 +1,6 @@
 #include "pickers/scegli_file.h"
 
-#include "pickers/dividi_percorso.h"
+#include "common/dividi_percorso.h"
 #include "platform/text.h"
 
 namespace pickers {
@@ -8,7 +8,7 @@ namespace pickers {
 std::string Scegli_File(platform::Toolkit& toolkit, std::string& Ultima_Cartella, const std::string& pathText,
                         const std::string& title) {
     // Set before the dialog opens, so it holds even when the user cancels.
-    Ultima_Cartella = Dividi_Percorso(pathText).folder;
+    Ultima_Cartella = common::Dividi_Percorso(pathText).folder;
 
     platform::OpenDialogRequest request;
     request.title = title;

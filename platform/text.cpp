@@ -1,7 +1,7 @@
 #include "platform/text.h"
 
-// The parts of the text layer that do not depend on the code page; its characters are in
-// text_utf8.cpp on a UTF-8 host.
+// The parts of the text layer that do not depend on the code page; its characters are the host's:
+// posix/text_utf8.cpp (UTF-8) on Linux, win32/text_win32.cpp (the ANSI code page) on Windows.
 
 namespace platform {
 

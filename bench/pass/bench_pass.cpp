@@ -22,9 +22,9 @@
 
 #include "app/window_layout.h"
 #include "common/controls.h"
+#include "common/dividi_percorso.h"
 #include "edit/elabora_files.h"
 #include "edit/run_commands.h"
-#include "pickers/dividi_percorso.h"
 #include "platform/files.h"
 #include "platform/headless/headless_toolkit.h"
 
@@ -62,7 +62,7 @@ double millisecondsOf(const std::function<void()>& work) {
 void timePhases(const std::vector<std::string>& entries, const std::string& programFolder) {
     platform::FileSystem files;
     const auto backupOf = [&programFolder](const std::string& entry) {
-        return edit::Nome_Copia(programFolder, pickers::Dividi_Percorso(entry).name);
+        return edit::Nome_Copia(programFolder, common::Dividi_Percorso(entry).name);
     };
     std::size_t nul = 0;
     const auto nulMs = millisecondsOf([&] {

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "common/controls.h"
-#include "pickers/dividi_percorso.h"
+#include "common/dividi_percorso.h"
 #include "pickers/folder_pickers.h"
 #include "pickers/scegli_file.h"
 #include "tests/support/headless_window.h"
@@ -36,7 +36,7 @@ struct Split : ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(Split, AtTheLastBackslash) {
     const auto& c = GetParam();
-    const auto parts = pickers::Dividi_Percorso(c.path);
+    const auto parts = common::Dividi_Percorso(c.path);
     EXPECT_EQ(parts.folder, c.folder);
     EXPECT_EQ(parts.name, c.fileName);
 }
