@@ -83,16 +83,17 @@ public:
           entries_(toolkit, files, range.Da_File, range.A_File),
           inProgress_(toolkit.programFolder()),
           kept_(files, toolkit.programFolder()),
+          firstPosition_(range.Da_File - 1),
           lastPosition_(range.A_File - 1) {}
 
-    void run(const common::PassRange& range) {
+    void run() {
         toolkit_.setBusyPointer(true);
         // What a pass throws is shown at the toolkit's edge; the window goes on without files
         // held open or the busy pointer left on.
         platform::undoOnFailure(
             [&] {
                 openLog();
-                for (int n = range.Da_File; n <= range.A_File && !stop_.requested(); ++n) processEntry(n - 1);
+                for (int p = firstPosition_; p <= lastPosition_ && !stop_.requested(); ++p) processEntry(p);
             },
             [this] { finish(); });
         finish();
@@ -124,7 +125,7 @@ private:
 
         // No box may show while the log lags behind the work.
         EditorControls controls(toolkit_, [this] { log_.flush(); });
-        const auto parts = pickers::Dividi_Percorso(converted);
+        const auto parts = common::Dividi_Percorso(converted);
         WorkFile file;
         file.entry = std::move(entry);
         file.fullPath = parts.folder + parts.name;
@@ -393,6 +394,7 @@ private:
     KeptOriginals kept_;
     platform::TextInput input_;
     platform::TextOutput output_;
+    const int firstPosition_;
     const int lastPosition_;
     std::optional<platform::ContentReadAhead> ahead_;
     int aheadFrom_ = 0;  // the list position of the readers' first file
@@ -406,7 +408,7 @@ std::string Nome_Copia(std::string_view programFolder, std::string_view name) {
 }
 
 void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
-    Pass(toolkit, files, range).run(range);
+    Pass(toolkit, files, range).run();
 }
 
 }  // namespace edit

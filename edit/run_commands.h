@@ -23,8 +23,6 @@ public:
     // Empties Text2, which makes the pass search only, then does what Command8 does.
     void Command1_Click();
 
-    const common::PassRange& range() const { return range_; }
-
 private:
     void refuse(const std::string& text);
 

@@ -18,7 +18,8 @@ void ListCommands::cmdIns_File_Click() {
 void ListCommands::cmdCANC_FILE_Click() {
     const int count = toolkit_.listCount(controls::List1);
     if (count == 0) return;
-    const int selected = gatherUnselected();
+    gatherUnselected();
+    const auto selected = static_cast<std::size_t>(count) - File_Restanti_.size();
     if (selected == 1) {
         removeFocusedAfterQuestion(count);
     } else {
@@ -26,18 +27,12 @@ void ListCommands::cmdCANC_FILE_Click() {
     }
 }
 
-int ListCommands::gatherUnselected() {
+void ListCommands::gatherUnselected() {
     File_Restanti_.clear();
-    int selected = 0;
     const auto flags = toolkit_.listSelection(controls::List1);
     for (std::size_t position = 0; position < flags.size(); ++position) {
-        if (flags[position]) {
-            ++selected;
-        } else {
-            File_Restanti_.push_back(toolkit_.listText(controls::List1, static_cast<int>(position)));
-        }
+        if (!flags[position]) File_Restanti_.push_back(toolkit_.listText(controls::List1, static_cast<int>(position)));
     }
-    return selected;
 }
 
 void ListCommands::removeFocusedAfterQuestion(int count) {

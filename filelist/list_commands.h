@@ -31,9 +31,8 @@ public:
     void Option3_Click(int index);
 
 private:
-    // Fills File_Restanti with the texts of the entries that are not selected, in list order,
-    // and returns how many entries are selected.
-    int gatherUnselected();
+    // Fills File_Restanti with the texts of the entries that are not selected, in list order.
+    void gatherUnselected();
     void removeFocusedAfterQuestion(int count);
     void rebuildFromRemaining();
 

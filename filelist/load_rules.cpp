@@ -28,10 +28,6 @@ std::string startFolder(std::string_view text) {
     return folder;
 }
 
-bool extensionMatches(std::string_view name, std::string_view extension) {
-    return ExtensionRule().matches(name, extension);
-}
-
 bool ExtensionRule::matches(std::string_view name, std::string_view extension) {
     if (extension != extension_) {
         extension_ = extension;

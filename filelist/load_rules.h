@@ -13,13 +13,10 @@ namespace filelist {
 // characters is "*" ("C:\docs\*.*" gives "C:\docs\", "*.*" gives an empty text).
 std::string startFolder(std::string_view text);
 
-// Whether a file name matches the extension box's text. The name's extension part is everything
-// after its first ".", trimmed and upper-cased; it must equal the box's text trimmed and
-// upper-cased or, when that text is exactly "*", be one of TXT, DOC, BAS, RTF and INI. A name
-// without "." and a blank box match nothing.
-bool extensionMatches(std::string_view name, std::string_view extension);
-
-// The same rule for a scan that tests many names against the box's text: the text's trimmed,
+// Whether file names match the extension box's text. A name's extension part is everything after
+// its first ".", trimmed and upper-cased; it must equal the box's text trimmed and upper-cased or,
+// when that text is exactly "*", be one of TXT, DOC, BAS, RTF and INI. A name without "." and a
+// blank box match nothing. A scan tests many names against the box's text: the text's trimmed,
 // upper-cased form is worked out again only when the text differs from the last one.
 class ExtensionRule {
 public:

@@ -51,7 +51,6 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
         if (found != waiting_.end()) {
             auto listing = std::move(found->listing);
             waiting_.erase(waiting_.begin(), found + 1);
-            if (listing) ++given_;
             lock.unlock();
             changed_.notify_all();
             return listing;
@@ -72,11 +71,6 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
     lock.unlock();
     changed_.notify_all();
     return std::nullopt;
-}
-
-std::size_t ListingReadAhead::given() const {
-    const std::lock_guard lock(mutex_);
-    return given_;
 }
 
 void ListingReadAhead::run() {

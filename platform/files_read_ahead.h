@@ -48,9 +48,6 @@ public:
     // before it are dropped: the scan has gone past them.
     std::optional<FolderListing> take(const std::string& folder, const std::string& patternName);
 
-    // The listings handed out so far.
-    std::size_t given() const;
-
 private:
     struct Read {
         std::string folder;
@@ -69,7 +66,6 @@ private:
     std::vector<std::string> toRead_;  // a stack: the next folder in the scan's order on top
     std::deque<Read> waiting_;         // in the order they were read
     std::string reading_;              // the folder being read, empty between two
-    std::size_t given_ = 0;
     bool stopping_ = false;
     std::thread reader_;
 };

@@ -220,7 +220,8 @@ public:
     // the user cancelled or the dialog failed.
     virtual std::string openFileDialog(const OpenDialogRequest& request) = 0;
 
-    // The folder of the program's executable in the system's form, without a trailing backslash.
+    // The program folder (programDataFolder of the executable's folder) in the system's form,
+    // without a trailing backslash but for a drive's root, which keeps its own ("C:\").
     virtual std::string programFolder() const = 0;
 
     virtual std::string applicationName() const = 0;

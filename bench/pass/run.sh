@@ -10,6 +10,8 @@
 #
 # usage: bench/pass/run.sh [TREE]    (default: $TMPDIR/tessitore-bench-tree, made when missing)
 # environment: BUILD_DIR (default: build), RUNS (default: 3), BIG_MB (default: 100)
+# The tree is bench_make_tree's text tree of 20,000 files, the one bench/run times; it is made
+# again when the generator has changed since.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,11 +20,21 @@ build=${BUILD_DIR:-$root/build}
 runs=${RUNS:-3}
 big_mb=${BIG_MB:-100}
 
-"$root/bench/common/make-tree.sh" "$tree" > /dev/null
 "$root/scripts/ensure-packages.sh" time
 cmake -S "$root" -B "$build" > /dev/null
-cmake --build "$build" -j2 --target bench_pass > /dev/null
+cmake --build "$build" -j2 --target bench_pass bench_make_tree > /dev/null
 bench="$build/bench/pass/bench_pass"
+
+stamp="text 20000 $(md5sum < "$root/bench/tree/make_tree.cpp" | cut -d' ' -f1)"
+if [[ ! -f $tree/.tessitore-bench-tree || $(cat "$tree/.tessitore-bench-tree") != "$stamp" ]]; then
+  if [[ -d $tree && -n "$(ls -A "$tree")" && ! -f $tree/.tessitore-bench-tree ]]; then
+    echo "bench/pass/run.sh: $tree is not empty and holds no benchmark tree" >&2
+    exit 1
+  fi
+  rm -rf "$tree"
+  "$build/bench/tree/bench_make_tree" "$tree" 20000 text > /dev/null
+  echo "$stamp" > "$tree/.tessitore-bench-tree"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessitore-bench-pass-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -91,7 +103,7 @@ printf 'TABLE|Search-only pass (%d .txt files)|%.1f ms|grep -r -i -F -c: %.1f ms
 printf 'TABLE|Replace pass, confirmation off (%d .txt files)|%.1f ms|sed -i.bak s///gI: %.1f ms|%s (goal 1.5)|%d KiB\n' \
   "$files" "$replace_ms" "$sed_ms" "$(ratio "$replace_ms" "$sed_ms")" "$replace_kib"
 
-# Both leave the same .txt files: the tree's lines all end with CR LF, which the pass keeps.
+# Both leave the same .txt files: each keeps every line's end as it was.
 if ! diff -r -q -x '*.bak' -x '*.log' -x '*.htm' -x '*.dat' -x '.tessitore-bench-tree' "$work/sed" "$work/pass" > /dev/null; then
   echo "sed and the replace pass left different files" >&2
   exit 1

@@ -115,7 +115,6 @@ TEST_F(ReadAhead, TheReaderHandsOutEachFolderOfAScanInItsOrder) {
         ASSERT_TRUE(listing) << folder.folder;
         EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
     }
-    EXPECT_EQ(reader.given(), seen.size());
 }
 
 TEST_F(ReadAhead, WhatTheReaderHasNotReadTheScanReadsItself) {
@@ -132,7 +131,6 @@ TEST_F(ReadAhead, WhatTheReaderHasNotReadTheScanReadsItself) {
     }
     platform::ListingReadAhead missing(dir.system("gone\\"), "*.*");
     EXPECT_FALSE(missing.take(dir.system("gone\\"), "*.*")) << "a folder that cannot be opened";
-    EXPECT_EQ(missing.given(), 0u);
 }
 
 }  // namespace

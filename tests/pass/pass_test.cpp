@@ -38,9 +38,6 @@ TEST_F(Pass, ReplaceRewritesEveryFileFromItsBackupAndLogsTheChanges) {
     EXPECT_TRUE(testing_support::hasKeptMark(data / "a.txt")) << "the rewritten file keeps its permissions";
     EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(b), shown(empty)}))
         << "the window shows each file";
-    EXPECT_EQ(commands.range().Num_Files, 3);
-    EXPECT_EQ(commands.range().Da_File, 1);
-    EXPECT_EQ(commands.range().A_File, 3);
     EXPECT_FALSE(t.busy());
 }
 

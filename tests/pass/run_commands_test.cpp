@@ -74,7 +74,7 @@ TEST_F(RunCommands, ClearedListRunsAPassOverNoEntryAndStillCompletes) {
     commands.Command8_Click();
 
     EXPECT_EQ(t.journal(), passJournal());
-    EXPECT_EQ(commands.range().A_File, 0);
+    EXPECT_TRUE(t.workShown().empty()) << "no file worked on";
     EXPECT_TRUE(std::filesystem::exists(logFile));
     EXPECT_EQ(readLog(), "");
     EXPECT_TRUE(t.enabled(controls::Command1));
@@ -91,8 +91,7 @@ TEST_F(RunCommands, PassCoversTheEntriesTheListHoldsNotTheCountShown) {
 
     commands.Command1_Click();
 
-    EXPECT_EQ(commands.range().Num_Files, 2);
-    EXPECT_EQ(commands.range().A_File, 2);
+    EXPECT_EQ(t.workShown(), (std::vector<std::string>{shown(a), shown(c)}));
     EXPECT_EQ(log(), section(shown(a)) + record("needle") + section(shown(c)) + record("needle"));
 }
 

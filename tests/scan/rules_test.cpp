@@ -5,7 +5,6 @@
 
 namespace {
 
-using filelist::extensionMatches;
 using filelist::startFolder;
 
 TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
@@ -22,7 +21,9 @@ TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
 }
 
 // Names beginning with a dot are hidden from the scan on this host, so their rule is shown here.
+// One rule goes through the whole table, as a scan's does, the box's text changing between cases.
 TEST(ExtensionRule, Table) {
+    filelist::ExtensionRule rule;
     struct Case {
         const char* name;
         const char* extension;
@@ -51,7 +52,7 @@ TEST(ExtensionRule, Table) {
                           Case{"a.*", "*", true},
                           Case{"città.TXT", "txt", true},
                           Case{"a.ÀB", "àb", true}}) {
-        EXPECT_EQ(extensionMatches(testing_support::inHostText(c.name), testing_support::inHostText(c.extension)),
+        EXPECT_EQ(rule.matches(testing_support::inHostText(c.name), testing_support::inHostText(c.extension)),
                   c.matches)
             << c.name << " / \"" << c.extension << '"';
     }
