@@ -8,10 +8,11 @@ namespace platform {
 
 // The executable's folder when its user can write there, as when the program runs from its
 // build or an unpacked folder. An installed program's folder is not writable by its users, so
-// then it is the program's own folder in the user's data folder ($XDG_DATA_HOME/tessitore, or
-// ~/.local/share/tessitore, or without a home tessitore in the temporary folder), made when
-// missing. With neither a home nor a temporary folder it stays the executable's folder. Never
-// throws, so the window opens whatever the host lacks. Host paths in and out.
+// then it is the program's own folder in the user's data folder, made when missing: on Linux
+// $XDG_DATA_HOME/tessitore, or ~/.local/share/tessitore, or without a home tessitore in the
+// temporary folder; on Windows %LOCALAPPDATA%\Tessitore, or without it Tessitore in the temporary
+// folder. Where the host has no such folder it stays the executable's folder. Never throws, so
+// the window opens whatever the host lacks. Host paths in and out.
 std::string programDataFolder(const std::string& executableFolder);
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/program_folder.h"
+#include "platform/program_folder_host.h"
 
-namespace platform {
+namespace platform::host {
 
 namespace {
 
@@ -20,16 +20,15 @@ std::filesystem::path userDataFolder() {
 
 }  // namespace
 
-std::string programDataFolder(const std::string& executableFolder) {
-    if (access(executableFolder.c_str(), W_OK) == 0) return executableFolder;
+bool canWriteIn(const std::string& folder) { return access(folder.c_str(), W_OK) == 0; }
+
+std::string ownDataFolder() {
     const auto base = userDataFolder();
-    // Without a home or a temporary folder the executable's folder stays: what cannot be written
-    // there is reported when it is written.
-    if (base.empty()) return executableFolder;
+    if (base.empty()) return {};
     const auto own = base / "tessitore";
     std::error_code ignored;
     std::filesystem::create_directories(own, ignored);
     return own.string();
 }
 
-}  // namespace platform
+}  // namespace platform::host

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's pictures, all our own: the two flags, drawn here, and the program's icon, kept as
-// a small image file in the program's resources.
+// The window's pictures, all our own: the two flags, drawn here from their data
+// (platform/window_policy.h), and the program's icon, kept as a small image file in the program's
+// resources.
 
 #include <QIcon>
 #include <QPixmap>

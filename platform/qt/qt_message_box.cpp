@@ -12,68 +12,36 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "platform/qt/qt_text.h"
+#include "platform/window_policy.h"
 
 namespace platform::qt {
 
 namespace {
 
-// Bounds on what is laid out: far more than anyone reads in a message box, far less than what
-// would make it slow to open.
-constexpr qsizetype LongestLineShown = 10'000;
-constexpr qsizetype MostCharactersShown = 100'000;
 // A prompt this small is shown as a plain label, as an ordinary message box.
 constexpr qsizetype LongestLabelPrompt = 400;
 constexpr qsizetype LongestLabelLine = 90;
 constexpr int MostLabelLines = 12;
 
-// Around a stretch that must be seen: the start of the prompt (what it asks), the text on each
-// side of the stretch, each end of a longer stretch, and the end of the prompt (a question there).
-// A gap shorter than a note of it is not cut.
-constexpr qsizetype StartKept = 300;
-constexpr qsizetype AroundKept = 2'000;
-constexpr qsizetype StretchEndKept = 3'000;
-constexpr qsizetype EndKept = 300;
-constexpr qsizetype ShortestCut = 100;
+// The prompt as the box shows it, and where the stretch to be seen stands in it; markStart is -1
+// without one.
+struct MarkedPrompt {
+    QString text;
+    qsizetype markStart = 0;
+    qsizetype markLength = 0;
+};
 
-QString omitted(qsizetype characters) {
-    return QStringLiteral(" \u2026 [altri %1 caratteri non mostrati]").arg(characters);
+MarkedPrompt promptForBox(std::string_view prompt, std::optional<PromptStretch> stretch) {
+    const auto shown = shownPrompt(prompt, stretch);
+    if (!shown.marked) return {toShown(shown.text), -1, 0};
+    const std::string_view text(shown.text);
+    const auto before = toShown(text.substr(0, shown.marked->start));
+    const auto marked = toShown(text.substr(shown.marked->start, shown.marked->length));
+    return {toShown(text), before.size(), marked.size()};
 }
-
-QString omittedBetween(qsizetype characters) {
-    return QStringLiteral(" \u2026 [%1 caratteri non mostrati] \u2026 ").arg(characters);
-}
-
-// A position moved off the second half of a surrogate pair.
-qsizetype onCharacter(const QString& text, qsizetype at) {
-    at = std::clamp<qsizetype>(at, 0, text.size());
-    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate()) --at;
-    return at;
-}
-
-QString withLineFeeds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-// Cuts at a character boundary at or before length.
-QString head(const QString& text, qsizetype length) {
-    if (length > 0 && length < text.size() && text.at(length).isLowSurrogate()) --length;
-    return text.left(length);
-}
-
-QString shortened(const QString& line) {
-    if (line.size() <= LongestLineShown) return line;
-    const auto kept = head(line, LongestLineShown);
-    return kept + omitted(line.size() - kept.size());
-}
-
-QStringList linesOf(const QString& text) { return withLineFeeds(text).split(QLatin1Char('\n')); }
 
 bool fitsInLabel(const QString& shown) {
     if (shown.size() > LongestLabelPrompt) return false;
@@ -129,69 +97,6 @@ QRect availableArea(QWidget* parent) {
 
 }  // namespace
 
-QString promptForDisplay(std::string_view prompt) {
-    const auto lines = linesOf(toShown(prompt));
-    QStringList shown;
-    qsizetype total = 0;
-    const auto last = shortened(lines.back());
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        auto line = shortened(lines[i]);
-        if (total + line.size() + last.size() > MostCharactersShown) {
-            qsizetype rest = 0;
-            for (qsizetype j = i; j + 1 < lines.size(); ++j) rest += lines[j].size() + 1;
-            shown << omitted(rest).trimmed();
-            break;
-        }
-        total += line.size() + 1;
-        shown << line;
-    }
-    shown << last;
-    return shown.join(QLatin1Char('\n'));
-}
-
-MarkedPrompt promptAround(std::string_view prompt, PromptStretch stretch) {
-    const auto start = std::min(stretch.start, prompt.size());
-    const auto end = start + std::min(stretch.length, prompt.size() - start);
-    const auto before = withLineFeeds(toShown(prompt.substr(0, start)));
-    const auto marked = withLineFeeds(toShown(prompt.substr(start, end - start)));
-    const auto text = before + marked + withLineFeeds(toShown(prompt.substr(end)));
-    const auto markStart = before.size();
-    const auto markEnd = markStart + marked.size();
-    if (text.size() <= LongestLineShown) return {text, markStart, marked.size()};
-
-    const auto stretchEnds = std::min(marked.size(), StretchEndKept);
-    std::vector<std::pair<qsizetype, qsizetype>> kept = {
-        {0, StartKept},
-        {markStart - AroundKept, markStart + stretchEnds},
-        {markEnd - stretchEnds, markEnd + AroundKept},
-        {text.size() - EndKept, text.size()},
-    };
-    for (auto& [from, to] : kept) {
-        from = onCharacter(text, from);
-        to = onCharacter(text, to);
-    }
-    std::sort(kept.begin(), kept.end());
-    MarkedPrompt shown{{}, -1, 0};
-    qsizetype keptTo = 0;
-    qsizetype shownMarkEnd = -1;
-    for (auto [from, to] : kept) {
-        if (to <= keptTo) continue;
-        from = std::max(from, keptTo);
-        if (from - keptTo < ShortestCut) {
-            from = keptTo;
-        } else {
-            shown.text += omittedBetween(from - keptTo);
-        }
-        const auto at = shown.text.size() - from;  // where a position of text stands in what is shown
-        shown.text += text.mid(from, to - from);
-        if (shown.markStart < 0 && from <= markStart && markStart <= to) shown.markStart = at + markStart;
-        if (shownMarkEnd < 0 && from <= markEnd && markEnd <= to) shownMarkEnd = at + markEnd;
-        keptTo = to;
-    }
-    shown.markLength = shownMarkEnd - shown.markStart;
-    return shown;
-}
-
 Answer runMessageBox(QWidget* parent, const QString& title, std::string_view prompt, Buttons buttons,
                      std::optional<PromptStretch> stretch) {
     QDialog dialog(parent);
@@ -207,7 +112,7 @@ Answer runMessageBox(QWidget* parent, const QString& title, std::string_view pro
         icon->setAlignment(Qt::AlignTop);
         body->addWidget(icon);
     }
-    const auto shown = stretch ? promptAround(prompt, *stretch) : MarkedPrompt{promptForDisplay(prompt), -1, 0};
+    const auto shown = promptForBox(prompt, stretch);
     auto* text = promptWidget(shown, &dialog);
     text->setAccessibleName(shown.text.left(200));
     body->addWidget(text, 1);

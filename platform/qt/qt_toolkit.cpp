@@ -262,7 +262,7 @@ void QtToolkit::createWindow(const WindowSpec& layout) {
     optionGroups_.clear();
     window_.reset();
 
-    window_ = std::make_unique<MainWindow>([this] { return mayClose(); });
+    window_ = std::make_unique<MainWindow>([this] { return work_.mayClose(); });
     if (!inputGuard_) inputGuard_ = std::make_unique<InputGuard>();
     inputGuard_->window = window_.get();
     window_->setObjectName(QString::fromStdString(layout.name));
@@ -450,31 +450,13 @@ void QtToolkit::click(const std::string& name) {
     const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
-    {
-        const ClickWork::Click running(work_);
-        runClickHandler(*this, handler, clicked.index());
-    }
-    addPendingEntries();
-    if (!work_.inClick()) layOutWholeLists();
-    if (work_.workEndsHere()) endWork();
+    work_.click(handler, clicked.index(), [this] {
+        addPendingEntries();
+        if (!work_.inClick()) layOutWholeLists();
+    });
 }
 
-bool QtToolkit::mayClose() {
-    // A close asked for during a pass ends the program after it.
-    if (work_.closeWaits()) return false;
-    // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
-    if (work_.inClick()) endProgram();
-    return true;
-}
-
-void QtToolkit::endWork() {
-    if (work_.working()) {
-        dropHeldInput();
-        work_.endWork();
-        window_->setWindowTitle(toShown(caption_));
-    }
-    if (work_.closeWaiting()) endProgram();
-}
+void QtToolkit::showOwnCaption() { window_->setWindowTitle(toShown(caption_)); }
 
 void QtToolkit::dropHeldInput() {
     addPendingEntries();
@@ -669,7 +651,7 @@ Answer QtToolkit::messageBoxAround(const std::string& prompt, PromptStretch show
 
 Answer QtToolkit::ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
                       const std::optional<std::string>& title) {
-    if (work_.working()) dropHeldInput();
+    work_.beforeAsking();
     addPendingEntries();
     ArrowWhileAsking arrow(busy_);
     return runMessageBox(window_.get(), toShown(title.value_or(applicationName_)), prompt, buttons, shown);
@@ -698,7 +680,7 @@ void QtToolkit::showWork(const std::string& what) {
     if (!window_) return;
     work_.workShown();
     if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
-    window_->setWindowTitle(toShown(what + " - " + caption_));
+    window_->setWindowTitle(toShown(workCaption(what, caption_)));
     addPendingEntries();
     inputGuard_->active = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -707,7 +689,7 @@ void QtToolkit::showWork(const std::string& what) {
 }
 
 std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
-    if (work_.working()) dropHeldInput();
+    work_.beforeAsking();
     addPendingEntries();
     // The folder as the scan finds it, letter case included; none: the dialog starts where it likes.
     const auto found = request.initialFolder.empty() ? std::nullopt : existingFolder(request.initialFolder);

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/click_work.h"
 #include "platform/toolkit.h"
+#include "platform/window_policy.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -28,7 +28,7 @@ namespace platform::qt {
 
 class MainWindow;
 
-class QtToolkit final : public Toolkit {
+class QtToolkit final : public Toolkit, WorkWindow {
 public:
     QtToolkit();
     ~QtToolkit() override;
@@ -128,9 +128,8 @@ private:
     void click(const std::string& control);
     Answer ask(const std::string& prompt, std::optional<PromptStretch> shown, Buttons buttons,
                const std::optional<std::string>& title);
-    bool mayClose();
-    void endWork();
-    void dropHeldInput();
+    void dropHeldInput() override;
+    void showOwnCaption() override;
 
     std::unique_ptr<MainWindow> window_;
     std::map<std::string, State, std::less<>> controls_;
@@ -144,7 +143,7 @@ private:
     mutable std::string programFolder_;
     QElapsedTimer lastPump_;
     QElapsedTimer lastWorkShown_;
-    ClickWork work_;
+    WindowWork work_{*this, *this};
     bool busy_ = false;
 };
 

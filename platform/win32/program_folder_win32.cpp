@@ -2,20 +2,11 @@
 
 #include <string>
 
-#include "platform/program_folder.h"
+#include "platform/program_folder_host.h"
 
-namespace platform {
+namespace platform::host {
 
 namespace {
-
-// Whether a file can be made in folder: the one sure test, as access rights on Windows come from
-// lists the attributes do not show.
-bool canWriteIn(const std::string& folder) {
-    char probe[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), "tes", 0, probe) == 0) return false;
-    DeleteFileA(probe);
-    return true;
-}
 
 std::string localAppData() {
     char buffer[MAX_PATH * 4];
@@ -29,11 +20,21 @@ std::string localAppData() {
 
 }  // namespace
 
-std::string programDataFolder(const std::string& executableFolder) {
-    if (canWriteIn(executableFolder)) return executableFolder;
-    const auto own = localAppData() + "\\Tessitore";
+// Making a file is the one sure test, as access rights on Windows come from lists the attributes
+// do not show.
+bool canWriteIn(const std::string& folder) {
+    char probe[MAX_PATH];
+    if (GetTempFileNameA(folder.c_str(), "tes", 0, probe) == 0) return false;
+    DeleteFileA(probe);
+    return true;
+}
+
+std::string ownDataFolder() {
+    const auto base = localAppData();
+    if (base.empty()) return {};
+    auto own = base + "\\Tessitore";
     CreateDirectoryA(own.c_str(), nullptr);
     return own;
 }
 
-}  // namespace platform
+}  // namespace platform::host

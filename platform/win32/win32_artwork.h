@@ -1,7 +1,7 @@
 #pragma once
 
-// The window's pictures drawn with GDI, as the Qt toolkit draws them: the two flags, each with
-// a dark border.
+// The window's pictures drawn with GDI from their data (platform/window_policy.h), as the Qt
+// toolkit draws them: the two flags, each with a dark border.
 
 #include <windows.h>
 

@@ -11,9 +11,9 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
-#include "platform/text.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/win32_artwork.h"
+#include "platform/window_policy.h"
 
 namespace platform::win32 {
 
@@ -23,10 +23,6 @@ constexpr const char* WindowClass = "TessitoreWindow";
 constexpr int FirstId = 1000;
 // Room beside a list's widest entry, so its last character is not cut by the border.
 constexpr int ListMargin = 12;
-// Bounds on a message box's prompt: far more than anyone reads, far less than would hang it.
-constexpr std::size_t LongestLineShown = 10'000;
-constexpr std::size_t MostBytesShown = 100'000;
-
 std::string windowText(HWND hwnd) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)), '\0');
     if (!text.empty()) {
@@ -48,50 +44,16 @@ bool overlap(const RECT& a, const RECT& b) {
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-// What a box leaves out of a long line, told in the window's language.
-std::string notShown(std::string_view part) {
-    return "[" + std::to_string(characterCount(part)) + " caratteri non mostrati]";
-}
-
-// A line of a prompt cut to a size a message box can show, at character boundaries: its start,
-// or, when a stretch of it must stay in view, that stretch with what surrounds it.
-std::string shortened(std::string_view line, std::optional<PromptStretch> keep) {
-    if (line.size() <= LongestLineShown) return std::string(line);
-    if (!keep || keep->start + keep->length <= LongestLineShown) {
-        const auto kept = advanceCharacters(line, 0, LongestLineShown);
-        return std::string(line.substr(0, kept)) + " ... [altri" + notShown(line.substr(kept)).substr(1);
+// A prompt as MessageBoxA shows it: every break a CR LF.
+std::string promptWithCrLf(const std::string& prompt, std::optional<PromptStretch> stretch) {
+    const auto shown = shownPrompt(prompt, stretch).text;
+    std::string text;
+    text.reserve(shown.size() + shown.size() / 32);
+    for (const char c : shown) {
+        if (c == '\n') text += '\r';
+        text += c;
     }
-    const auto context = (LongestLineShown > keep->length ? LongestLineShown - keep->length : 0) / 2;
-    const auto from = boundaryBefore(line, keep->start, context);
-    const auto to = advanceCharacters(line, keep->start + keep->length, context);
-    auto shown = notShown(line.substr(0, from)) + " ... " + std::string(line.substr(from, to - from));
-    if (to < line.size()) shown += " ... [altri" + notShown(line.substr(to)).substr(1);
-    return shown;
-}
-
-// The prompt with every break (CR, CR LF, LF) as CR LF, each line and the whole within bounds;
-// the line that holds the stretch keeps it in view.
-std::string promptShown(std::string_view prompt, std::optional<PromptStretch> keep = std::nullopt) {
-    std::string shown;
-    std::size_t start = 0;
-    while (start <= prompt.size()) {
-        auto end = prompt.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = prompt.size();
-        if (!shown.empty() || start > 0) shown += "\r\n";
-        std::optional<PromptStretch> inLine;
-        if (keep && keep->start >= start && keep->start < end) {
-            inLine = PromptStretch{keep->start - start, std::min(keep->length, end - keep->start)};
-        }
-        shown += shortened(prompt.substr(start, end - start), inLine);
-        if (shown.size() > MostBytesShown) {
-            shown.resize(advanceCharacters(shown, 0, MostBytesShown));
-            shown += " ...";
-            break;
-        }
-        if (end == prompt.size()) break;
-        start = end + (prompt.substr(end, 2) == "\r\n" ? 2 : 1);
-    }
-    return shown;
+    return text;
 }
 
 // The filter of the open dialog, given as "*.*" or as "description|patterns|...": pairs ended
@@ -414,10 +376,10 @@ LRESULT Win32Toolkit::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case WM_CLOSE:
-        if (mayClose()) DestroyWindow(hwnd);
+        if (work_.mayClose()) DestroyWindow(hwnd);
         return 0;
     // The end of the session waits for a pass, as a close does: the program ends after it.
-    case WM_QUERYENDSESSION: return work_.closeWaits() ? FALSE : TRUE;
+    case WM_QUERYENDSESSION: return work_.sessionMayEnd() ? TRUE : FALSE;
     case WM_ENDSESSION:
         if (wParam != FALSE) endProgram();
         return 0;
@@ -484,32 +446,14 @@ void Win32Toolkit::click(int id) {
     const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
-    {
-        const ClickWork::Click running(work_);
-        // Nothing thrown may cross the window procedure: it stops at the handler's edge.
-        runClickHandler(*this, handler, clicked.index());
-    }
-    releaseListRedraw();
-    if (work_.workEndsHere()) endWork();
+    // Nothing thrown may cross the window procedure: it stops at the handler's edge.
+    work_.click(handler, clicked.index(), [this] { releaseListRedraw(); });
 }
 
-bool Win32Toolkit::mayClose() {
-    // A close asked for during a pass ends the program after it.
-    if (work_.closeWaits()) return false;
-    // Inside a click that pumps events (a scan) the program ends at once, without unwinding it.
-    if (work_.inClick()) endProgram();
-    return true;
-}
-
-void Win32Toolkit::endWork() {
-    if (work_.working()) {
-        dropHeldInput();
-        work_.endWork();
-        if (window_ != nullptr) SetWindowTextA(window_, caption_.c_str());
-        // The next work shows its first file at once.
-        lastWorkShown_ = lastCaptionShown_ = {};
-    }
-    if (work_.closeWaiting()) endProgram();
+void Win32Toolkit::showOwnCaption() {
+    if (window_ != nullptr) SetWindowTextA(window_, caption_.c_str());
+    // The next work shows its first file at once.
+    lastWorkShown_ = lastCaptionShown_ = {};
 }
 
 void Win32Toolkit::dropHeldInput() {
@@ -791,18 +735,18 @@ void Win32Toolkit::listSetHorizontalExtent(Control name, int pixels) {
 }
 
 Answer Win32Toolkit::messageBox(const std::string& prompt, Buttons buttons, const std::optional<std::string>& title) {
-    return showBox(promptShown(prompt), buttons, title);
+    return showBox(promptWithCrLf(prompt, std::nullopt), buttons, title);
 }
 
 // MessageBoxA cannot mark a stretch: the box keeps it and its surroundings in view.
 Answer Win32Toolkit::messageBoxAround(const std::string& prompt, PromptStretch stretch, Buttons buttons,
                                       const std::optional<std::string>& title) {
-    return showBox(promptShown(prompt, stretch), buttons, title);
+    return showBox(promptWithCrLf(prompt, stretch), buttons, title);
 }
 
 Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title) {
     releaseListRedraw();
-    if (work_.working()) dropHeldInput();
+    work_.beforeAsking();
     const auto caption = title.value_or(applicationName_);
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
@@ -852,7 +796,7 @@ void Win32Toolkit::showWork(const std::string& what) {
     // tenth of a pass that changed it every frame: it shows the file at work four times a
     // second, as fast as anyone reads a name.
     if (now - lastCaptionShown_ >= CaptionPeriod) {
-        SetWindowTextA(window_, (what + " - " + caption_).c_str());
+        SetWindowTextA(window_, workCaption(what, caption_).c_str());
         lastCaptionShown_ = now;
     }
     // The window repaints and answers the system, but takes no clicks or typing.
@@ -862,7 +806,7 @@ void Win32Toolkit::showWork(const std::string& what) {
 
 std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
     releaseListRedraw();
-    if (work_.working()) dropHeldInput();
+    work_.beforeAsking();
     const auto filter = dialogFilter(request.filter);
     std::string chosen(32 * 1024, '\0');
     auto extension = request.defaultExtension;

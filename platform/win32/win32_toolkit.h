@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/click_work.h"
 #include "platform/toolkit.h"
+#include "platform/window_policy.h"
 
 namespace platform::win32 {
 
-class Win32Toolkit final : public Toolkit {
+class Win32Toolkit final : public Toolkit, WorkWindow {
 public:
     explicit Win32Toolkit(HINSTANCE instance);
     ~Win32Toolkit() override;
@@ -128,9 +128,8 @@ private:
     void holdListRedraw(HWND list);
     void widenList(HWND list, const std::string& entry);
     void applyListExtent(HWND list);
-    void dropHeldInput();
-    bool mayClose();
-    void endWork();
+    void dropHeldInput() override;
+    void showOwnCaption() override;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -150,7 +149,7 @@ private:
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastWorkShown_{};
     std::chrono::steady_clock::time_point lastCaptionShown_{};
-    ClickWork work_;
+    WindowWork work_{*this, *this};
     bool busy_ = false;
     bool listRedrawHeld_ = false;
 };

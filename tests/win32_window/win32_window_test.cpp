@@ -355,8 +355,8 @@ TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     EXPECT_EQ(ok.prompt, "uno\r\ndue");
 }
 
-// A line of many thousand characters: the box shows the stretch asked for, with what surrounds it,
-// and tells in Italian how much it left out.
+// A line of many thousand characters: the box shows what it asks, the stretch asked for with what
+// surrounds it, and the line's end, and tells in Italian how much it left out between them.
 TEST_F(Win32Window, ALongLinesBoxKeepsTheStretchInView) {
     const std::string prompt =
         "Confermi la nuova stringa " + std::string(50000, 'a') + "NUOVO" + std::string(50000, 'b');
@@ -365,9 +365,10 @@ TEST_F(Win32Window, ALongLinesBoxKeepsTheStretchInView) {
     ASSERT_TRUE(around.answered);
     EXPECT_NE(around.prompt.find("aNUOVOb"), std::string::npos);
     EXPECT_LT(around.prompt.size(), 20000u);
-    EXPECT_EQ(around.prompt.rfind("[", 0), 0u) << around.prompt.substr(0, 60);
-    EXPECT_NE(around.prompt.find(" caratteri non mostrati] ... "), std::string::npos);
-    EXPECT_TRUE(around.prompt.ends_with(" caratteri non mostrati]"));
+    EXPECT_TRUE(around.prompt.starts_with("Confermi la nuova stringa aaa")) << around.prompt.substr(0, 60);
+    EXPECT_NE(around.prompt.find(" caratteri non mostrati] ... aaa"), std::string::npos) << "a cut before the stretch";
+    EXPECT_NE(around.prompt.find(" caratteri non mostrati] ... bbb"), std::string::npos) << "a cut after the stretch";
+    EXPECT_TRUE(around.prompt.ends_with("bbb"));
 
     auto plain = answerNextBox(IDYES, [&] { toolkit.messageBox(prompt, platform::Buttons::YesNo); });
     EXPECT_EQ(plain.prompt.find("NUOVO"), std::string::npos) << "the plain box shows the line's start";

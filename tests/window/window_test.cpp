@@ -16,7 +16,6 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -36,7 +35,6 @@
 #include "common/controls.h"
 #include "edit/modifica_riga.h"
 #include "platform/files.h"
-#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_widgets.h"
 #include "tests/support/list_ranges.h"
@@ -639,33 +637,6 @@ INSTANTIATE_TEST_SUITE_P(
         LongLineCase{"ReplacedNearTheEnd", 800'000, 150, "NUOVO", "NUOVO", true, common::Stato_Riga::Annullata}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 // clang-format on
-
-// What the cuts leave out and what they keep add up to the prompt, around a stretch anywhere.
-TEST(PromptAround, EveryCharacterIsShownOrCountedAsLeftOut) {
-    const std::string prompt =
-        "Confermi la nuova stringa " + std::string(600'000, 'a') + std::string(9'000, 'N') + std::string(400'000, 'b');
-    const QRegularExpression note(QStringLiteral(" \u2026 \\[(\\d+) caratteri non mostrati\\] \u2026 "));
-    for (const std::size_t start : {std::size_t{0}, std::size_t{26}, std::size_t{600'026}, prompt.size() - 3}) {
-        SCOPED_TRACE(start);
-        const platform::PromptStretch stretch{start, std::min<std::size_t>(9'000, prompt.size() - start)};
-        const auto shown = platform::qt::promptAround(prompt, stretch);
-        qsizetype counted = 0;
-        for (const auto& m : note.globalMatch(shown.text)) counted += m.captured(1).toLongLong();
-        auto kept = shown.text;
-        kept.remove(note);
-        EXPECT_EQ(kept.size() + counted, static_cast<qsizetype>(prompt.size()));
-        EXPECT_TRUE(shown.text.startsWith("Confermi la nuova stringa "));
-        EXPECT_LT(shown.text.size(), 20'000);
-        const auto markedText = shown.text.mid(shown.markStart, shown.markLength);
-        const auto ends = std::min<std::size_t>(10, stretch.length);
-        EXPECT_TRUE(markedText.startsWith(QString::fromStdString(prompt.substr(start, ends))));
-        EXPECT_TRUE(markedText.endsWith(QString::fromStdString(prompt.substr(start + stretch.length - ends, ends))));
-    }
-}
-
-TEST(PromptForDisplay, BreaksLinesAtCrLfAndLoneCr) {
-    EXPECT_EQ(platform::qt::promptForDisplay("uno\r\ndue\rtre"), "uno\ndue\ntre");
-}
 
 TEST_F(RealWindow, TheOpenDialogStartsInTheHostFolderAndGivesTheSystemPath) {
     testing_support::TempDir dir;
