@@ -23,6 +23,7 @@ constexpr const char* WindowClass = "TessitoreWindow";
 constexpr int FirstId = 1000;
 // Room beside a list's widest entry, so its last character is not cut by the border.
 constexpr int ListMargin = 12;
+
 std::string windowText(HWND hwnd) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)), '\0');
     if (!text.empty()) {
