@@ -221,7 +221,8 @@ public:
     virtual std::string openFileDialog(const OpenDialogRequest& request) = 0;
 
     // The program folder (programDataFolder of the executable's folder) in the system's form,
-    // without a trailing backslash but for a drive's root, which keeps its own ("C:\").
+    // without a trailing backslash but for a root, which keeps its own ("C:\", or "\" on a host
+    // without drives).
     virtual std::string programFolder() const = 0;
 
     virtual std::string applicationName() const = 0;
