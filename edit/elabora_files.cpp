@@ -10,7 +10,7 @@
 #include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
 #include "edit/range_entries.h"
-#include "logfile/elenco_sostituzioni.h"
+#include "log/elenco_sostituzioni.h"
 #include "platform/file_keeping.h"
 #include "platform/files_content_ahead.h"
 #include "platform/stop_requests.h"

@@ -11,7 +11,7 @@ failures=0
 cases=(
   "Qt class header|edit/a.cpp|#include <QString>|edit/a.cpp:2: includes <QString>, a Qt header"
   "Qt module path|app/a.h|#include <QtCore/QObject>|app/a.h:2: includes <QtCore/QObject>, a Qt header"
-  "Qt lower-case header|logfile/a.cpp|#include <qglobal.h>|logfile/a.cpp:2: includes <qglobal.h>, a Qt header"
+  "Qt lower-case header|log/a.cpp|#include <qglobal.h>|log/a.cpp:2: includes <qglobal.h>, a Qt header"
   "quoted Qt header|pickers/a.cpp|#include \"QDir\"|pickers/a.cpp:2: includes <QDir>, a Qt header"
   "unistd|filelist/a.cpp|#include <unistd.h>|filelist/a.cpp:2: includes <unistd.h>, a POSIX header"
   "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
@@ -19,7 +19,7 @@ cases=(
   "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
   "shared types|common/a.h|#include <QMetaType>|common/a.h:2: includes <QMetaType>, a Qt header"
   "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
-  "Windows capitalised|logfile/b.cpp|#include <Windows.h>|logfile/b.cpp:2: includes <Windows.h>, a Windows header"
+  "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
   "standard header|edit/d.cpp|#include <string>|"
   "C standard header|edit/e.cpp|#include <cstdio>|"

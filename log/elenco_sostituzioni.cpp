@@ -1,4 +1,4 @@
-#include "logfile/elenco_sostituzioni.h"
+#include "log/elenco_sostituzioni.h"
 
 #include "platform/text.h"
 

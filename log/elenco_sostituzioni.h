@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
+// Not "log": a namespace of that name would clash with ::log of <cmath>.
 namespace logfile {
 
 class Elenco_Sostituzioni {
