@@ -61,7 +61,7 @@ desktop-file-validate "$root/usr/share/applications/tessitore.desktop" ||
   fail "desktop-file-validate rejects the desktop entry"
 if [ -x "$root/usr/bin/tessitore-undo" ]; then
   undo_version=$("$root/usr/bin/tessitore-undo" --version 2>&1) || fail "tessitore-undo --version failed"
-  grep -qF "$version" <<<"$undo_version" || fail "tessitore-undo --version says \"$undo_version\", not $version"
+  grep -qwF "$version" <<<"$undo_version" || fail "tessitore-undo --version says \"$undo_version\", not $version"
 fi
 
 # The installed window, started by an ordinary user whose program folder is their own, as /usr/bin
@@ -76,16 +76,19 @@ for _ in $(seq 300); do
   [ -d "$home/.local/share/tessitore" ] || ! kill -0 "$window" 2> /dev/null && break
   sleep 0.1
 done
+window_failed() {
+  fail "$1"
+  cat "$scratch/window.log"
+}
 if [ -d "$home/.local/share/tessitore" ] && kill -TERM "$window" 2> /dev/null; then
   status=0
   wait "$window" || status=$?
-  [ "$status" -eq 143 ] || fail "the installed window ended with status $status when asked to end"
+  [ "$status" -eq 143 ] || window_failed "the installed window ended with status $status when asked to end"
 else
   kill -KILL "$window" 2> /dev/null || true
   wait "$window" || true
-  fail "the installed window made no program folder in its user's data folder"
+  window_failed "the installed window made no program folder in its user's data folder"
 fi
-[ "$failures" -eq 0 ] || cat "$scratch/window.log"
 
 # The Windows zip: flat, the files its build lists.
 same_files "$zip: its files" build-win32/build/packaging/zip-contents.txt unzip -Z1 "$zip"
@@ -110,7 +113,7 @@ trap 'stop_wine; chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 if [ -f "$unpacked/tessitore-undo.exe" ]; then
   undo_version=$("${as_runner[@]}" wine "$unpacked/tessitore-undo.exe" --version 2>&1) ||
     fail "tessitore-undo.exe --version failed under Wine"
-  grep -qF "$version" <<<"$undo_version" || fail "tessitore-undo.exe --version says \"$undo_version\", not $version"
+  grep -qwF "$version" <<<"$undo_version" || fail "tessitore-undo.exe --version says \"$undo_version\", not $version"
 fi
 # The window is asked to close (WM_CLOSE, as its close box) until it has ended.
 "${as_runner[@]}" wine "$unpacked/tessitore.exe" > "$scratch/wine.log" 2>&1 &
