@@ -45,9 +45,11 @@ for file in "$deb" "$zip"; do
   [ -f "$file" ] || fail "no package $file of version $version"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb: its Version field is not $version"
+lintian_status=0
+findings=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
 echo "lintian $deb:"
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports an error in $deb"
+grep -v 'running with root privileges' <<<"$findings" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports an error in $deb"
 installed() { dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's#^\./usr/##'; }
 same_files "$deb: its files" build-release/packaging/deb-contents.txt installed
 
