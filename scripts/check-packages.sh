@@ -10,7 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh lintian appstream desktop-file-utils unzip
 scripts/package.sh
-repo=$PWD
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
 deb=build-packages/tessitore_${version}_$(dpkg --print-architecture).deb
 zip=build-packages/tessitore-${version}-windows.zip
@@ -33,6 +32,13 @@ same_files() {
     echo "$difference"
   fi
 }
+# Whether a program's --version names the project's version: the name, then the command line.
+check_version() {
+  local name="$1" said
+  shift
+  said=$("$@" --version 2>&1) || fail "$name --version failed"
+  grep -qwF "$version" <<<"$said" || fail "$name --version says \"$said\", not $version"
+}
 # Runs a command as an ordinary user: nobody when this runs as root (root writes any folder).
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
@@ -42,7 +48,7 @@ fi
 
 # The Debian package.
 for file in "$deb" "$zip"; do
-  [ -f "$file" ] || fail "no package $file of version $version"
+  [ -f "$file" ] || { echo "FAILED: no package $file of version $version"; exit 1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb: its Version field is not $version"
 lintian_status=0
@@ -61,10 +67,7 @@ appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli rejects ${
 grep -q "<release version=\"$version\"" "${metainfo[@]}" || fail "the metainfo names no release $version"
 desktop-file-validate "$root/usr/share/applications/tessitore.desktop" ||
   fail "desktop-file-validate rejects the desktop entry"
-if [ -x "$root/usr/bin/tessitore-undo" ]; then
-  undo_version=$("$root/usr/bin/tessitore-undo" --version 2>&1) || fail "tessitore-undo --version failed"
-  grep -qwF "$version" <<<"$undo_version" || fail "tessitore-undo --version says \"$undo_version\", not $version"
-fi
+[ ! -x "$root/usr/bin/tessitore-undo" ] || check_version tessitore-undo "$root/usr/bin/tessitore-undo"
 
 # The installed window, started by an ordinary user whose program folder is their own, as /usr/bin
 # is not writable: it has started once that folder is made, and it ends when asked (SIGTERM).
@@ -112,11 +115,8 @@ stop_wine() {
 }
 trap 'stop_wine; chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 [ "$wine_user" = nobody ] && chown -R nobody:nogroup "$unpacked"
-if [ -f "$unpacked/tessitore-undo.exe" ]; then
-  undo_version=$("${as_runner[@]}" wine "$unpacked/tessitore-undo.exe" --version 2>&1) ||
-    fail "tessitore-undo.exe --version failed under Wine"
-  grep -qwF "$version" <<<"$undo_version" || fail "tessitore-undo.exe --version says \"$undo_version\", not $version"
-fi
+[ ! -f "$unpacked/tessitore-undo.exe" ] ||
+  check_version "tessitore-undo.exe under Wine" "${as_runner[@]}" wine "$unpacked/tessitore-undo.exe"
 # The window is asked to close (WM_CLOSE, as its close box) until it has ended.
 "${as_runner[@]}" wine "$unpacked/tessitore.exe" > "$scratch/wine.log" 2>&1 &
 window=$!
@@ -125,13 +125,15 @@ for _ in $(seq 120); do
   "${as_runner[@]}" wine taskkill /IM tessitore.exe > /dev/null 2>&1 || true
   sleep 0.5
 done
-status=0
 if kill -0 "$window" 2> /dev/null; then
   kill -KILL "$window" 2> /dev/null || true
+  wait "$window" || true
   fail "tessitore.exe under Wine did not end when its window was closed"
+else
+  status=0
+  wait "$window" || status=$?
+  [ "$status" -eq 0 ] || { fail "tessitore.exe under Wine ended with status $status"; cat "$scratch/wine.log"; }
 fi
-wait "$window" || status=$?
-[ "$status" -eq 0 ] || { fail "tessitore.exe under Wine ended with status $status"; cat "$scratch/wine.log"; }
 
 [ "$failures" -eq 0 ] || { echo "$failures package check(s) failed"; exit 1; }
 echo "packages: $deb and $zip checked"
