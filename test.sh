@@ -21,3 +21,5 @@ build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 UBSAN_OPTIONS=print_stacktrace=1 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSITORE_SANITIZE=ON
 scripts/cross-build.sh
 scripts/wine-tests.sh
+# The Debian package and the Windows zip, built and checked with each ecosystem's tools.
+scripts/check-packages.sh

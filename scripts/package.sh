@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the packages a user installs into build-packages/, both of the project's version: the
+# Debian package (cpack -G DEB) from a release build in build-release/, with Debian's hardening
+# flags, and the Windows zip (cpack -G ZIP) from the cross build in build-win32/build/.
+# Usage: scripts/package.sh [deb | zip]   (both when neither is named)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh dpkg-dev
+root=$PWD
+out=$root/build-packages
+mkdir -p "$out"
+
+# Runs a step with its output in a log, shown only when the step fails.
+logged() {
+  local log="$1"
+  shift
+  "$@" > "$log" 2>&1 || { cat "$log"; echo "failed: $*"; exit 1; }
+}
+
+# cpack in a configured build folder: the package lands in its packages/, then in build-packages/.
+# The install it runs first builds nothing (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY): only the programs a
+# package holds are built, not the tests.
+make_package() {
+  local folder="$1" generator="$2" pattern="$3"
+  rm -rf "$folder/packages" "$out"/$pattern
+  cmake --build "$folder" -j "$(nproc)" --target packaged_programs
+  logged "$folder/cpack.log" bash -c "cd '$folder' && cpack -G $generator"
+  cp "$folder"/packages/$pattern "$out/"
+  ls "$out"/$pattern
+}
+
+debian_package() {
+  local folder=$root/build-release
+  mkdir -p "$folder"
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  logged "$folder/configure.log" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_STRIP="$root/packaging/strip.sh" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  make_package "$folder" DEB 'tessitore_*.deb'
+}
+
+windows_zip() {
+  local folder=$root/build-win32/build
+  scripts/cross-build.sh --target packaged_programs
+  logged "$folder/configure-package.log" cmake -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$folder"
+  make_package "$folder" ZIP 'tessitore-*-windows.zip'
+}
+
+case "${1:-both}" in
+  deb) debian_package ;;
+  zip) windows_zip ;;
+  both) debian_package; windows_zip ;;
+  *) echo "Usage: scripts/package.sh [deb | zip]"; exit 2 ;;
+esac
