@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
 
 namespace platform {
@@ -31,5 +32,14 @@ std::string programDataFolder(const std::string& executableFolder) {
     std::filesystem::create_directories(own, ignored);
     return own.string();
 }
+
+std::string executableFolder() {
+    std::error_code failure;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) return std::filesystem::current_path(failure).string();
+    return executable.parent_path().string();
+}
+
+std::string programFolder() { return systemPath(programDataFolder(executableFolder())); }
 
 }  // namespace platform

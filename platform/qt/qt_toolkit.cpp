@@ -727,10 +727,7 @@ std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
 }
 
 std::string QtToolkit::programFolder() const {
-    if (programFolder_.empty()) {
-        const auto executable = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-        programFolder_ = systemPath(programDataFolder(executable));
-    }
+    if (programFolder_.empty()) programFolder_ = platform::programFolder();
     return programFolder_;
 }
 

@@ -36,4 +36,21 @@ std::string programDataFolder(const std::string& executableFolder) {
     return own;
 }
 
+std::string executableFolder() {
+    std::string executable(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameA(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+        if (got < executable.size()) {
+            executable.resize(got);
+            break;
+        }
+        executable.resize(executable.size() * 2);
+    }
+    auto folder = executable.substr(0, executable.find_last_of('\\'));
+    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    return folder;
+}
+
+std::string programFolder() { return programDataFolder(executableFolder()); }
+
 }  // namespace platform
