@@ -1,6 +1,7 @@
 #include "edit/kept_index.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "edit/kept_originals.h"
 
@@ -12,6 +13,7 @@ constexpr std::size_t StampLength = 19;  // "2026-12-22_08-35-12"
 constexpr std::size_t SequenceDigits = 6;
 constexpr std::size_t FieldsPerFile = 10;
 constexpr const char* Hex = "0123456789abcdef";
+constexpr char EscapeMark = '%';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -118,20 +120,13 @@ bool keptBefore(const KeptFolderName& first, const KeptFolderName& second) {
 }
 
 std::string escapeField(std::string_view text) {
+    constexpr const char* Digits = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            escaped += "\\\\";
-        } else if (c == '\t') {
-            escaped += "\\t";
-        } else if (c == '\r') {
-            escaped += "\\r";
-        } else if (c == '\n') {
-            escaped += "\\n";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            escaped += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+        if (c == EscapeMark || byte < 0x20 || byte == 0x7f) {
+            escaped += {EscapeMark, Digits[byte >> 4], Digits[byte & 15]};
         } else {
             escaped += c;
         }
@@ -143,25 +138,14 @@ std::optional<std::string> unescapeField(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
+        if (text[i] != EscapeMark) {
             plain += text[i];
             continue;
         }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-        case '\\': plain += '\\'; break;
-        case 't': plain += '\t'; break;
-        case 'r': plain += '\r'; break;
-        case 'n': plain += '\n'; break;
-        case 'x': {
-            const auto byte = i + 2 < text.size() ? number<unsigned>(text.substr(i + 1, 2), 16) : std::nullopt;
-            if (!byte) return std::nullopt;
-            plain += static_cast<char>(*byte);
-            i += 2;
-            break;
-        }
-        default: return std::nullopt;
-        }
+        const auto byte = i + 2 < text.size() ? number<unsigned>(text.substr(i + 1, 2), 16) : std::nullopt;
+        if (!byte) return std::nullopt;
+        plain += static_cast<char>(*byte);
+        i += 2;
     }
     return plain;
 }
@@ -191,6 +175,7 @@ ParsedIndex parseKeptIndex(std::string_view content, std::string_view filesFolde
         line.remove_suffix(1);
     }
     index.olderForm = lines.empty() || lines.front() != KeptIndexFormat;
+    std::unordered_map<std::string, std::size_t> positions;  // of the entries, by path
     for (std::size_t n = index.olderForm ? 0 : 1; n < lines.size(); ++n) {
         std::optional<KeptEntry> entry;
         if (index.olderForm) {
@@ -201,7 +186,12 @@ ParsedIndex parseKeptIndex(std::string_view content, std::string_view filesFolde
             entry = parseFileLine(fields);
         }
         if (!entry) return {std::nullopt, n + 1};
-        index.entries.push_back(std::move(*entry));
+        const auto [known, isNew] = positions.try_emplace(entry->path, index.entries.size());
+        if (isNew) {
+            index.entries.push_back(std::move(*entry));
+        } else {
+            index.entries[known->second].written = entry->written;
+        }
     }
     return {std::move(index), 0};
 }

@@ -12,9 +12,11 @@
 // its fields: the mode (octal), owner and group (-1 where the host has none), the original's size
 // and modification time, what the pass left in the file (size, modification time and the hash
 // of its bytes, in hex), the file's path as its host shows it and the path of its kept copy.
-// Times are nanoseconds since 1970. Texts and paths are escaped: "\\" for a backslash, "\t",
-// "\r" and "\n", and "\xHH" for any other control byte; other bytes stay as they are. Every line
-// ends with CR LF. An index of the older form has no format line and only the two paths,
+// Times are nanoseconds since 1970. Texts and paths are escaped: "%" and every control byte
+// (TAB, CR and LF among them) as "%" and two hex digits ("%09" for a TAB, "%25" for "%"); other
+// bytes stay as they are, a Windows path's backslashes too. Every line ends with CR LF.
+// A file the pass wrote again (listed twice) has a later line of its own: its mark counts, the
+// first line's facts and kept copy stay. An index of the older form has no format line and only the two paths,
 // unescaped.
 
 #include <cstdint>
@@ -43,7 +45,7 @@ std::string keptFolderName(std::uint64_t sequence, std::string_view stamp);
 bool keptBefore(const KeptFolderName& first, const KeptFolderName& second);
 
 std::string escapeField(std::string_view text);
-// Empty when the text holds a backslash that starts no escape of escapeField's.
+// Empty when the text holds a "%" that starts no escape of escapeField's.
 std::optional<std::string> unescapeField(std::string_view text);
 
 struct KeptEntry {

@@ -94,8 +94,10 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
     const auto place = platform::placeBelow(folder_ + "\\files", listed);
-    if (auto failure = platform::linkOrCopy(backup, place.below); failure.failed()) {
-        return failure.code == platform::ErrFileAlreadyExists ? platform::FileError{} : failure;
+    // A file kept already keeps its first original; its new line marks what the pass wrote last.
+    if (auto failure = platform::linkOrCopy(backup, place.below);
+        failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
+        return failure;
     }
     const auto entry = indexEntry(place, listed, backup);
     if (!entry) return {platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};

@@ -27,6 +27,8 @@ constexpr const char* Usage =
 
 constexpr int ProgressFrom = 100;  // files in a pass before a progress line shows
 constexpr int ProgressEvery = 25;
+// Blanks over the progress line, which any console clears so (not every one reads escapes).
+const std::string ClearedLine = "\r" + std::string(60, ' ') + "\r";
 
 struct Options {
     std::optional<std::string> folder;
@@ -148,14 +150,14 @@ int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, con
     int done = 0;
     const auto summary = carryOut(plan, options.force, [&](const PlannedFile& file, const platform::PutBackResult& r) {
         if (r.outcome != PutBack::Restored && r.outcome != PutBack::Recreated) {
-            if (progress) err << "\r\033[K";
+            if (progress) err << ClearedLine;
             reportFile(file, r, false, options.force, out);
         }
         if (progress && (++done % ProgressEvery == 0 || done == total)) {
             err << "\rputting back " << done << " of " << total << std::flush;
         }
     });
-    if (progress) err << "\r\033[K";
+    if (progress) err << ClearedLine;
     printSummary(pass, summary, out);
     if (!summary.complete()) return ExitIncomplete;
     if (const auto marked = markUndone(pass, host.now()); marked.failed()) {

@@ -125,17 +125,21 @@ TEST_F(Kept, TheSequenceNotTheClockTellsWhichPassesArePruned) {
 }
 
 TEST_F(Kept, AFileKeptTwiceKeepsItsFirstOriginal) {
-    data.write("x.txt", "second result");
+    data.write("x.txt", "first result");
     program.write("x.tx_", "first original");
     edit::KeptOriginals kept(files, program.system());
     ASSERT_FALSE(kept.keep(data.system("x.txt"), program.system() + "\\x.tx_").failed());
     fs::remove(program / "x.tx_");
     program.write("x.tx_", "first result");
+    data.write("x.txt", "the second result");
     ASSERT_FALSE(kept.keep(data.system("x.txt"), program.system() + "\\x.tx_").failed());
 
     const auto folder = passFolder();
     EXPECT_EQ(testing_support::readFile(folder / "files" / (data / "x.txt").relative_path()), "first original");
-    EXPECT_EQ(index().entries.size(), 1u);
+    const auto entries = index().entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].original->size, std::string_view("first original").size());
+    EXPECT_EQ(entries[0].written->size, std::string_view("the second result").size()) << "the last write counts";
 }
 
 TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {

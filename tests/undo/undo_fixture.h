@@ -10,8 +10,8 @@
 
 #include "tests/pass/pass_fixture.h"
 #include "undo/kept_passes.h"
-#include "undo/undo_plan.h"
 #include "undo/undo_command.h"
+#include "undo/undo_plan.h"
 
 namespace undo_test {
 
@@ -48,7 +48,15 @@ struct UndoFixture : pass_test::PassFixture {
     }
     fs::file_time_type modified(const std::string& relative) const { return fs::last_write_time(data / relative); }
     // The path of a file as the pass showed it in the index and undo shows it.
-    std::string shownPath(const std::string& relative) const { return (data / relative).string(); }
+    std::string shownPath(const std::string& relative) const { return (data / relative).make_preferred().string(); }
+    // The kept copy of a file in the newest pass, as its index names it.
+    fs::path keptCopyOf(const std::string& relative) const {
+        const auto passes = undo::findKeptPasses(w.programFolder.system());
+        for (const auto& entry : passes.at(0).index.index.value().entries) {
+            if (entry.path == shownPath(relative)) return entry.kept;
+        }
+        return {};
+    }
 };
 
 }  // namespace undo_test

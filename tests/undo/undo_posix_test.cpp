@@ -89,8 +89,8 @@ TEST_F(UndoPosix, NamesWithTabLineFeedOrNoUtf8AreShownEscapedAndPutBack) {
     const auto dryRun = undo({"--last", "--dry-run"});
     const auto undone = undo({"--last"});
 
-    EXPECT_NE(dryRun.out.find("would restore " + shownPath("tab") + "\\there.txt\n"), std::string::npos) << dryRun.out;
-    EXPECT_NE(dryRun.out.find("would restore " + shownPath("line") + "\\nfeed.txt\n"), std::string::npos) << dryRun.out;
+    EXPECT_NE(dryRun.out.find("would restore " + shownPath("tab") + "%09here.txt\n"), std::string::npos) << dryRun.out;
+    EXPECT_NE(dryRun.out.find("would restore " + shownPath("line") + "%0Afeed.txt\n"), std::string::npos) << dryRun.out;
     EXPECT_EQ(undone.status, undo::ExitDone) << undone.out << undone.err;
     for (const auto& name : names) EXPECT_EQ(data.read(name), "needle in " + name + "\n");
 }

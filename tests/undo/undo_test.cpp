@@ -145,6 +145,18 @@ TEST_F(Undo, TwoPassesUndoneNewestFirstBringBackTheFilesOfBefore) {
     EXPECT_NE(third.err.find("no pass left to undo"), std::string::npos) << third.err;
 }
 
+// The pass writes such a file twice: the undo compares it with what the pass wrote last.
+TEST_F(Undo, AFileListedTwiceComesBackToItsOriginal) {
+    writeFiles({{"x.txt", "needle\r\n"}});
+    pass({"x.txt", "x.txt"}, "pin needle");
+    ASSERT_EQ(data.read("x.txt"), "pin pin needle\r\n");
+
+    const auto undone = undo({"--last"});
+
+    EXPECT_EQ(undone.status, undo::ExitDone) << undone.out << undone.err;
+    EXPECT_EQ(data.read("x.txt"), "needle\r\n");
+}
+
 TEST_F(Undo, AnOlderPassIsRefusedBeforeTheNewerOneOfItsFilesUnlessForced) {
     writeFiles({{"x.txt", "needle one\r\n"}});
     pass({"x.txt"}, "pin needle");
@@ -180,13 +192,13 @@ const std::vector<BadInput> BadInputs = {
      "index.txt is damaged at line 7"},
     {"a missing kept copy",
      [](Undo& u, const fs::path& folder) {
-         fs::remove(folder / "files" / (u.data / "b/note.txt").relative_path());
+         fs::remove(u.keptCopyOf("b/note.txt"));
          return folder.filename().string();
      },
      "the kept copy of %b is missing"},
     {"a kept copy cut short",
      [](Undo& u, const fs::path& folder) {
-         fs::resize_file(folder / "files" / (u.data / "b/note.txt").relative_path(), 3);
+         fs::resize_file(u.keptCopyOf("b/note.txt"), 3);
          return folder.filename().string();
      },
      "the kept copy of %b holds 3 bytes, not the " + std::to_string(original("b/note.txt").size()) +
@@ -223,7 +235,7 @@ TEST_F(Undo, ListsThePassesNewestFirstWithTheirTexts) {
     ASSERT_NE(older, std::string::npos) << listed.out;
     EXPECT_LT(newer, older);
     EXPECT_NE(listed.out.find("1 file  search \"needle\"  replacement \"pot\""), std::string::npos) << listed.out;
-    EXPECT_NE(listed.out.find("2 files  search \"needle\"  replacement \"pin\\tneedle\""), std::string::npos)
+    EXPECT_NE(listed.out.find("2 files  search \"needle\"  replacement \"pin%09needle\""), std::string::npos)
         << listed.out;
 }
 
