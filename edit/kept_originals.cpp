@@ -18,6 +18,13 @@ std::string sortableStamp(const std::string& date, const std::string& time) {
     return stamp;
 }
 
+std::string inFolder(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    path += '\\';
+    path += name;
+    return path;
+}
+
 // Sets the kept folders but the newest keep ones aside: each is renamed, so a folder half removed
 // when the program ends never passes for a kept pass, and the next pass that prunes finishes it.
 // Gives the folders to remove, those left so before included, and the highest sequence found.
@@ -38,14 +45,14 @@ Pruning setOlderPassesAside(const std::string& programFolder, std::size_t keep) 
                     parseKeptFolderName(std::string_view(name).substr(std::strlen(PrunedFolderPrefix)))) {
                 pruning.highestSequence = std::max(pruning.highestSequence, pruned->sequence);
             }
-            pruning.aside.push_back(programFolder + "\\" + name);
+            pruning.aside.push_back(inFolder(programFolder, name));
         }
     }
     if (passes.size() > keep) {
         std::sort(passes.begin(), passes.end(), keptBefore);
         for (std::size_t i = 0; i + keep < passes.size(); ++i) {
-            const auto folder = programFolder + "\\" + passes[i].name;
-            const auto pruned = programFolder + "\\" + PrunedFolderPrefix + passes[i].name;
+            const auto folder = inFolder(programFolder, passes[i].name);
+            const auto pruned = inFolder(programFolder, PrunedFolderPrefix + passes[i].name);
             pruning.aside.push_back(platform::renameEntry(folder, pruned).failed() ? folder : pruned);
         }
     }
@@ -67,8 +74,8 @@ std::optional<KeptEntry> indexEntry(const platform::KeptPlace& place, const std:
 
 }  // namespace
 
-KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder, std::string search,
-                             std::string replacement)
+KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search,
+                             const std::string& replacement)
     : programFolder_(std::move(programFolder)),
       stamp_(sortableStamp(files.currentDate(), files.currentTime())),
       texts_(keptIndexHeader(search, replacement)) {}
@@ -81,8 +88,8 @@ platform::FileError KeptOriginals::makeFolder() {
     auto pruning = setOlderPassesAside(programFolder_, KeptPasses - 1);
     aside_ = std::move(pruning.aside);
     auto sequence = pruning.highestSequence + 1;
-    auto folder = programFolder_ + "\\" + keptFolderName(sequence, stamp_);
-    while (platform::existsAsWritten(folder)) folder = programFolder_ + "\\" + keptFolderName(++sequence, stamp_);
+    auto folder = inFolder(programFolder_, keptFolderName(sequence, stamp_));
+    while (platform::existsAsWritten(folder)) folder = inFolder(programFolder_, keptFolderName(++sequence, stamp_));
     if (auto failure = platform::makeFolders(folder + "\\files"); failure.failed()) return failure;
     if (auto failure = platform::appendToFile(folder + "\\" + KeptIndexName, texts_); failure.failed()) return failure;
     folder_ = std::move(folder);

@@ -25,8 +25,8 @@ inline constexpr const char* PrunedFolderPrefix = "pruned-";
 class KeptOriginals {
 public:
     // Reads the clock: the folder is named after this moment. The texts go into the index.
-    KeptOriginals(const platform::FileSystem& files, std::string programFolder, std::string search = {},
-                  std::string replacement = {});
+    KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search = {},
+                  const std::string& replacement = {});
     // Hands the older passes set aside over for removal.
     ~KeptOriginals();
     KeptOriginals(const KeptOriginals&) = delete;

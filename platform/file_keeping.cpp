@@ -35,18 +35,18 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
     }
 }
 
-// The copy gets the source's time and owner, with its owner's access alone.
-FileError giveFactsOf(host::FileHandle input, host::FileHandle output) {
-    const auto facts = host::factsOf(input);
-    if (!facts) return refused("No file information");
-    return host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly);
+// The copy gets the source's time and owner, with its owner's access alone, where the file
+// system allows: one that keeps no owner or time (a FAT disk) still holds the backup, made with
+// no more access than its source.
+void giveFactsOf(host::FileHandle input, host::FileHandle output) {
+    if (const auto facts = host::factsOf(input)) (void)host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly);
 }
 
 FileError copyOpened(host::FileHandle input, const std::string& target) {
     const auto output = host::createNew(target, input);
     if (output.error.failed()) return output.error;
     auto failure = copyAll(input, output.file);
-    if (!failure.failed()) failure = giveFactsOf(input, output.file);
+    if (!failure.failed()) giveFactsOf(input, output.file);
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
     if (failure.failed()) host::removeEntry(target);

@@ -74,9 +74,10 @@ PutBackResult putBack(const std::string& kept, const std::string& target, const 
 
 // Copies source into a new file at target. Whatever stands at target's name (an older backup, a
 // symbolic link, another file) is removed first and never written through; a folder there is
-// refused with 75, and so is a target that is the source itself. The new file is readable by its
-// owner only (on POSIX the source's owner bits alone), and gets the source's modification time
-// and, where the process may give them, its owner and group. On failure the new file is removed again, so a failed copy
+// refused with 75, and so is a target that is the source itself. The new file gets the source's
+// permission bits at most and, where the file system allows, only its owner's access (on POSIX
+// the source's owner bits alone), the source's modification time and, where the process may give
+// them, its owner and group. On failure the new file is removed again, so a failed copy
 // leaves no half file behind.
 FileError copyToNewFile(const std::string& source, const std::string& target);
 

@@ -66,7 +66,7 @@ enum class FactsGiven {
 
 // Gives the open file the facts: owner and group first (a change of owner may clear set-id
 // bits), then the mode, then the modification time. A refused owner or group is a failure only
-// for the superuser, who may give any; another user keeps the file's own.
+// for the superuser giving All, who may give any; otherwise the file keeps its own.
 FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given);
 
 }  // namespace platform::host

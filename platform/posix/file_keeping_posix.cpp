@@ -198,7 +198,8 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     if (fstat(fd, &info) != 0) return errorFor(errno, {});
     const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
     const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
-    if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && geteuid() == 0) {
+    if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && geteuid() == 0 &&
+        given == FactsGiven::All) {
         return errorFor(errno, {});
     }
     const mode_t mode = given == FactsGiven::OwnerOnly ? (facts.mode & 0700) : (facts.mode & 07777);

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>

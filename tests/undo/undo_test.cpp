@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "edit/pass_lock.h"
 #include "tests/undo/undo_fixture.h"
 
 namespace undo_test {
@@ -217,6 +218,18 @@ TEST_F(Undo, BadInputChangesNothing) {
         EXPECT_NE(undone.err.find(said), std::string::npos) << undone.err;
         for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
     }
+}
+
+TEST_F(Undo, WaitsForAPassAtWork) {
+    passOverSameNamed();
+    platform::FileLock pass;
+    ASSERT_EQ(pass.take(edit::passLockPath(w.programFolder.system())), platform::FileLock::Outcome::Taken);
+
+    const auto undone = undo({"--last"});
+
+    EXPECT_EQ(undone.status, undo::ExitRefused);
+    EXPECT_NE(undone.err.find("a pass is at work in"), std::string::npos) << undone.err;
+    for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
 }
 
 TEST_F(Undo, ListsThePassesNewestFirstWithTheirTexts) {
