@@ -34,9 +34,15 @@ const KeptPass* laterPassOfTheSameFiles(const std::vector<KeptPass>& passes, std
     return nullptr;
 }
 
+// What keeps a pass from being undone unless forced.
 std::string orderProblem(const std::vector<KeptPass>& passes, std::size_t chosen) {
     const auto& pass = passes[chosen];
     if (pass.undone) return pass.name.name + " was undone already; --force undoes it again.";
+    if (pass.index.index->olderForm) {
+        return pass.name.name +
+               ": its index.txt, of an older version, records nothing of what the pass wrote, so a later edit "
+               "cannot be told; --force puts its files back all the same.";
+    }
     if (const auto* later = laterPassOfTheSameFiles(passes, chosen)) {
         return later->name.name + " changed files of " + pass.name.name +
                " after it and is not undone: undo it first, or use --force.";

@@ -31,8 +31,8 @@ struct Plan {
 
 // The plan for undoing passes[chosen] (passes newest first). Refused, with nothing to do, when
 // its index cannot be read or does not parse, a kept copy is missing or not of the original's
-// size, or (unless force) the pass was undone already or a newer pass that is not undone kept one
-// of its files.
+// size, or (unless force) the pass was undone already, its index is of the older form (which
+// marks nothing of what the pass wrote), or a newer pass that is not undone kept one of its files.
 Plan planUndo(const std::vector<KeptPass>& passes, std::size_t chosen, bool force);
 
 struct Summary {

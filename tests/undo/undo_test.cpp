@@ -261,7 +261,8 @@ TEST_F(Undo, AnOlderIndexIsReadAndItsFilesGoBackOnlyByForce) {
         << shownPath("x.txt") << "\t" << kept.string() << "\r\n";
 
     const auto unforced = undo({"--last"});
-    EXPECT_EQ(unforced.status, undo::ExitIncomplete);
+    EXPECT_EQ(unforced.status, undo::ExitRefused);
+    EXPECT_NE(unforced.err.find("records nothing of what the pass wrote"), std::string::npos) << unforced.err;
     EXPECT_EQ(data.read("x.txt"), "the original\r\n") << "what the pass wrote is unknown";
     const auto forced = undo({"--last", "--force"});
     EXPECT_EQ(forced.status, undo::ExitDone) << forced.out << forced.err;
