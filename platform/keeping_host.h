@@ -66,7 +66,8 @@ enum class FactsGiven {
 
 // Gives the open file the facts: owner and group first (a change of owner may clear set-id
 // bits), then the mode, then the modification time. A refused owner or group is a failure only
-// for the superuser giving All, who may give any; otherwise the file keeps its own.
+// for the superuser giving All, who may give any; otherwise the file keeps its own. A file of
+// another user's, which only its owner may change so, keeps its mode and time.
 FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given);
 
 }  // namespace platform::host
