@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 
 TEST(ExecutableFolder, HoldsTheRunningProgram) {
     const fs::path folder = platform::executableFolder();
-    EXPECT_TRUE(fs::exists(folder / "test_program_folder") || fs::exists(folder / "test_program_folder.exe"))
-        << folder;
+    EXPECT_TRUE(fs::exists(folder / "test_program_folder") || fs::exists(folder / "test_program_folder.exe")) << folder;
 }
 
 }  // namespace
