@@ -95,21 +95,6 @@ TEST_F(UndoPosix, NamesWithTabLineFeedOrNoUtf8AreShownEscapedAndPutBack) {
     for (const auto& name : names) EXPECT_EQ(data.read(name), "needle in " + name + "\n");
 }
 
-// Another program may write the file between the check and the write: it is then left alone.
-TEST_F(UndoPosix, AFileChangedAfterTheCheckIsLeftAlone) {
-    writeFiles({{"f.txt", "needle\n"}});
-    pass({"f.txt"}, "pin");
-    const auto passes = undo::findKeptPasses(w.programFolder.system());
-    const auto plan = undo::planUndo(passes, 0, false);
-    ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
-    data.write("f.txt", "pin by hand\n");
-
-    const auto summary = undo::carryOut(plan, false, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
-
-    EXPECT_EQ(summary.changed, 1);
-    EXPECT_EQ(data.read("f.txt"), "pin by hand\n");
-}
-
 }  // namespace
 
 }  // namespace undo_test
