@@ -82,7 +82,7 @@ public:
           log_(toolkit, files),
           entries_(toolkit, files, range.Da_File, range.A_File),
           inProgress_(toolkit.programFolder()),
-          kept_(files, toolkit.programFolder()),
+          kept_(files, toolkit.programFolder(), toolkit.text(controls::Text1), toolkit.text(controls::Text2)),
           firstPosition_(range.Da_File - 1),
           lastPosition_(range.A_File - 1) {}
 

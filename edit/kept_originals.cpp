@@ -1,67 +1,97 @@
 #include "edit/kept_originals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "edit/kept_index.h"
 #include "platform/file_keeping.h"
 
 namespace edit {
 
 namespace {
 
-// "mm-dd-yyyy" and "hh:mm:ss" as "yyyy-mm-dd_hh-mm-ss", so names sort as the passes came.
+// "mm-dd-yyyy" and "hh:mm:ss" as "yyyy-mm-dd_hh-mm-ss", as a file name may hold it.
 std::string sortableStamp(const std::string& date, const std::string& time) {
     std::string stamp = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + "_" + time;
     std::replace(stamp.begin() + 11, stamp.end(), ':', '-');
     return stamp;
 }
 
-bool isKeptFolder(const std::string& name) {
-    return name.starts_with(KeptFolderPrefix) && name.size() >= std::char_traits<char>::length(KeptFolderPrefix) + 19;
+std::string inFolder(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    path += '\\';
+    path += name;
+    return path;
 }
 
 // Sets the kept folders but the newest keep ones aside: each is renamed, so a folder half removed
 // when the program ends never passes for a kept pass, and the next pass that prunes finishes it.
-// Gives the folders to remove, those left so before included.
-std::vector<std::string> setOlderPassesAside(const std::string& programFolder, std::size_t keep) {
-    std::vector<std::string> passes;
+// Gives the folders to remove, those left so before included, and the highest sequence found.
+struct Pruning {
     std::vector<std::string> aside;
+    std::uint64_t highestSequence = 0;
+};
+
+Pruning setOlderPassesAside(const std::string& programFolder, std::size_t keep) {
+    std::vector<KeptFolderName> passes;
+    Pruning pruning;
     for (auto& name : platform::subfolderNames(programFolder)) {
-        if (isKeptFolder(name)) {
-            passes.push_back(std::move(name));
+        if (auto pass = parseKeptFolderName(name)) {
+            pruning.highestSequence = std::max(pruning.highestSequence, pass->sequence);
+            passes.push_back(std::move(*pass));
         } else if (name.starts_with(PrunedFolderPrefix)) {
-            aside.push_back(programFolder + "\\" + name);
+            if (const auto pruned =
+                    parseKeptFolderName(std::string_view(name).substr(std::strlen(PrunedFolderPrefix)))) {
+                pruning.highestSequence = std::max(pruning.highestSequence, pruned->sequence);
+            }
+            pruning.aside.push_back(inFolder(programFolder, name));
         }
     }
     if (passes.size() > keep) {
-        std::sort(passes.begin(), passes.end());
+        std::sort(passes.begin(), passes.end(), keptBefore);
         for (std::size_t i = 0; i + keep < passes.size(); ++i) {
-            const auto folder = programFolder + "\\" + passes[i];
-            const auto pruned = programFolder + "\\" + PrunedFolderPrefix + passes[i];
-            aside.push_back(platform::renameEntry(folder, pruned).failed() ? folder : pruned);
+            const auto folder = inFolder(programFolder, passes[i].name);
+            const auto pruned = inFolder(programFolder, PrunedFolderPrefix + passes[i].name);
+            pruning.aside.push_back(platform::renameEntry(folder, pruned).failed() ? folder : pruned);
         }
     }
-    return aside;
+    return pruning;
+}
+
+// What the index tells of a kept file: the rewritten file keeps its mode and owner, the backup
+// the original's size and time.
+std::optional<KeptEntry> indexEntry(const platform::KeptPlace& place, const std::string& listed,
+                                    const std::string& backup) {
+    auto facts = platform::factsOf(listed);
+    const auto original = platform::factsOf(backup);
+    const auto written = platform::contentMarkOf(listed);
+    if (!facts || !original || !written) return std::nullopt;
+    facts->size = original->size;
+    facts->modified = original->modified;
+    return KeptEntry{place.shown, platform::hostPath(place.below), facts, written};
 }
 
 }  // namespace
 
-KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder)
+KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search,
+                             const std::string& replacement)
     : programFolder_(std::move(programFolder)),
-      name_(KeptFolderPrefix + sortableStamp(files.currentDate(), files.currentTime())) {}
+      stamp_(sortableStamp(files.currentDate(), files.currentTime())),
+      texts_(keptIndexHeader(search, replacement)) {}
 
 // Removed once the pass is over, on a thread of the file layer's own: the pass's own writes never
 // wait behind the removal.
 KeptOriginals::~KeptOriginals() { platform::removeTreesAside(std::move(aside_)); }
 
 platform::FileError KeptOriginals::makeFolder() {
-    aside_ = setOlderPassesAside(programFolder_, KeptPasses - 1);
-    // Two passes within one second get two folders.
-    auto folder = programFolder_ + "\\" + name_;
-    for (int again = 2; platform::existsAsWritten(folder); ++again) {
-        folder = programFolder_ + "\\" + name_ + "-" + std::to_string(again);
-    }
+    auto pruning = setOlderPassesAside(programFolder_, KeptPasses - 1);
+    aside_ = std::move(pruning.aside);
+    auto sequence = pruning.highestSequence + 1;
+    auto folder = inFolder(programFolder_, keptFolderName(sequence, stamp_));
+    while (platform::existsAsWritten(folder)) folder = inFolder(programFolder_, keptFolderName(++sequence, stamp_));
     if (auto failure = platform::makeFolders(folder + "\\files"); failure.failed()) return failure;
+    if (auto failure = platform::appendToFile(folder + "\\" + KeptIndexName, texts_); failure.failed()) return failure;
     folder_ = std::move(folder);
     return {};
 }
@@ -71,11 +101,14 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
     const auto place = platform::placeBelow(folder_ + "\\files", listed);
-    if (auto failure = platform::linkOrCopy(backup, place.below); failure.failed()) {
-        return failure.code == platform::ErrFileAlreadyExists ? platform::FileError{} : failure;
+    // A file kept already keeps its first original; its new line marks what the pass wrote last.
+    if (auto failure = platform::linkOrCopy(backup, place.below);
+        failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
+        return failure;
     }
-    const auto line = place.shown + "\t" + platform::hostPath(place.below) + "\r\n";
-    return platform::appendToFile(folder_ + "\\index.txt", line);
+    const auto entry = indexEntry(place, listed, backup);
+    if (!entry) return {platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
+    return platform::appendToFile(folder_ + "\\" + KeptIndexName, keptIndexLine(*entry));
 }
 
 }  // namespace edit

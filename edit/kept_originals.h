@@ -1,14 +1,15 @@
 #pragma once
 
 // The originals of the files a replace pass changed, kept for that pass in a folder of the
-// program folder named after the pass's start, "originals-2026-12-22_08-35-12": each original
-// under its full path below the folder's "files", and an index "index.txt" with one line per
-// file, its path and its kept copy separated by a TAB (as the host shows paths). Copying "files"
-// back onto the root undoes the whole pass. The folders of the five most recent passes stay;
-// older ones are removed when a pass makes its own, so a pass that changes nothing (a
-// search-only pass among them) neither makes a folder nor removes one. An older folder is renamed
-// with the prefix "pruned-" when the pass keeps its first file, and removed on a thread of its own
-// once the pass is over; one the program left so is removed by the next pass that removes any.
+// program folder named by a sequence and the pass's start, "originals-000012-2026-12-22_08-35-12"
+// (edit/kept_index.h): each original under its full path below the folder's "files", and an index
+// "index.txt" with the pass's texts and one line per file: its path, its kept copy, the facts the
+// undo program gives back (mode, owner, group, time) and a mark of what the pass wrote. The
+// folders of the five passes of the highest sequences stay; older ones are removed when a pass
+// makes its own, so a pass that changes nothing (a search-only pass among them) neither makes a
+// folder nor removes one. An older folder is renamed with the prefix "pruned-" when the pass keeps
+// its first file, and removed on a thread of its own once the pass is over; one the program left
+// so is removed by the next pass that removes any.
 
 #include <string>
 #include <vector>
@@ -23,23 +24,26 @@ inline constexpr const char* PrunedFolderPrefix = "pruned-";
 
 class KeptOriginals {
 public:
-    // Reads the clock: the folder is named after this moment.
-    KeptOriginals(const platform::FileSystem& files, std::string programFolder);
+    // Reads the clock: the folder is named after this moment. The texts go into the index.
+    KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search = {},
+                  const std::string& replacement = {});
     // Hands the older passes set aside over for removal.
     ~KeptOriginals();
     KeptOriginals(const KeptOriginals&) = delete;
     KeptOriginals& operator=(const KeptOriginals&) = delete;
 
     // Keeps backup, which holds the original of listed, as the pass's copy of it: a second name
-    // of the backup where the file system allows, otherwise a copy. A file this pass kept already
-    // keeps its first original. A failure means the original is not kept.
+    // of the backup where the file system allows, otherwise a copy. Called once listed is written
+    // and closed: its index line marks what the pass wrote. A file this pass kept already keeps
+    // its first original. A failure means the original is not kept.
     platform::FileError keep(const std::string& listed, const std::string& backup);
 
 private:
     platform::FileError makeFolder();
 
     std::string programFolder_;
-    std::string name_;                // the folder's name, from the clock
+    std::string stamp_;               // the pass's start, from the clock
+    std::string texts_;               // the index's first lines
     std::string folder_;              // empty until the first file is kept
     std::vector<std::string> aside_;  // older passes renamed, to be removed
 };

@@ -35,10 +35,18 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
     }
 }
 
+// The copy gets the source's time and owner, with its owner's access alone, where the file
+// system allows: one that keeps no owner or time (a FAT disk) still holds the backup, made with
+// no more access than its source.
+void giveFactsOf(host::FileHandle input, host::FileHandle output) {
+    if (const auto facts = host::factsOf(input)) (void)host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly);
+}
+
 FileError copyOpened(host::FileHandle input, const std::string& target) {
     const auto output = host::createNew(target, input);
     if (output.error.failed()) return output.error;
     auto failure = copyAll(input, output.file);
+    if (!failure.failed()) giveFactsOf(input, output.file);
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
     if (failure.failed()) host::removeEntry(target);
@@ -48,6 +56,74 @@ FileError copyOpened(host::FileHandle input, const std::string& target) {
 std::string folderOf(const std::string& path) {
     const auto cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The mark of the open file that stamp describes, read from where it stands to its end.
+std::optional<ContentMark> markOf(host::FileHandle file, const host::FileStamp& stamp) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    ContentMark mark{0, stamp.modified, HashStart};
+    for (;;) {
+        std::size_t got = 0;
+        if (host::readSome(file, buffer.get(), CopyBufferSize, got).failed()) return std::nullopt;
+        if (got == 0) return mark;
+        mark.hash = continueHash(mark.hash, {buffer.get(), got});
+        mark.size += got;
+    }
+}
+
+bool isMissing(const FileError& error) { return error.code == ErrFileNotFound || error.code == ErrPathNotFound; }
+
+PutBackResult failed(FileError error) { return {PutBack::Failed, std::move(error)}; }
+
+// A file that is gone: made anew where its folder stands.
+PutBack missingOutcome(const std::string& target) {
+    return existingFolder(folderOf(target)) ? PutBack::Recreated : PutBack::NoFolder;
+}
+
+// Copies the open kept copy into output from its start and gives it facts; closes output.
+FileError writeKept(host::FileHandle kept, host::FileHandle output, const FileFacts& facts) {
+    auto failure = copyAll(kept, output);
+    if (!failure.failed()) failure = host::giveFacts(output, facts, host::FactsGiven::All);
+    const auto closed = host::close(output);
+    return failure.failed() ? failure : closed;
+}
+
+// The file open for writing is the one read and checked: same file, same size and time.
+bool isTheCheckedFile(host::FileHandle output, const host::FileStamp& checked) {
+    const auto identity = host::identityOf(output);
+    const auto facts = host::factsOf(output);
+    return identity && facts && identity->node == checked.identity.node &&
+           (!checked.hasWholeIdentity() || identity->device == checked.identity.device) &&
+           facts->size == checked.size && facts->modified == checked.modified;
+}
+
+PutBackResult putBackOver(host::FileHandle kept, const std::string& target, const FileFacts& facts,
+                          const std::optional<ContentMark>& expected, bool force) {
+    host::Found found;
+    const auto current = host::openForReading(target, &found);
+    if (current.error.failed()) {
+        if (!isMissing(current.error)) return failed(current.error);
+        if (missingOutcome(target) == PutBack::NoFolder) return {PutBack::NoFolder, {}};
+        const auto made = host::createOnly(target);
+        if (made.error.failed()) return failed(made.error);
+        if (auto failure = writeKept(kept, made.file, facts); failure.failed()) return failed(failure);
+        return {PutBack::Recreated, {}};
+    }
+    const auto mark = markOf(current.file, found.stamp);
+    const bool unchanged = mark && expected && *mark == *expected;
+    if (!unchanged && !force) {
+        host::close(current.file);
+        return {PutBack::Changed, {}};
+    }
+    const auto output = host::openForWriting(found.hostPath, host::ExistingContent::Overwrite);
+    host::close(current.file);
+    if (output.error.failed()) return failed(output.error);
+    if (!isTheCheckedFile(output.file, found.stamp)) {
+        host::close(output.file);
+        return {PutBack::Changed, {}};
+    }
+    if (auto failure = writeKept(kept, output.file, facts); failure.failed()) return failed(failure);
+    return {PutBack::Restored, {}};
 }
 
 // The folders handed to removeTreesAside, removed by one thread that waits while there are none.
@@ -98,6 +174,52 @@ RemovalsAside& removalsAside() {
 }
 
 }  // namespace
+
+std::optional<FileFacts> factsOf(const std::string& path) {
+    const auto input = host::openForReading(path);
+    if (input.error.failed()) return std::nullopt;
+    auto facts = host::factsOf(input.file);
+    host::close(input.file);
+    return facts;
+}
+
+std::uint64_t continueHash(std::uint64_t hash, std::string_view bytes) {
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::optional<ContentMark> contentMarkOf(const std::string& path) {
+    host::Found found;
+    const auto input = host::openForReading(path, &found);
+    if (input.error.failed()) return std::nullopt;
+    auto mark = markOf(input.file, found.stamp);
+    host::close(input.file);
+    return mark;
+}
+
+PutBackResult checkPutBack(const std::string& target, const std::optional<ContentMark>& expected) {
+    host::Found found;
+    const auto current = host::openForReading(target, &found);
+    if (current.error.failed()) {
+        return isMissing(current.error) ? PutBackResult{missingOutcome(target), {}} : failed(current.error);
+    }
+    const auto mark = markOf(current.file, found.stamp);
+    host::close(current.file);
+    if (!mark) return failed(refused("Read error"));
+    return {expected && *mark == *expected ? PutBack::Restored : PutBack::Changed, {}};
+}
+
+PutBackResult putBack(const std::string& kept, const std::string& target, const FileFacts& facts,
+                      const std::optional<ContentMark>& expected, bool force) {
+    const auto input = host::openForReading(kept);
+    if (input.error.failed()) return failed(input.error);
+    auto result = putBackOver(input.file, target, facts, expected, force);
+    host::close(input.file);
+    return result;
+}
 
 FileError copyToNewFile(const std::string& source, const std::string& target) {
     const auto input = host::openForReading(source);

@@ -5,6 +5,7 @@
 // rewritten in place, and the folders that hold them. Paths in the system's form, resolved as
 // every operation of the file layer resolves them; failures come back as values.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,70 @@
 
 namespace platform {
 
+// What a file carries besides its bytes, as a kept original brings it back: on POSIX its mode
+// (permission, set-id and sticky bits), owner and group; on Windows its attributes (read-only,
+// hidden, system, archive) and no owner (-1). Times in nanoseconds since 1970 (UTC).
+struct FileFacts {
+    std::uint32_t mode = 0;
+    std::int64_t owner = -1;
+    std::int64_t group = -1;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+
+// The facts of the file at path (links followed, resolved as the other operations resolve it);
+// empty when it names no regular file.
+std::optional<FileFacts> factsOf(const std::string& path);
+
+// A 64-bit FNV-1a hash of bytes, continued from an earlier part's value.
+inline constexpr std::uint64_t HashStart = 14695981039346656037ULL;
+std::uint64_t continueHash(std::uint64_t hash, std::string_view bytes);
+
+// What a file holds: its size, the time of its last write, the hash of its bytes.
+struct ContentMark {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::uint64_t hash = HashStart;
+
+    friend bool operator==(const ContentMark&, const ContentMark&) = default;
+};
+
+// Reads the file at path whole to mark it; empty when it cannot be read.
+std::optional<ContentMark> contentMarkOf(const std::string& path);
+
+// How putting a kept original back over a file went.
+enum class PutBack {
+    Restored,   // the file holds the original again
+    Recreated,  // the file was gone and its folder was there: made anew
+    Changed,    // the file is not what expected says: left as it is
+    NoFolder,   // the file and its folder are gone: nothing made
+    Failed,     // see the error; the file may be left as it was or, after a failed write, cut short
+};
+struct PutBackResult {
+    PutBack outcome = PutBack::Failed;
+    FileError error;
+};
+
+// What putting back would do now, without writing: Restored, Recreated, Changed or NoFolder (or
+// Failed when the file cannot be read). Without expected, an existing file counts as changed.
+PutBackResult checkPutBack(const std::string& target, const std::optional<ContentMark>& expected);
+
+// Puts the bytes of the kept copy at kept back into the file at target, in place, and gives it
+// facts (mode, times; the owner and group where the process may give them: as the superuser a
+// refused owner is a failure, otherwise it is left). Written only when the file is still what
+// expected says (with force: whatever it holds), checked on the very file that is then written,
+// which must not change between the check and the write. A missing file is made anew, with
+// facts, only where its folder exists.
+PutBackResult putBack(const std::string& kept, const std::string& target, const FileFacts& facts,
+                      const std::optional<ContentMark>& expected, bool force);
+
 // Copies source into a new file at target. Whatever stands at target's name (an older backup, a
 // symbolic link, another file) is removed first and never written through; a folder there is
 // refused with 75, and so is a target that is the source itself. The new file gets the source's
-// permission bits at most. On failure the new file is removed again, so a failed copy leaves no
-// half file behind.
+// permission bits at most and, where the file system allows, only its owner's access (on POSIX
+// the source's owner bits alone), the source's modification time and, where the process may give
+// them, its owner and group. On failure the new file is removed again, so a failed copy
+// leaves no half file behind.
 FileError copyToNewFile(const std::string& source, const std::string& target);
 
 // Gives the file at source a second name at target (a hard link) where the file system allows it,
@@ -27,7 +87,7 @@ FileError copyToNewFile(const std::string& source, const std::string& target);
 FileError linkOrCopy(const std::string& source, const std::string& target);
 
 // Appends bytes at the end of a file of the program's own (taken as written), made when missing;
-// never through a symbolic link.
+// never through a symbolic link; a file it makes is readable by its owner only.
 FileError appendToFile(const std::string& path, std::string_view bytes);
 
 // The whole content of a file; empty when it cannot be read.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_keeping.h"
 #include "platform/files_host.h"
 
 namespace platform::host {
@@ -20,6 +21,10 @@ namespace platform::host {
 // and a new file is made. A folder there, or the open file like itself, is refused with 75. The
 // file gets the permissions of like (at most), or only its owner's access when like is NoFile.
 Opened createNew(std::string_view systemPath, FileHandle like);
+
+// Makes a new file at the name, only its owner's access, and opens it for writing; anything
+// standing at the name (a link included) makes it fail with 58 and stays as it is.
+Opened createOnly(std::string_view systemPath);
 
 // Opens a regular file for writing at its end, made when missing; never through a symbolic link.
 // The path is taken as written: it names a file of the program's own.
@@ -49,5 +54,20 @@ bool existsAsWritten(std::string_view systemPath);
 
 // The absolute host path of the entry the path names (resolved), or of the path as written.
 std::string absolutePath(std::string_view systemPath);
+
+// The facts of an open file (file_keeping.h).
+std::optional<FileFacts> factsOf(FileHandle file);
+
+// Which of a file's facts giveFacts sets.
+enum class FactsGiven {
+    All,        // mode, owner and group where allowed, the modification time
+    OwnerOnly,  // the same, with the access narrowed to the owner's (a kept copy)
+};
+
+// Gives the open file the facts: owner and group first (a change of owner may clear set-id
+// bits), then the mode, then the modification time. A refused owner or group is a failure only
+// for the superuser giving All, who may give any; otherwise the file keeps its own. A file of
+// another user's, which only its owner may change so, keeps its mode and time.
+FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given);
 
 }  // namespace platform::host

@@ -1,5 +1,6 @@
 #include "platform/program_folder.h"
 
+#include "platform/files.h"
 #include "platform/program_folder_host.h"
 
 namespace platform {
@@ -11,5 +12,7 @@ std::string programDataFolder(const std::string& executableFolder) {
     // reported when it is written.
     return own.empty() ? executableFolder : own;
 }
+
+std::string programFolder() { return systemPath(programDataFolder(executableFolder())); }
 
 }  // namespace platform

@@ -15,4 +15,12 @@ namespace platform {
 // the window opens whatever the host lacks. Host paths in and out.
 std::string programDataFolder(const std::string& executableFolder);
 
+// The folder of the running program's executable, a host path; a drive's root keeps its
+// backslash.
+std::string executableFolder();
+
+// The program folder of the running program, in the system's form: programDataFolder of its
+// executable's folder. The window and the undo program find it so.
+std::string programFolder();
+
 }  // namespace platform

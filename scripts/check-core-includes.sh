@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Fails when a file of the core (app/, common/, filelist/, edit/, log/, pickers/) includes a Qt,
+# Fails when a file of the core (app/, common/, filelist/, edit/, log/, pickers/, undo/) includes a Qt,
 # POSIX or Windows header: only platform/ may. Prints each offending file and line.
 # Usage: scripts/check-core-includes.sh [tree]   (the tree defaults to this repository)
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
-core_folders=(app common filelist edit log pickers)
+core_folders=(app common filelist edit log pickers undo)
 
 qt='^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/.*|q[a-z0-9_]*\.h)$'
 posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'

@@ -93,9 +93,16 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
     return made(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, model.st_mode & 0777), path);
 }
 
+Opened createOnly(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, 0600);
+    if (fd < 0 && errno == EEXIST) return {NoFile, fc::makeError(ErrFileAlreadyExists)};
+    return made(fd, path);
+}
+
 Opened openForAppending(std::string_view systemPath) {
     const auto path = hostPath(systemPath);
-    return made(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0666), path);
+    return made(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0600), path);
 }
 
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
@@ -175,6 +182,46 @@ bool existsAsWritten(std::string_view systemPath) {
 std::string absolutePath(std::string_view systemPath) {
     std::error_code ignored;
     return fs::absolute(existingPath(systemPath), ignored).lexically_normal().string();
+}
+
+std::optional<FileFacts> factsOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileFacts{static_cast<std::uint32_t>(info.st_mode & 07777), info.st_uid, info.st_gid,
+                     static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Seconds and nanoseconds of a time, the nanoseconds never negative (a time before 1970).
+struct timespec timeOf(std::int64_t nanoseconds) {
+    constexpr std::int64_t Second = 1'000'000'000;
+    auto seconds = nanoseconds / Second;
+    auto rest = nanoseconds % Second;
+    if (rest < 0) {
+        rest += Second;
+        --seconds;
+    }
+    return {static_cast<time_t>(seconds), static_cast<long>(rest)};
+}
+
+// A file of another user's keeps what only its owner or the superuser may change.
+FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
+    const int fd = descriptor(file);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errorFor(errno, {});
+    const bool superuser = geteuid() == 0;
+    const bool mayChange = superuser || info.st_uid == geteuid();
+    const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
+    const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
+    if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && superuser &&
+        given == FactsGiven::All) {
+        return errorFor(errno, {});
+    }
+    const mode_t mode = given == FactsGiven::OwnerOnly ? (facts.mode & 0700) : (facts.mode & 07777);
+    if (fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
+    const struct timespec times[2] = {{0, UTIME_OMIT}, timeOf(facts.modified)};
+    if (futimens(fd, times) != 0 && mayChange) return errorFor(errno, {});
+    return {};
 }
 
 }  // namespace platform::host

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/program_folder.h"
 #include "platform/program_folder_host.h"
 
 namespace platform::host {
@@ -32,3 +33,14 @@ std::string ownDataFolder() {
 }
 
 }  // namespace platform::host
+
+namespace platform {
+
+std::string executableFolder() {
+    std::error_code failure;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) return std::filesystem::current_path(failure).string();
+    return executable.parent_path().string();
+}
+
+}  // namespace platform

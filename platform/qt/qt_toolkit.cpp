@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -709,10 +708,7 @@ std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
 }
 
 std::string QtToolkit::programFolder() const {
-    if (programFolder_.empty()) {
-        const auto executable = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-        programFolder_ = systemPath(programDataFolder(executable));
-    }
+    if (programFolder_.empty()) programFolder_ = platform::programFolder();
     return programFolder_;
 }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/files_common.h"
@@ -51,6 +52,16 @@ Opened createNew(std::string_view systemPath, FileHandle) {
     // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail.
     return opened(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+Opened createOnly(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE &&
+        (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
+        return {NoFile, fc::makeError(ErrFileAlreadyExists)};
+    return opened(handle);
 }
 
 Opened openForAppending(std::string_view systemPath) {
@@ -160,6 +171,33 @@ std::string absolutePath(std::string_view systemPath) {
     if (length == 0 || length >= full.size()) return path;
     full.resize(length);
     return full;
+}
+
+// The attributes a kept original brings back.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+std::optional<FileFacts> factsOf(FileHandle file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handleOf(file), &info) == FALSE ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileFacts{info.dwFileAttributes & KeptAttributes, -1, -1,
+                     (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                     nanosecondsSince1970(info.ftLastWriteTime)};
+}
+
+// Windows has no owner to give here; a kept copy keeps the attributes its folder gave it.
+FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
+    FILE_BASIC_INFO info{};
+    info.LastWriteTime.QuadPart = fileTimeSteps(facts.modified);
+    if (given == FactsGiven::All) {
+        const DWORD attributes = facts.mode & KeptAttributes;
+        info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    }
+    if (SetFileInformationByHandle(handleOf(file), FileBasicInfo, &info, sizeof info) == FALSE) return lastError();
+    return {};
 }
 
 }  // namespace platform::host

@@ -122,13 +122,6 @@ FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// FILETIME counts 100-nanosecond steps from 1601.
-std::int64_t nanosecondsSince1970(const FILETIME& time) {
-    constexpr std::int64_t StepsFrom1601To1970 = 116444736000000000;
-    const auto steps = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return (steps - StepsFrom1601To1970) * 100;
-}
-
 // Without the volume's serial number, which under Wine costs another process's answer for every
 // file; a host without the file index query gives the whole identity.
 std::optional<FileStamp> stampOf(HANDLE handle) {

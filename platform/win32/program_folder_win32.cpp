@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/program_folder.h"
 #include "platform/program_folder_host.h"
 
 namespace platform::host {
@@ -38,3 +39,22 @@ std::string ownDataFolder() {
 }
 
 }  // namespace platform::host
+
+namespace platform {
+
+std::string executableFolder() {
+    std::string executable(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameA(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+        if (got < executable.size()) {
+            executable.resize(got);
+            break;
+        }
+        executable.resize(executable.size() * 2);
+    }
+    auto folder = executable.substr(0, executable.find_last_of('\\'));
+    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    return folder;
+}
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/files.h"
 
 namespace platform::host {
@@ -15,5 +17,15 @@ FileError errorFor(DWORD error);
 
 // The error GetLastError reports now.
 FileError lastError();
+
+// FILETIME counts 100-nanosecond steps from 1601.
+inline constexpr std::int64_t StepsFrom1601To1970 = 116444736000000000;
+inline std::int64_t nanosecondsSince1970(const FILETIME& time) {
+    const auto steps = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (steps - StepsFrom1601To1970) * 100;
+}
+inline std::int64_t fileTimeSteps(std::int64_t nanosecondsSince1970) {
+    return nanosecondsSince1970 / 100 + StepsFrom1601To1970;
+}
 
 }  // namespace platform::host

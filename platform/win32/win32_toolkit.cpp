@@ -838,21 +838,7 @@ std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
 }
 
 std::string Win32Toolkit::programFolder() const {
-    if (programFolder_.empty()) {
-        std::string executable(MAX_PATH, '\0');
-        for (;;) {
-            const DWORD got = GetModuleFileNameA(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
-            if (got < executable.size()) {
-                executable.resize(got);
-                break;
-            }
-            executable.resize(executable.size() * 2);
-        }
-        auto folder = executable.substr(0, executable.find_last_of('\\'));
-        // A drive's root keeps its backslash.
-        if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-        programFolder_ = programDataFolder(folder);
-    }
+    if (programFolder_.empty()) programFolder_ = platform::programFolder();
     return programFolder_;
 }
 

@@ -42,10 +42,12 @@ int inChild(Body body) {
     return status;
 }
 
-TEST(CopyToNewFile, GetsAtMostTheOriginalsPermissions) {
+TEST(CopyToNewFile, IsTheOwnersAloneWithTheOriginalsTime) {
     TempDir dir;
     dir.write("private.txt", "secret");
     ASSERT_EQ(chmod((dir / "private.txt").c_str(), 0750), 0);
+    const auto written = fs::file_time_type(std::chrono::seconds(1'600'000'000));
+    fs::last_write_time(dir / "private.txt", written);
     dir.write("backup.tx_", "an older and longer backup");
     ASSERT_EQ(chmod((dir / "backup.tx_").c_str(), 0666), 0);
     const auto umaskBefore = umask(0);
@@ -55,7 +57,8 @@ TEST(CopyToNewFile, GetsAtMostTheOriginalsPermissions) {
     umask(umaskBefore);
     EXPECT_FALSE(failure.failed()) << failure.description;
     EXPECT_EQ(dir.read("backup.tx_"), "secret");
-    EXPECT_EQ(permissionsOf(dir / "backup.tx_"), fs::perms(0750)) << "an older, more open backup is not reused";
+    EXPECT_EQ(permissionsOf(dir / "backup.tx_"), fs::perms(0700)) << "an older, more open backup is not reused";
+    EXPECT_EQ(fs::last_write_time(dir / "backup.tx_"), written);
 }
 
 // A symbolic link planted at the backup's name must not carry the copy to the link's target.

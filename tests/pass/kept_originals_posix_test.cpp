@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
+#include "edit/kept_index.h"
 #include "edit/kept_originals.h"
 #include "platform/file_keeping.h"
 #include "tests/support/temp_dir.h"
@@ -25,11 +29,19 @@ std::vector<std::string> subfolders(const fs::path& folder) {
 }
 
 struct Kept : ::testing::Test {
-    // The folder of this pass: the newest one.
+    // The folder of this pass: the one of the highest sequence.
     fs::path passFolder() const {
-        auto names = subfolders(program.path());
-        std::erase_if(names, [](const std::string& name) { return !name.starts_with("originals-"); });
-        return names.empty() ? fs::path() : program / names.back();
+        std::optional<edit::KeptFolderName> newest;
+        for (const auto& name : subfolders(program.path())) {
+            const auto kept = edit::parseKeptFolderName(name);
+            if (kept && (!newest || edit::keptBefore(*newest, *kept))) newest = kept;
+        }
+        return newest ? program / newest->name : fs::path();
+    }
+    edit::KeptIndex index() const {
+        const auto parsed = edit::parseKeptIndex(testing_support::readFile(passFolder() / "index.txt"), {});
+        EXPECT_TRUE(parsed.index) << "bad line " << parsed.badLine;
+        return parsed.index.value_or(edit::KeptIndex{});
     }
 
     TempDir program;
@@ -53,24 +65,81 @@ TEST_F(Kept, TheOriginalLiesUnderItsFullPathAndIsIndexed) {
     const auto below = [&](const char* relative) { return folder / "files" / (data / relative).relative_path(); };
     EXPECT_EQ(testing_support::readFile(below("site/a/index.html")), "original a");
     EXPECT_EQ(testing_support::readFile(below("site/b/index.html")), "original b");
-    EXPECT_EQ(testing_support::readFile(folder / "index.txt"),
-              (data / "site/a/index.html").string() + "\t" + below("site/a/index.html").string() + "\r\n" +
-                  (data / "site/b/index.html").string() + "\t" + below("site/b/index.html").string() + "\r\n");
+    const auto indexed = index();
+    EXPECT_FALSE(indexed.olderForm);
+    ASSERT_EQ(indexed.entries.size(), 2u);
+    for (const auto& [entry, relative, original] :
+         {std::tuple(indexed.entries[0], "site/a/index.html", "original a"),
+          std::tuple(indexed.entries[1], "site/b/index.html", "original b")}) {
+        EXPECT_EQ(entry.path, (data / relative).string());
+        EXPECT_EQ(entry.kept, below(relative).string());
+        EXPECT_EQ(entry.original->size, std::string_view(original).size());
+        const auto result = data.read(relative);
+        const auto written = platform::ContentMark{result.size(), platform::factsOf(data.system(relative))->modified,
+                                                   platform::continueHash(platform::HashStart, result)};
+        EXPECT_EQ(entry.written, written) << "what the pass left";
+    }
+}
+
+TEST_F(Kept, TheIndexAndTheKeptCopiesAreTheOwnersAloneAndCarryTheOriginalsFacts) {
+    data.write("x.txt", "result");
+    ASSERT_EQ(chmod((data / "x.txt").c_str(), 0664), 0);
+    program.write("x.tx_", "original");
+    ASSERT_EQ(chmod((program / "x.tx_").c_str(), 0644), 0);
+    fs::last_write_time(program / "x.tx_", std::chrono::file_clock::from_sys(
+                                               std::chrono::sys_seconds(std::chrono::seconds(1'600'000'000))));
+    const auto umaskBefore = umask(0);
+    edit::KeptOriginals kept(files, program.system(), "ne\tedle", "pin");
+    const auto failure = kept.keep(data.system("x.txt"), program.system() + "\\x.tx_");
+    umask(umaskBefore);
+    ASSERT_FALSE(failure.failed()) << failure.description;
+
+    const auto entry = index().entries.at(0);
+    EXPECT_EQ(entry.original->mode, 0664u) << "the listed file's mode";
+    EXPECT_EQ(entry.original->owner, static_cast<std::int64_t>(geteuid()));
+    EXPECT_EQ(entry.original->modified, 1'600'000'000'000'000'000) << "the backup's time: the original's";
+    EXPECT_EQ(index().search, "ne\tedle");
+    EXPECT_EQ(index().replacement, "pin");
+    EXPECT_EQ(testing_support::readFile(passFolder() / "index.txt").substr(0, 36),
+              "tessitore kept originals, format 2\r\n");
+    EXPECT_EQ(fs::status(passFolder() / "index.txt").permissions() & fs::perms::all, fs::perms(0600));
+}
+
+// A clock put back (the end of summer time) must not make the newest pass look the oldest.
+TEST_F(Kept, TheSequenceNotTheClockTellsWhichPassesArePruned) {
+    for (int sequence = 1; sequence <= 5; ++sequence) {
+        program.write(edit::keptFolderName(static_cast<std::uint64_t>(sequence),
+                                           sequence == 5 ? "2099-01-01_00-00-00" : "2020-01-01_00-00-00") +
+                          "/files/f",
+                      "old");
+    }
+    data.write("f.txt", "result");
+    program.write("f.tx_", "original");
+    ASSERT_FALSE(
+        edit::KeptOriginals(files, program.system()).keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    platform::awaitRemovalsAside();
+
+    EXPECT_FALSE(program.exists(edit::keptFolderName(1, "2020-01-01_00-00-00")));
+    EXPECT_TRUE(program.exists(edit::keptFolderName(5, "2099-01-01_00-00-00"))) << "dated later, yet kept";
+    EXPECT_EQ(edit::parseKeptFolderName(passFolder().filename().string())->sequence, 6u);
 }
 
 TEST_F(Kept, AFileKeptTwiceKeepsItsFirstOriginal) {
-    data.write("x.txt", "second result");
+    data.write("x.txt", "first result");
     program.write("x.tx_", "first original");
     edit::KeptOriginals kept(files, program.system());
     ASSERT_FALSE(kept.keep(data.system("x.txt"), program.system() + "\\x.tx_").failed());
     fs::remove(program / "x.tx_");
     program.write("x.tx_", "first result");
+    data.write("x.txt", "the second result");
     ASSERT_FALSE(kept.keep(data.system("x.txt"), program.system() + "\\x.tx_").failed());
 
     const auto folder = passFolder();
     EXPECT_EQ(testing_support::readFile(folder / "files" / (data / "x.txt").relative_path()), "first original");
-    const auto index = testing_support::readFile(folder / "index.txt");
-    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 1) << index;
+    const auto entries = index().entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].original->size, std::string_view("first original").size());
+    EXPECT_EQ(entries[0].written->size, std::string_view("the second result").size()) << "the last write counts";
 }
 
 TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {
@@ -115,7 +184,8 @@ TEST_F(Kept, AFolderLeftHalfRemovedGoesWithTheNextPassThatRemovesOne) {
     const auto left = subfolders(program.path());
     EXPECT_EQ(left.size(), 5u) << testing::PrintToString(left);
     EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const auto& n) { return n.starts_with("pruned-"); }), 0);
-    EXPECT_EQ(left.front(), "originals-2021-01-01_00-00-01") << "the oldest pass went";
+    EXPECT_FALSE(program.exists("originals-2020-01-01_00-00-01")) << "the oldest pass went";
+    EXPECT_TRUE(program.exists("originals-2021-01-01_00-00-01"));
 }
 
 TEST_F(Kept, TheKeptCopyIsASecondNameOfTheBackup) {

@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace platform {
+
+bool errorStreamIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace platform

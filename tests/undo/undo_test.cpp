@@ -1,0 +1,298 @@
+// Undoing a replace pass with tessitore-undo over real files: the originals back with their time,
+// never over a later edit, and nothing changed on bad input.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "edit/pass_lock.h"
+#include "tests/undo/undo_fixture.h"
+
+namespace undo_test {
+
+namespace {
+
+const std::vector<std::string> SameNamed = {"a/note.txt", "b/note.txt", "c/note.txt"};
+
+std::string original(const std::string& relative) { return "a needle in " + relative + "\r\n"; }
+
+struct Undo : UndoFixture, ::testing::Test {
+    // Three files of one name in three folders, changed by one pass.
+    void passOverSameNamed() {
+        for (const auto& relative : SameNamed) writeFiles({{relative, original(relative)}});
+        for (const auto& relative : SameNamed) before[relative] = modified(relative);
+        pass(SameNamed, "pin");
+        ASSERT_EQ(data.read("b/note.txt"), "a pin in b/note.txt\r\n");
+    }
+    // The same on empty folders, for one case of a table.
+    void passAnewOverSameNamed() {
+        for (const auto* folder : {&w.programFolder, &data}) {
+            fs::remove_all(folder->path());
+            fs::create_directories(folder->path());
+        }
+        passOverSameNamed();
+    }
+    void expectOriginal(const std::string& relative) {
+        EXPECT_EQ(data.read(relative), original(relative)) << relative;
+        EXPECT_EQ(modified(relative), before[relative]) << relative << ": its time back";
+    }
+
+    std::map<std::string, fs::file_time_type> before;
+};
+
+struct UndoCase {
+    const char* name;
+    std::function<void(Undo&)> afterPass;  // what befalls the files after the pass
+    std::vector<std::string> options;
+    int status;
+    std::map<std::string, std::optional<std::string>> left;  // files not back as originals
+    std::string said;                                        // a line of the output, with %b for b's path
+};
+
+const std::vector<UndoCase> SinglePassCases = {
+    {"every file back", [](Undo&) {}, {}, undo::ExitDone, {}, "3 restored, 0 skipped as changed, 0 missing, 0 failed"},
+    {"an edited file left alone",
+     [](Undo& u) { u.data.write("b/note.txt", "edited by hand\n"); },
+     {},
+     undo::ExitIncomplete,
+     {{"b/note.txt", "edited by hand\n"}},
+     "skipped, changed since the pass: %b"},
+    {"an edit of the same size left alone",
+     [](Undo& u) { u.data.write("b/note.txt", "a PIN in b/note.txt\r\n"); },
+     {},
+     undo::ExitIncomplete,
+     {{"b/note.txt", "a PIN in b/note.txt\r\n"}},
+     "2 restored, 1 skipped as changed"},
+    {"an edited file put back by force",
+     [](Undo& u) { u.data.write("b/note.txt", "edited by hand\n"); },
+     {"--force"},
+     undo::ExitDone,
+     {},
+     "3 restored"},
+    {"a deleted file recreated",
+     [](Undo& u) { fs::remove(u.data / "b/note.txt"); },
+     {},
+     undo::ExitDone,
+     {},
+     "3 restored (1 of them recreated)"},
+    {"a file whose folder is gone",
+     [](Undo& u) { fs::remove_all(u.data / "b"); },
+     {},
+     undo::ExitIncomplete,
+     {{"b/note.txt", std::nullopt}},
+     "missing, its folder is gone: %b"},
+    {"a dry run",
+     [](Undo&) {},
+     {"--dry-run"},
+     undo::ExitDone,
+     {{"a/note.txt", "a pin in a/note.txt\r\n"},
+      {"b/note.txt", "a pin in b/note.txt\r\n"},
+      {"c/note.txt", "a pin in c/note.txt\r\n"}},
+     "would restore %b"},
+    {"a dry run of an edited file",
+     [](Undo& u) { u.data.write("b/note.txt", "edited\n"); },
+     {"--dry-run"},
+     undo::ExitDone,
+     {{"a/note.txt", "a pin in a/note.txt\r\n"}, {"b/note.txt", "edited\n"}, {"c/note.txt", "a pin in c/note.txt\r\n"}},
+     "would skip (changed since the pass) %b"},
+};
+
+TEST_F(Undo, PutsBackOnePassAsEachCaseAllows) {
+    for (const auto& c : SinglePassCases) {
+        SCOPED_TRACE(c.name);
+        passAnewOverSameNamed();
+        c.afterPass(*this);
+        auto arguments = c.options;
+        arguments.push_back("--last");
+
+        const auto undone = undo(arguments);
+
+        EXPECT_EQ(undone.status, c.status) << undone.out << undone.err;
+        for (const auto& relative : SameNamed) {
+            const auto left = c.left.find(relative);
+            if (left == c.left.end()) {
+                expectOriginal(relative);
+            } else if (left->second) {
+                EXPECT_EQ(data.read(relative), *left->second) << relative;
+            } else {
+                EXPECT_FALSE(data.exists(relative)) << relative;
+            }
+        }
+        auto said = std::string(c.said);
+        if (const auto at = said.find("%b"); at != std::string::npos) said.replace(at, 2, shownPath("b/note.txt"));
+        EXPECT_NE(undone.out.find(said), std::string::npos) << undone.out;
+    }
+}
+
+TEST_F(Undo, TwoPassesUndoneNewestFirstBringBackTheFilesOfBefore) {
+    writeFiles({{"x.txt", "needle one\r\n"}, {"y.txt", "needle two\r\n"}});
+    const auto xBefore = modified("x.txt");
+    pass({"x.txt", "y.txt"}, "pin needle");
+    pass({"x.txt"}, "pot");
+    ASSERT_EQ(data.read("x.txt"), "pin pot one\r\n");
+
+    const auto first = undo({"--last"});
+    const auto second = undo({"--last"});
+    const auto third = undo({"--last"});
+
+    EXPECT_EQ(first.status, undo::ExitDone) << first.out << first.err;
+    EXPECT_EQ(second.status, undo::ExitDone) << second.out << second.err;
+    EXPECT_EQ(data.read("x.txt"), "needle one\r\n");
+    EXPECT_EQ(data.read("y.txt"), "needle two\r\n");
+    EXPECT_EQ(modified("x.txt"), xBefore);
+    EXPECT_EQ(third.status, undo::ExitRefused) << "no pass is left";
+    EXPECT_NE(third.err.find("no pass left to undo"), std::string::npos) << third.err;
+}
+
+// The pass writes such a file twice: the undo compares it with what the pass wrote last.
+TEST_F(Undo, AFileListedTwiceComesBackToItsOriginal) {
+    writeFiles({{"x.txt", "needle\r\n"}});
+    pass({"x.txt", "x.txt"}, "pin needle");
+    ASSERT_EQ(data.read("x.txt"), "pin pin needle\r\n");
+
+    const auto undone = undo({"--last"});
+
+    EXPECT_EQ(undone.status, undo::ExitDone) << undone.out << undone.err;
+    EXPECT_EQ(data.read("x.txt"), "needle\r\n");
+}
+
+TEST_F(Undo, AnOlderPassIsRefusedBeforeTheNewerOneOfItsFilesUnlessForced) {
+    writeFiles({{"x.txt", "needle one\r\n"}});
+    pass({"x.txt"}, "pin needle");
+    pass({"x.txt"}, "pot");
+    const auto passes = undo::findKeptPasses(w.programFolder.system());
+    ASSERT_EQ(passes.size(), 2u);
+    const auto older = passes[1].name.name;
+
+    const auto refused = undo({older});
+    EXPECT_EQ(refused.status, undo::ExitRefused);
+    EXPECT_NE(refused.err.find(passes[0].name.name + " changed files of " + older), std::string::npos) << refused.err;
+    EXPECT_EQ(data.read("x.txt"), "pin pot one\r\n") << "nothing changed";
+
+    const auto forced = undo({"--force", older});
+    EXPECT_EQ(forced.status, undo::ExitDone) << forced.out << forced.err;
+    EXPECT_EQ(data.read("x.txt"), "needle one\r\n");
+}
+
+struct BadInput {
+    const char* name;
+    std::function<std::string(Undo&, const fs::path& passFolder)> spoil;  // gives the pass to name
+    std::string said;
+};
+
+const std::vector<BadInput> BadInputs = {
+    {"an unknown pass", [](Undo&, const fs::path&) { return std::string("originals-000099-2020-01-01_00-00-00"); },
+     "no kept pass named originals-000099-2020-01-01_00-00-00"},
+    {"a damaged index line",
+     [](Undo&, const fs::path& folder) {
+         std::ofstream(folder / "index.txt", std::ios::app | std::ios::binary) << "644\tnot a line\r\n";
+         return folder.filename().string();
+     },
+     "index.txt is damaged at line 7"},
+    {"a missing kept copy",
+     [](Undo& u, const fs::path& folder) {
+         fs::remove(u.keptCopyOf("b/note.txt"));
+         return folder.filename().string();
+     },
+     "the kept copy of %b is missing"},
+    {"a kept copy cut short",
+     [](Undo& u, const fs::path& folder) {
+         fs::resize_file(u.keptCopyOf("b/note.txt"), 3);
+         return folder.filename().string();
+     },
+     "the kept copy of %b holds 3 bytes, not the " + std::to_string(original("b/note.txt").size()) +
+         " of the original"},
+};
+
+TEST_F(Undo, BadInputChangesNothing) {
+    for (const auto& bad : BadInputs) {
+        SCOPED_TRACE(bad.name);
+        passAnewOverSameNamed();
+        const auto folder = keptPasses().at(0);
+        const auto undone = undo({bad.spoil(*this, folder)});
+        EXPECT_EQ(undone.status, undo::ExitRefused);
+        auto said = bad.said;
+        if (const auto at = said.find("%b"); at != std::string::npos) said.replace(at, 2, shownPath("b/note.txt"));
+        EXPECT_NE(undone.err.find(said), std::string::npos) << undone.err;
+        for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
+    }
+}
+
+// Another program may write the file between the check and the write: it is then left alone.
+TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
+    writeFiles({{"f.txt", "needle\n"}});
+    pass({"f.txt"}, "pin");
+    const auto passes = undo::findKeptPasses(w.programFolder.system());
+    const auto plan = undo::planUndo(passes, 0, false);
+    ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
+    data.write("f.txt", "pin by hand\n");
+
+    const auto summary = undo::carryOut(plan, false, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
+
+    EXPECT_EQ(summary.changed, 1);
+    EXPECT_EQ(data.read("f.txt"), "pin by hand\n");
+}
+
+TEST_F(Undo, WaitsForAPassAtWork) {
+    passOverSameNamed();
+    platform::FileLock pass;
+    ASSERT_EQ(pass.take(edit::passLockPath(w.programFolder.system())), platform::FileLock::Outcome::Taken);
+
+    const auto undone = undo({"--last"});
+
+    EXPECT_EQ(undone.status, undo::ExitRefused);
+    EXPECT_NE(undone.err.find("a pass is at work in"), std::string::npos) << undone.err;
+    for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
+}
+
+TEST_F(Undo, ListsThePassesNewestFirstWithTheirTexts) {
+    writeFiles({{"x.txt", "needle\r\n"}, {"y.txt", "needle\r\n"}});
+    pass({"x.txt", "y.txt"}, "pin\tneedle");
+    pass({"x.txt"}, "pot");
+
+    const auto listed = undo({});
+
+    EXPECT_EQ(listed.status, undo::ExitDone);
+    const auto passes = undo::findKeptPasses(w.programFolder.system());
+    ASSERT_EQ(passes.size(), 2u);
+    const auto newer = listed.out.find(passes[0].name.name + "  ");
+    const auto older = listed.out.find(passes[1].name.name + "  ");
+    ASSERT_NE(newer, std::string::npos) << listed.out;
+    ASSERT_NE(older, std::string::npos) << listed.out;
+    EXPECT_LT(newer, older);
+    EXPECT_NE(listed.out.find("1 file  search \"needle\"  replacement \"pot\""), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("2 files  search \"needle\"  replacement \"pin%09needle\""), std::string::npos)
+        << listed.out;
+}
+
+TEST_F(Undo, AnOlderIndexIsReadAndItsFilesGoBackOnlyByForce) {
+    writeFiles({{"x.txt", "the original\r\n"}});
+    const auto kept = w.programFolder / "originals-2020-01-01_00-00-00" / "kept-x.txt";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept, std::ios::binary) << "older original\r\n";
+    std::ofstream(kept.parent_path() / "index.txt", std::ios::binary)
+        << shownPath("x.txt") << "\t" << kept.string() << "\r\n";
+
+    const auto unforced = undo({"--last"});
+    EXPECT_EQ(unforced.status, undo::ExitRefused);
+    EXPECT_NE(unforced.err.find("records nothing of what the pass wrote"), std::string::npos) << unforced.err;
+    EXPECT_EQ(data.read("x.txt"), "the original\r\n") << "what the pass wrote is unknown";
+    const auto forced = undo({"--last", "--force"});
+    EXPECT_EQ(forced.status, undo::ExitDone) << forced.out << forced.err;
+    EXPECT_EQ(data.read("x.txt"), "older original\r\n");
+}
+
+TEST_F(Undo, WrongUsageIsToldAndChangesNothing) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--bogus"}, {"--last", "other"}}) {
+        const auto undone = undo(arguments);
+        EXPECT_EQ(undone.status, undo::ExitRefused) << arguments.front();
+        EXPECT_NE(undone.err.find("tessitore-undo: "), std::string::npos) << undone.err;
+    }
+    EXPECT_EQ(undo({"--help"}).status, undo::ExitDone);
+}
+
+}  // namespace
+
+}  // namespace undo_test

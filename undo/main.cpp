@@ -1,0 +1,19 @@
+// tessitore-undo: puts the originals a replace pass kept back.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "undo/undo_command.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    platform::FileSystem files;
+    const undo::Host host{[] { return platform::programFolder(); },
+                          [&files] { return files.currentDate() + " " + files.currentTime(); },
+                          platform::errorStreamIsTerminal()};
+    return undo::runUndo(arguments, host, std::cout, std::cerr);
+}

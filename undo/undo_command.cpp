@@ -1,0 +1,226 @@
+#include "undo/undo_command.h"
+
+#include <optional>
+
+#include "edit/pass_lock.h"
+#include "platform/files.h"
+#include "undo/undo_plan.h"
+
+namespace undo {
+
+namespace {
+
+using platform::PutBack;
+
+constexpr const char* Usage =
+    "Usage: tessitore-undo [--folder DIR]                 list the kept passes, newest first\n"
+    "       tessitore-undo [--folder DIR] [--dry-run] [--force] (--last | PASS)\n"
+    "                                                     put back the originals of a pass\n"
+    "\n"
+    "  --last        the newest pass not undone yet\n"
+    "  PASS          a pass by its folder's name, as the list shows it\n"
+    "  --dry-run     say what would be done, file by file, and change nothing\n"
+    "  --force       put back files changed since the pass too, and undo out of order\n"
+    "  --folder DIR  the program folder to read (default: the one the window uses)\n"
+    "  --help        show this help\n"
+    "  --version     show the program's version\n";
+
+constexpr int ProgressFrom = 100;  // files in a pass before a progress line shows
+constexpr int ProgressEvery = 25;
+// Blanks over the progress line, which any console clears so (not every one reads escapes).
+const std::string ClearedLine = "\r" + std::string(60, ' ') + "\r";
+
+struct Options {
+    std::optional<std::string> folder;
+    std::optional<std::string> pass;  // empty text: --last
+    bool dryRun = false;
+    bool force = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The options, or the message saying what is wrong with them.
+std::optional<Options> parse(const std::vector<std::string>& arguments, std::ostream& err) {
+    Options options;
+    const auto takePass = [&](std::string pass) {
+        if (options.pass) {
+            err << "tessitore-undo: name one pass only\n";
+            return false;
+        }
+        options.pass = std::move(pass);
+        return true;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        if (argument == "--folder") {
+            if (++i == arguments.size()) {
+                err << "tessitore-undo: --folder needs a folder\n";
+                return std::nullopt;
+            }
+            options.folder = platform::systemPath(arguments[i]);
+        } else if (argument == "--last") {
+            if (!takePass({})) return std::nullopt;
+        } else if (argument == "--dry-run") {
+            options.dryRun = true;
+        } else if (argument == "--force") {
+            options.force = true;
+        } else if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument.starts_with("-")) {
+            err << "tessitore-undo: unknown option " << argument << " (--help lists them)\n";
+            return std::nullopt;
+        } else if (!takePass(argument)) {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// A pass named on the command line: its folder's name, with a trailing separator allowed.
+std::string passName(std::string text) {
+    while (!text.empty() && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+    return text;
+}
+
+std::optional<std::size_t> findPass(const std::vector<KeptPass>& passes, const std::string& wanted) {
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        if (wanted.empty() ? !passes[i].undone : passes[i].name.name == passName(wanted)) return i;
+    }
+    return std::nullopt;
+}
+
+void list(const std::vector<KeptPass>& passes, const std::string& folder, std::ostream& out) {
+    if (passes.empty()) {
+        out << "No kept passes in " << platform::hostPath(folder) << "\n";
+        return;
+    }
+    out << "Kept passes in " << platform::hostPath(folder) << ", newest first:\n";
+    for (const auto& pass : passes) {
+        out << pass.name.name << "  " << shownStamp(pass.name.stamp);
+        if (const auto& index = pass.index.index) {
+            out << "  " << index->entries.size() << (index->entries.size() == 1 ? " file" : " files");
+            if (index->search) out << "  search \"" << edit::escapeField(*index->search) << "\"";
+            if (index->replacement) out << "  replacement \"" << edit::escapeField(*index->replacement) << "\"";
+        } else {
+            out << "  index.txt damaged";
+        }
+        if (pass.undone) out << "  (undone)";
+        out << "\n";
+    }
+}
+
+std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
+    switch (outcome) {
+    case PutBack::Restored: return dryRun ? "would restore " : "restored ";
+    case PutBack::Recreated: return dryRun ? "would recreate " : "recreated ";
+    case PutBack::Changed:
+        if (dryRun && force) return "would restore (changed since the pass) ";
+        return dryRun ? "would skip (changed since the pass) " : "skipped, changed since the pass: ";
+    case PutBack::NoFolder: return dryRun ? "would skip (its folder is gone) " : "missing, its folder is gone: ";
+    case PutBack::Failed: return dryRun ? "cannot read " : "failed: ";
+    }
+    return {};
+}
+
+void reportFile(const PlannedFile& file, const platform::PutBackResult& result, bool dryRun, bool force,
+                std::ostream& out) {
+    out << outcomeText(result.outcome, dryRun, force) << edit::escapeField(file.entry->path);
+    if (result.outcome == PutBack::Failed) out << " (" << result.error.description << ")";
+    out << "\n";
+}
+
+void dryRun(const Plan& plan, bool force, std::ostream& out) {
+    for (const auto& file : plan.files) reportFile(file, file.check, true, force, out);
+    out << "Nothing was changed (--dry-run).\n";
+}
+
+void printSummary(const KeptPass& pass, const Summary& summary, std::ostream& out) {
+    out << pass.name.name << ": " << summary.restored << " restored";
+    if (summary.recreated > 0) out << " (" << summary.recreated << " of them recreated)";
+    out << ", " << summary.changed << " skipped as changed, " << summary.missing << " missing, " << summary.failed
+        << " failed\n";
+}
+
+int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, const Host& host, std::ostream& out,
+             std::ostream& err) {
+    const int total = static_cast<int>(plan.files.size());
+    const bool progress = host.progressOnTerminal && total >= ProgressFrom;
+    int done = 0;
+    const auto summary = carryOut(plan, options.force, [&](const PlannedFile& file, const platform::PutBackResult& r) {
+        if (r.outcome != PutBack::Restored && r.outcome != PutBack::Recreated) {
+            if (progress) err << ClearedLine;
+            reportFile(file, r, false, options.force, out);
+        }
+        if (progress && (++done % ProgressEvery == 0 || done == total)) {
+            err << "\rputting back " << done << " of " << total << std::flush;
+        }
+    });
+    if (progress) err << ClearedLine;
+    printSummary(pass, summary, out);
+    if (!summary.complete()) return ExitIncomplete;
+    if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
+        err << "tessitore-undo: " << pass.name.name << " could not be marked undone (" << marked.description << ")\n";
+        return ExitIncomplete;
+    }
+    return ExitDone;
+}
+
+int undo(const std::vector<KeptPass>& passes, const std::string& folder, const Options& options, const Host& host,
+         std::ostream& out, std::ostream& err) {
+    const auto chosen = findPass(passes, *options.pass);
+    if (!chosen) {
+        if (options.pass->empty()) {
+            err << "tessitore-undo: no pass left to undo in " << platform::hostPath(folder) << "\n";
+        } else {
+            err << "tessitore-undo: no kept pass named " << *options.pass << " in " << platform::hostPath(folder)
+                << "\n";
+        }
+        return ExitRefused;
+    }
+    platform::FileLock lock;
+    if (!options.dryRun && !edit::takePassLock(lock, folder)) {
+        err << "tessitore-undo: a pass is at work in " << platform::hostPath(folder)
+            << "; nothing was changed. Try again once it is over.\n";
+        return ExitRefused;
+    }
+    const auto plan = planUndo(passes, *chosen, options.force);
+    if (!plan.refusal.empty()) {
+        err << "tessitore-undo: " << plan.refusal << "\n";
+        return ExitRefused;
+    }
+    if (options.dryRun) {
+        dryRun(plan, options.force, out);
+        return ExitDone;
+    }
+    return undoPass(passes[*chosen], plan, options, host, out, err);
+}
+
+}  // namespace
+
+int runUndo(const std::vector<std::string>& arguments, const Host& host, std::ostream& out, std::ostream& err) {
+    const auto options = parse(arguments, err);
+    if (!options) return ExitRefused;
+    if (options->help) {
+        out << Usage;
+        return ExitDone;
+    }
+    if (options->version) {
+        out << "tessitore-undo " << TESSITORE_VERSION << "\n";
+        return ExitDone;
+    }
+    const auto folder = options->folder ? *options->folder : host.programFolder();
+    if (!platform::existingFolder(folder)) {
+        err << "tessitore-undo: no such folder " << platform::hostPath(folder) << "\n";
+        return ExitRefused;
+    }
+    const auto passes = findKeptPasses(folder);
+    if (!options->pass) {
+        list(passes, folder, out);
+        return ExitDone;
+    }
+    return undo(passes, folder, *options, host, out, err);
+}
+
+}  // namespace undo
