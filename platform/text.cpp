@@ -12,6 +12,12 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
+    thread_local std::optional<CaseBlindMatcher> last;
+    if (!last || last->text() != needle) last.emplace(needle);
+    return last->find(haystack, from);
+}
+
 std::string numberInMessage(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }
