@@ -44,12 +44,13 @@ public:
 
 private:
     struct Plan;  // the host's own, with its text's characters
+    static std::shared_ptr<const Plan> planFor(std::string_view text);
+
     std::string text_;
     std::shared_ptr<const Plan> plan_;  // none for an empty text
 };
 
-// The same for a text searched here and there: the matcher of the last text is kept for the
-// next call on this thread.
+// The same for a text searched once.
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
 // Stepping over characters, for an editor that resumes a search near an edit. Offsets are in

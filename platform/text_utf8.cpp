@@ -184,7 +184,7 @@ CharacterForms formsOf(char32_t wanted) {
     return forms;
 }
 
-SearchPlan planFor(std::string_view needle) {
+SearchPlan searchPlanFor(std::string_view needle) {
     SearchPlan plan;
     std::vector<CharacterForms> forms;
     bool strayContinuation = false;
@@ -246,8 +246,8 @@ std::string toLower(std::string_view text) { return mapCharacters(text, asciiLow
 
 struct CaseBlindMatcher::Plan : SearchPlan {};
 
-CaseBlindMatcher::CaseBlindMatcher(std::string_view text) : text_(text) {
-    if (!text.empty()) plan_ = std::make_shared<const Plan>(Plan{planFor(text)});
+std::shared_ptr<const CaseBlindMatcher::Plan> CaseBlindMatcher::planFor(std::string_view text) {
+    return std::make_shared<const Plan>(Plan{searchPlanFor(text)});
 }
 
 std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size_t from) const {
@@ -255,7 +255,7 @@ std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size
     const auto& plan = *plan_;
     if (!plan.pairs) return findByCharacters(haystack, plan, from);
     // A place where both bytes of the plan stand can begin an occurrence only at a boundary: the
-    // first character of an occurrence never begins with a continuation byte (see planFor).
+    // first character of an occurrence never begins with a continuation byte (see searchPlanFor).
     return text_pairs::find(haystack, *plan.pairs, from, [&](std::size_t start) -> std::optional<Match> {
         const auto end = matchEnd(haystack, start, plan.upper);
         if (end == std::string_view::npos) return std::nullopt;

@@ -136,10 +136,10 @@ std::string toLower(std::string_view text) { return mapCase(text, Case::Lower); 
 
 struct CaseBlindMatcher::Plan : SearchPlan {};
 
-CaseBlindMatcher::CaseBlindMatcher(std::string_view text) : text_(text) {
-    if (text.empty()) return;
-    const auto upper = mapCase(text, Case::Upper);
-    plan_ = std::make_shared<const Plan>(Plan{{upper, pairsFor(codePage(), upper)}});
+std::shared_ptr<const CaseBlindMatcher::Plan> CaseBlindMatcher::planFor(std::string_view text) {
+    auto upper = mapCase(text, Case::Upper);
+    auto pairs = pairsFor(codePage(), upper);
+    return std::make_shared<const Plan>(Plan{{std::move(upper), std::move(pairs)}});
 }
 
 std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size_t from) const {
