@@ -14,24 +14,12 @@ namespace {
 
 const char* const UnicodeData = "/usr/share/unicode/UnicodeData.txt";
 
+// A code point in UTF-8: a lead byte marking how many bytes follow, then six bits in each.
 std::string utf8(char32_t value) {
-    std::string out;
-    const auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (value < 0x80) {
-        put(value);
-    } else if (value < 0x800) {
-        put(0xC0 | (value >> 6));
-        put(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        put(0xE0 | (value >> 12));
-        put(0x80 | ((value >> 6) & 0x3F));
-        put(0x80 | (value & 0x3F));
-    } else {
-        put(0xF0 | (value >> 18));
-        put(0x80 | ((value >> 12) & 0x3F));
-        put(0x80 | ((value >> 6) & 0x3F));
-        put(0x80 | (value & 0x3F));
-    }
+    if (value < 0x80) return std::string(1, static_cast<char>(value));
+    const int following = value < 0x800 ? 1 : value < 0x10000 ? 2 : 3;
+    std::string out(1, static_cast<char>(((0xFFu << (7 - following)) & 0xFF) | (value >> (6 * following))));
+    for (int k = following - 1; k >= 0; --k) out.push_back(static_cast<char>(0x80 | ((value >> (6 * k)) & 0x3F)));
     return out;
 }
 
