@@ -30,7 +30,7 @@ std::vector<std::string> setOlderPassesAside(const std::string& programFolder, s
         if (isKeptFolder(name)) {
             passes.push_back(std::move(name));
         } else if (name.starts_with(PrunedFolderPrefix)) {
-            aside.push_back(programFolder + "\\" + name);
+            aside.emplace_back(programFolder).append("\\").append(name);
         }
     }
     if (passes.size() > keep) {

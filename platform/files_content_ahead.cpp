@@ -315,7 +315,7 @@ struct ContentReadAhead::State {
     }
 };
 
-ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string search)
+ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search)
     : state_(std::make_unique<State>(std::move(paths), search)) {
     auto& s = *state_;
     const auto count = readerCount(s.paths.size());

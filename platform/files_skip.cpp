@@ -34,7 +34,7 @@ FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
     const bool inNoLine = text.text().empty() || text.text().find_first_of("\r\n") != std::string::npos;
     for (;;) {
         std::string_view lines;
-        if (const auto read = input.wholeLines(lines); read.failed() || lines.empty()) return read;
+        if (auto read = input.wholeLines(lines); read.failed() || lines.empty()) return read;
         // Line ends are ASCII and never part of a character, so an occurrence in the buffered
         // lines is one in its own line and a line without one holds none.
         const auto found = inNoLine ? std::nullopt : occurrence(input, lines, text);
