@@ -2,7 +2,7 @@
 # Checks the sources' layout; builds everything and runs every test; then the same again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own, and the tests of the
 # threads under ThreadSanitizer; then the Windows program and its tests, cross-built and run under
-# Wine.
+# Wine; then clang-tidy over the sources.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -37,3 +37,5 @@ cmake --build build-tsan -j "$(nproc)" --target test_files test_scan test_pass
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 die_after_fork=0" ctest --output-on-failure -j "$(nproc)" -R '^(files|scan|pass)$')
 scripts/cross-build.sh
 scripts/wine-tests.sh
+# Last, as it takes a while and finds what no test does: clang-tidy's checks (.clang-tidy).
+scripts/check-style.sh --tidy-only
