@@ -12,6 +12,7 @@ EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()>
 
 void EditorControls::read() {
     search_ = toolkit_.text(controls::Text1);
+    if (!matcher_ || matcher_->text() != search_) matcher_.emplace(search_);
     replacement_ = toolkit_.text(controls::Text2);
     searchOnly_ = platform::trim(replacement_).empty();
     withConfirmation_ = toolkit_.value(controls::Check1) == 1;

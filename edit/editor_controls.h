@@ -3,8 +3,10 @@
 // The controls the line editor reads and writes: Text1, Text2 and Check1.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/text.h"
 #include "platform/toolkit.h"
 
 namespace edit {
@@ -22,6 +24,8 @@ public:
     // Text1 and Text2 exactly as typed, blanks included.
     const std::string& search() const { return search_; }
     const std::string& replacement() const { return replacement_; }
+    // The search for Text1, made again only when Text1 changes.
+    const platform::CaseBlindMatcher& matcher() const { return *matcher_; }
     // Search-only mode: Text2 without the blanks at both ends is empty.
     bool searchOnly() const { return searchOnly_; }
     // Confirmation is on when Check1 is ticked (value 1).
@@ -38,6 +42,7 @@ private:
     platform::Toolkit& toolkit_;
     std::function<void()> beforeBox_;
     std::string search_;
+    std::optional<platform::CaseBlindMatcher> matcher_;
     std::string replacement_;
     bool searchOnly_ = true;
     bool withConfirmation_ = false;

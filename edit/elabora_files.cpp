@@ -262,7 +262,8 @@ private:
                 outcome.stopped = true;
                 return outcome;
             }
-            if (const auto skipped = input_.skipLinesWithout(controls.search(), passOver); skipped.failed()) {
+            if (const auto skipped = platform::skipLinesWithout(input_, controls.matcher(), passOver);
+                skipped.failed()) {
                 outcome.failure = Failure{Failure::Phase::Read, skipped};
                 return outcome;
             }

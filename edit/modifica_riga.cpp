@@ -11,6 +11,7 @@ namespace edit {
 namespace {
 
 using common::Stato_Riga;
+using platform::CaseBlindMatcher;
 using platform::Match;
 
 // The line being edited: the part rebuilt so far (head_), followed by the rest of the line as
@@ -27,18 +28,18 @@ public:
     explicit LineInEdit(std::string_view line) : line_(line) {}
 
     // The first occurrence of search from where the search resumes, in the line as it stands.
-    std::optional<Match> find(const std::string& search) {
-        if (search != resumeSearch_) {
+    std::optional<Match> find(const CaseBlindMatcher& search) {
+        if (search.text() != resumeSearch_) {
             // The resume point was worked out for another text.
-            resumeSearch_ = search;
+            resumeSearch_ = search.text();
             resume_ = afterReplacement_;
             clean_ = afterReplacement_ == 0;
         }
         if (resume_ < head_.size()) {
-            if (rest_ == line_.size()) return platform::findNoCase(head_, search, resume_);
+            if (rest_ == line_.size()) return search.find(head_, resume_);
             if (auto found = findAcrossHead(search)) return found;
         }
-        const auto inRest = platform::findNoCase(line_, search, rest_);
+        const auto inRest = search.find(line_, rest_);
         if (!inRest) return std::nullopt;
         return Match{head_.size() + (inRest->start - rest_), inRest->length};
     }
@@ -53,7 +54,7 @@ public:
         return line;
     }
 
-    void replace(const Match& occurrence, const std::string& replacement, const std::string& search) {
+    void replace(const Match& occurrence, const std::string& replacement, const CaseBlindMatcher& search) {
         if (head_.capacity() < line_.size()) head_.reserve(line_.size());
         const auto start = occurrence.start;
         const auto end = occurrence.start + occurrence.length;
@@ -77,15 +78,16 @@ public:
             head_.append(line_, rest_);
             rest_ = line_.size();
         }
-        resumeSearch_ = search;
-        if (platform::findNoCase(replacement, search)) {
+        resumeSearch_ = search.text();
+        if (search.find(replacement)) {
             afterReplacement_ = resume_ = start + replacement.size();
             clean_ = false;
             return;
         }
         afterReplacement_ = 0;
-        resume_ =
-            literal_ || !clean_ ? 0 : platform::boundaryBefore(head_, start, platform::characterCount(search) - 1);
+        resume_ = literal_ || !clean_
+                      ? 0
+                      : platform::boundaryBefore(head_, start, platform::characterCount(search.text()) - 1);
         clean_ = true;
     }
 
@@ -109,11 +111,11 @@ private:
     // An occurrence that begins in the rebuilt part, within a window holding that part from the
     // resume point and as many characters of the rest as the search text has: an occurrence
     // beginning in the rebuilt part reaches fewer than that into the rest.
-    std::optional<Match> findAcrossHead(const std::string& search) {
-        const auto windowEnd = platform::advanceCharacters(line_, rest_, platform::characterCount(search));
+    std::optional<Match> findAcrossHead(const CaseBlindMatcher& search) {
+        const auto windowEnd = platform::advanceCharacters(line_, rest_, platform::characterCount(search.text()));
         window_.assign(head_, resume_);
         window_.append(line_, rest_, windowEnd - rest_);
-        const auto found = platform::findNoCase(window_, search);
+        const auto found = search.find(window_);
         if (!found || found->start >= head_.size() - resume_) return std::nullopt;
         return Match{resume_ + found->start, found->length};
     }
@@ -139,7 +141,7 @@ LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, con
     auto state = Stato_Riga::Nessuna;
     const auto limit = MaxReplacementsPerByte * (line.size() + 1);
     for (std::size_t replacements = 0; replacements < limit; ++replacements) {
-        const auto search = controls.search();
+        const auto search = controls.matcher();
         const auto found = current.find(search);
         if (!found) break;
         if (controls.searchOnly()) {

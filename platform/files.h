@@ -79,19 +79,34 @@ public:
     // never taken for the end of the file.
     FileError readLine(std::string& line, LineEnd& end);
     FileError readLine(std::string& line);
-    // Reads on over the lines from here that hold no occurrence of text, letter case ignored (as
-    // findNoCase finds one in the line), and hands their bytes, line ends included, to passOver
-    // in one or more pieces of whole lines; stops before the first line that holds one, at the
-    // end of the file, or when passOver returns false. It may stop earlier, before a line longer
-    // than its buffer, which the next readLine reads whole. A read failure is reported as by
-    // readLine. An empty text, or one holding CR or LF, is in no line.
-    FileError skipLinesWithout(std::string_view text, const std::function<bool(std::string_view lines)>& passOver);
+    // The whole lines buffered from the next line on, line ends included, read on when none is
+    // whole yet: empty at the end of the file and before a line longer than the buffer, which the
+    // next readLine reads whole. A read failure is reported as by readLine.
+    FileError wholeLines(std::string_view& lines);
+    // Takes the first count bytes of the lines last handed out by wholeLines as read; they end
+    // a line.
+    void passOver(std::size_t count);
+    // For a file read whole before: where in the lines wholeLines hands out next the reader ahead
+    // found text first (their size and more: nowhere in them). None when it searched the file for
+    // another text, or the next line lies past that place.
+    std::optional<std::size_t> foundAhead(std::string_view text) const;
     void close();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+class CaseBlindMatcher;
+
+// Reads on over the lines of input from here that hold no occurrence of the matcher's text (as
+// it finds one in the line), and hands their bytes, line ends included, to passOver in one or
+// more pieces of whole lines; stops before the first line that holds one, at the end of the
+// file, or when passOver returns false. It may stop earlier, before a line longer than the
+// input's buffer, which the next readLine reads whole. A read failure is reported as by
+// readLine. An empty text, or one holding CR or LF, is in no line.
+FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
+                           const std::function<bool(std::string_view lines)>& passOver);
 
 // A text file written line by line. Each line is followed by the end it is given: a file read
 // with TextInput and written back line by line with the ends it had comes back byte for byte. A

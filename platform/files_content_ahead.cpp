@@ -66,10 +66,10 @@ struct ContentReadAhead::State {
     static constexpr std::size_t Batch = 8;
     static constexpr std::size_t WakeAt = 4 * Batch;
 
-    State(std::vector<std::string> p, std::string s) : paths(std::move(p)), search(std::move(s)) {}
+    State(std::vector<std::string> p, std::string_view s) : paths(std::move(p)), search(s) {}
 
     const std::vector<std::string> paths;
-    const std::string search;
+    const CaseBlindMatcher search;  // shared by the readers
 
     std::mutex mutex;
     std::condition_variable forReaders;  // files to take up
@@ -194,8 +194,8 @@ struct ContentReadAhead::State {
         }
         file.foundAsWritten = found.asWritten;
         file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
-        file.searched = search;
-        if (const auto match = findNoCase(bytes, search)) file.firstOccurrence = match->start;
+        file.searched = search.text();
+        if (const auto match = search.find(bytes)) file.firstOccurrence = match->start;
         host::close(opened.file);
         slot.hostPath = std::move(found.hostPath);
         slot.stamp = found.stamp;
@@ -315,8 +315,8 @@ struct ContentReadAhead::State {
     }
 };
 
-ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string search)
-    : state_(std::make_unique<State>(std::move(paths), std::move(search))) {
+ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search)
+    : state_(std::make_unique<State>(std::move(paths), search)) {
     auto& s = *state_;
     const auto count = readerCount(s.paths.size());
     try {

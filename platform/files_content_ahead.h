@@ -41,7 +41,7 @@ public:
     // Starts reading paths (system paths) from the first, each searched for search as findNoCase
     // searches, on up to four threads and never more than the cores but one (none on a single
     // core: every file is then left to its turn).
-    ContentReadAhead(std::vector<std::string> paths, std::string search);
+    ContentReadAhead(std::vector<std::string> paths, std::string_view search);
     // Stops the readers and waits for them: a file being read is read to its end first.
     ~ContentReadAhead();
     ContentReadAhead(const ContentReadAhead&) = delete;

@@ -6,7 +6,6 @@
 #include "platform/files_common.h"
 #include "platform/files_content_ahead.h"
 #include "platform/files_host.h"
-#include "platform/text.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -50,17 +49,6 @@ struct TextInput::Impl {
     std::vector<char> ownBuffer;
     std::string searched;             // what the reader before searched for
     std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
-
-    // Where text first occurs in the buffer's whole lines from from to to, as findNoCase finds it.
-    std::optional<std::size_t> occurrence(std::size_t from, std::size_t to, std::string_view text) const {
-        // Before the first occurrence found, there is none: line starts are never inside one.
-        if (readBefore && from <= firstOccurrence && text == searched) {
-            return firstOccurrence < to ? std::optional(firstOccurrence) : std::nullopt;
-        }
-        const auto found = findNoCase(std::string_view(buffer.data() + from, to - from), text);
-        if (!found) return std::nullopt;
-        return from + found->start;
-    }
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -209,40 +197,28 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
     }
 }
 
-namespace {
-
-// The start of the line that holds offset at.
-std::size_t lineStart(std::string_view lines, std::size_t at) {
-    const auto before = lines.find_last_of("\r\n", at == 0 ? std::string_view::npos : at - 1);
-    return at == 0 || before == std::string_view::npos ? 0 : before + 1;
-}
-
-}  // namespace
-
-FileError TextInput::skipLinesWithout(std::string_view text, const std::function<bool(std::string_view)>& passOver) {
+FileError TextInput::wholeLines(std::string_view& lines) {
+    lines = {};
     if (!isOpen()) return notOpen();
     auto& in = *impl_;
-    const bool inNoLine = text.empty() || text.find_first_of("\r\n") != std::string_view::npos;
     for (;;) {
         if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
         const auto whole = in.wholeLinesEnd();
-        if (whole == in.begin) {
-            // The line goes on past the bytes read: read more of it, or leave it to readLine.
-            if (!in.readMore()) return {};
-            continue;
-        }
-        // Line ends are ASCII and never part of a character, so an occurrence in the buffered
-        // lines is one in its own line and a line without one holds none.
-        const std::string_view lines(in.buffer.data() + in.begin, whole - in.begin);
-        const auto found = inNoLine ? std::nullopt : in.occurrence(in.begin, whole, text);
-        const auto passed = found ? lineStart(lines, *found - in.begin) : lines.size();
-        if (passed > 0 && !passOver(lines.substr(0, passed))) {
-            in.begin += passed;
+        if (whole > in.begin) {
+            lines = std::string_view(in.buffer.data() + in.begin, whole - in.begin);
             return {};
         }
-        in.begin += passed;
-        if (found) return {};
+        // The line goes on past the bytes read: read more of it, or leave it to readLine.
+        if (!in.readMore()) return {};
     }
+}
+
+void TextInput::passOver(std::size_t count) { impl_->begin += count; }
+
+std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
+    const auto& in = *impl_;
+    if (!in.readBefore || in.begin > in.firstOccurrence || text != in.searched) return std::nullopt;
+    return in.firstOccurrence - in.begin;
 }
 
 void TextInput::close() {

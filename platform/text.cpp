@@ -12,6 +12,23 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+CaseBlindMatcher::CaseBlindMatcher(std::string_view text) : text_(text) {
+    if (text.empty()) return;
+    // A pass makes one for every file, mostly for the text of the one before: the plan of the
+    // last text made on this thread serves again.
+    thread_local std::string lastText;
+    thread_local std::shared_ptr<const Plan> lastPlan;
+    if (!lastPlan || lastText != text) {
+        lastPlan = planFor(text);
+        lastText.assign(text);
+    }
+    plan_ = lastPlan;
+}
+
+std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
+    return CaseBlindMatcher(needle).find(haystack, from);
+}
+
 std::string numberInMessage(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }

@@ -6,6 +6,7 @@
 // user's locale).
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,28 @@ struct Match {
     std::size_t length = 0;
 };
 
-// The first place at or after byte offset from (a character boundary) where needle occurs in
-// haystack without regard to letter case, compared character by character. An empty needle
-// matches nothing.
+// The search for one text without regard to letter case, the one place where matching is done:
+// worked out once for its text (the rarest bytes to look for first, the characters that match),
+// so a caller that searches many lines or a whole file for one text keeps one. Copies share that
+// work and may search on several threads at once.
+class CaseBlindMatcher {
+public:
+    explicit CaseBlindMatcher(std::string_view text);
+
+    const std::string& text() const { return text_; }
+    // The first place at or after byte offset from (a character boundary) where the text occurs
+    // in haystack, compared character by character. An empty text matches nothing.
+    std::optional<Match> find(std::string_view haystack, std::size_t from = 0) const;
+
+private:
+    struct Plan;  // the host's own, with its text's characters
+    static std::shared_ptr<const Plan> planFor(std::string_view text);
+
+    std::string text_;
+    std::shared_ptr<const Plan> plan_;  // none for an empty text
+};
+
+// The same for a text searched once.
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
 // Stepping over characters, for an editor that resumes a search near an edit. Offsets are in

@@ -42,7 +42,9 @@ if [ $run_tidy -eq 1 ]; then
     [[ $f == *.cpp ]] && sources+=("$PWD/$f")
   done
   # Headers are checked through the sources that include them (HeaderFilterRegex).
-  report="$(run-clang-tidy -p build-tidy -quiet -j "$(nproc)" "${sources[@]}" 2>&1 | sed -E 's/\x1b\[[0-9;]*m//g' || true)"
+  # Clang's -Wconversion also warns of a change of sign, which GCC's, the build's, does not.
+  report="$(run-clang-tidy -p build-tidy -quiet -j "$(nproc)" -extra-arg=-Wno-sign-conversion "${sources[@]}" 2>&1 |
+    sed -E 's/\x1b\[[0-9;]*m//g' || true)"
   findings="$(grep -E '^/.*: (warning|error): ' <<<"$report" | sort -u || true)"
   if [ -n "$findings" ]; then
     echo "$findings"

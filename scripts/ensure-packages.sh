@@ -6,6 +6,8 @@ set -euo pipefail
 # The Windows program is cross-built with mingw-w64 and tested under Wine on a virtual display.
 windows=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth)
 packages=(build-essential cmake qt6-base-dev qt6-translations-l10n libgtest-dev fonts-liberation fonts-dejavu-core "${windows[@]}" "$@")
+# The Unicode database, against which the text tests check the case mapping.
+packages+=(unicode-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

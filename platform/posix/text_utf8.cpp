@@ -90,15 +90,26 @@ char asciiLower(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte);
 }
 
+// QChar leaves a letter as it is where its full case mapping takes more than one character, even
+// when its simple mapping has one: the Greek small letters with ypogegrammeni upper-case to the
+// capitals with prosgegrammeni, and capital I with dot above lower-cases to "i".
+char32_t upperQtLeaves(char32_t value) {
+    if (value >= 0x1F80 && value <= 0x1FA7 && (value & 0x8) == 0) return value + 8;
+    if (value == 0x1FB3 || value == 0x1FC3 || value == 0x1FF3) return value + 9;
+    return value;
+}
+
 char32_t upper(char32_t value) {
     if (value < 0x80) return static_cast<unsigned char>(asciiUpper(static_cast<unsigned char>(value)));
     if (value >= StrayByteBase) return value;
-    return QChar::toUpper(value);
+    const auto mapped = QChar::toUpper(value);
+    return mapped != value ? mapped : upperQtLeaves(value);
 }
 
 char32_t lower(char32_t value) {
     if (value < 0x80) return static_cast<unsigned char>(asciiLower(static_cast<unsigned char>(value)));
     if (value >= StrayByteBase) return value;
+    if (value == 0x130) return 'i';
     return QChar::toLower(value);
 }
 
@@ -150,8 +161,8 @@ private:
     std::unordered_map<char32_t, std::vector<char32_t>> others_;
 };
 
-// What the search knows of one search text, worked out once per text: by a pair of its bytes
-// where it has one (text_pairs.h), otherwise character by character.
+// What the search knows of one search text: by a pair of its bytes where it has one
+// (text_pairs.h), otherwise character by character.
 struct SearchPlan {
     std::u32string upper;  // the search text upper-cased character by character
     std::optional<text_pairs::PairPlan> pairs;
@@ -173,7 +184,7 @@ CharacterForms formsOf(char32_t wanted) {
     return forms;
 }
 
-SearchPlan planFor(std::string_view needle) {
+SearchPlan searchPlanFor(std::string_view needle) {
     SearchPlan plan;
     std::vector<CharacterForms> forms;
     bool strayContinuation = false;
@@ -190,18 +201,6 @@ SearchPlan planFor(std::string_view needle) {
     if (strayContinuation) return plan;
     plan.pairs = text_pairs::planFor(forms);
     return plan;
-}
-
-// The plan of the search text, kept for the next search with the same text, as a caller
-// usually searches many lines, or a whole file, for one text.
-const SearchPlan& planOf(std::string_view needle) {
-    thread_local std::string lastNeedle;
-    thread_local SearchPlan lastPlan;
-    if (needle != lastNeedle || lastPlan.upper.empty()) {
-        lastNeedle.assign(needle);
-        lastPlan = planFor(needle);
-    }
-    return lastPlan;
 }
 
 // Where the occurrence of needle that begins at the boundary at ends, or npos.
@@ -245,12 +244,18 @@ std::string toUpper(std::string_view text) { return mapCharacters(text, asciiUpp
 
 std::string toLower(std::string_view text) { return mapCharacters(text, asciiLower, lower); }
 
-std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
-    if (needle.empty() || from >= haystack.size()) return std::nullopt;
-    const auto& plan = planOf(needle);
+struct CaseBlindMatcher::Plan : SearchPlan {};
+
+std::shared_ptr<const CaseBlindMatcher::Plan> CaseBlindMatcher::planFor(std::string_view text) {
+    return std::make_shared<const Plan>(Plan{searchPlanFor(text)});
+}
+
+std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size_t from) const {
+    if (!plan_ || from >= haystack.size()) return std::nullopt;
+    const auto& plan = *plan_;
     if (!plan.pairs) return findByCharacters(haystack, plan, from);
     // A place where both bytes of the plan stand can begin an occurrence only at a boundary: the
-    // first character of an occurrence never begins with a continuation byte (see planFor).
+    // first character of an occurrence never begins with a continuation byte (see searchPlanFor).
     return text_pairs::find(haystack, *plan.pairs, from, [&](std::size_t start) -> std::optional<Match> {
         const auto end = matchEnd(haystack, start, plan.upper);
         if (end == std::string_view::npos) return std::nullopt;

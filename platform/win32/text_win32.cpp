@@ -128,29 +128,24 @@ std::optional<text_pairs::PairPlan> pairsFor(const CodePage& page, std::string_v
     return text_pairs::planFor(characters);
 }
 
-// The plan of the search text, kept for the next search with the same text, as a caller usually
-// searches many lines, or a whole file, for one text.
-const SearchPlan& planOf(const CodePage& page, std::string_view needle) {
-    thread_local std::string lastNeedle;
-    thread_local SearchPlan lastPlan;
-    if (needle != lastNeedle || lastPlan.upper.empty()) {
-        lastNeedle.assign(needle);
-        lastPlan.upper = mapCase(needle, Case::Upper);
-        lastPlan.pairs = pairsFor(page, lastPlan.upper);
-    }
-    return lastPlan;
-}
-
 }  // namespace
 
 std::string toUpper(std::string_view text) { return mapCase(text, Case::Upper); }
 
 std::string toLower(std::string_view text) { return mapCase(text, Case::Lower); }
 
-std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
-    if (needle.empty() || from >= haystack.size()) return std::nullopt;
+struct CaseBlindMatcher::Plan : SearchPlan {};
+
+std::shared_ptr<const CaseBlindMatcher::Plan> CaseBlindMatcher::planFor(std::string_view text) {
+    auto upper = mapCase(text, Case::Upper);
+    auto pairs = pairsFor(codePage(), upper);
+    return std::make_shared<const Plan>(Plan{{std::move(upper), std::move(pairs)}});
+}
+
+std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size_t from) const {
+    if (!plan_ || from >= haystack.size()) return std::nullopt;
     const auto& page = codePage();
-    const auto& plan = planOf(page, needle);
+    const auto& plan = *plan_;
     const auto matchAt = [&](std::size_t at) -> std::optional<Match> {
         const auto end = matchEnd(page, haystack, at, plan.upper);
         if (end == std::string_view::npos) return std::nullopt;

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"ProposalsShowTheWholeLine", "aaa", "aa", "a", 1, {Yes, Yes}, "a", Stato_Riga::Sostituita,
                    confirmBox("aa", Yes) + confirmBox("a", Yes), 1},
         EditorCase{"ReplacementHoldingTheSearchText", "aaa", "a", "ab", 0, {}, "ababab", Stato_Riga::Sostituita, "", 0},
+        // The search goes on after the whole replacement: an occurrence that begins inside it ("a" and the line's "b") stays.
+        EditorCase{"OccurrenceBeginningInsideTheReplacementStays", "abb", "ab", "ab a", 0, {}, "ab ab", Stato_Riga::Sostituita, "", 0},
         EditorCase{"ReplacementHoldingTheSearchTextInOtherCase", "aa", "a", "xA", 1, {Yes, Yes}, "xAxA", Stato_Riga::Sostituita,
                    confirmBox("xAa", Yes) + confirmBox("xAxA", Yes), 1},
         EditorCase{"ReplacementHoldingTheSearchTextRefused", "aaa", "a", "ab", 1, {Yes, No}, "abaa", Stato_Riga::Annullata,

@@ -54,7 +54,10 @@ struct LineCase {
     std::string name;
     std::string bytes;
     std::vector<std::string> lines;
+    std::string search = "O";  // the text the skip below passes lines over without
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEnds : public ::testing::TestWithParam<LineCase> {};
 
@@ -85,32 +88,72 @@ std::string_view endBytes(platform::LineEnd end) {
     return "";
 }
 
-// Reading with a skip of the lines without "O" (letter case ignored) before every line: the
-// pieces passed over and the lines read make up the file again, and no piece holds an "o".
+const std::string longA(65535, 'a');   // puts the first byte of its line end last in a 64 KiB read
+const std::string huge(3 << 20, 'x');  // one line of 3 MiB
+
+// The lines of a piece of whole lines, each with its end.
+std::vector<Line> linesIn(std::string_view bytes) {
+    using platform::LineEnd;
+    std::vector<Line> lines;
+    while (!bytes.empty()) {
+        const auto stop = bytes.find_first_of("\r\n");
+        if (stop == std::string_view::npos) {
+            lines.push_back({std::string(bytes), LineEnd::None});
+            break;
+        }
+        const bool crLf = bytes.substr(stop, 2) == "\r\n";
+        lines.push_back({std::string(bytes.substr(0, stop)),
+                         crLf ? LineEnd::CrLf : (bytes[stop] == '\r' ? LineEnd::Cr : LineEnd::Lf)});
+        bytes.remove_prefix(stop + (crLf ? 2 : 1));
+    }
+    return lines;
+}
+
+// Reading with a skip of the lines without the case's text (letter case ignored) before every
+// line: the pieces passed over are whole lines, which with the lines read are the file's lines
+// and make up the file again, and no piece holds the text.
 TEST_P(LineEnds, LinesWithoutTheTextArePassedOverWhole) {
     TempDir dir;
     dir.write("in.txt", GetParam().bytes);
     platform::TextInput in;
     ASSERT_FALSE(in.open(dir.system("in.txt")).failed());
+    const platform::CaseBlindMatcher search(GetParam().search);
+    std::vector<Line> lines;
     std::string again;
-    std::string line;
-    platform::LineEnd end{};
+    Line line{};
     while (!in.atEnd()) {
-        const auto skipped = in.skipLinesWithout("O", [&again](std::string_view lines) {
-            EXPECT_FALSE(platform::findNoCase(lines, "O")) << testing::PrintToString(std::string(lines));
-            again += lines;
+        const auto skipped = platform::skipLinesWithout(in, search, [&](std::string_view piece) {
+            EXPECT_FALSE(search.find(piece)) << testing::PrintToString(std::string(piece));
+            const auto inPiece = linesIn(piece);
+            lines.insert(lines.end(), inPiece.begin(), inPiece.end());
+            again += piece;
             return true;
         });
         ASSERT_FALSE(skipped.failed()) << skipped.description;
         if (in.atEnd()) break;
-        ASSERT_FALSE(in.readLine(line, end).failed());
-        again += line + std::string(endBytes(end));
+        ASSERT_FALSE(in.readLine(line.text, line.end).failed());
+        lines.push_back(line);
+        again += line.text + std::string(endBytes(line.end));
     }
+    EXPECT_EQ(shown(lines), GetParam().lines);
     EXPECT_TRUE(again == GetParam().bytes);
 }
 
-const std::string longA(65535, 'a');   // puts the first byte of its line end last in a 64 KiB read
-const std::string huge(3 << 20, 'x');  // one line of 3 MiB
+// After the first read of 64 KiB, the skip carries the line it cuts over to the front of the
+// buffer and reads only as much as fills it again, so a later read ends where the whole lines of
+// the read before ended, 64 KiB on. Here: a line of 999 bytes, a line that goes on past the first
+// read and ends 100 bytes into the second, and a line whose text ends with last, the last bytes
+// of that second read, and goes on with after; lines are that line and those after it as read.
+LineCase aroundTheSecondRead(std::string name, const std::string& last, const std::string& after,
+                             std::vector<std::string> lines, std::string search = "O") {
+    constexpr std::size_t Read = 65536;
+    const std::string first(999, 'f');
+    const std::string second(Read + 100 - (first.size() + 1), 's');
+    const std::string third(Read + first.size() + 1 - last.size() - (first.size() + 1 + second.size() + 1), 't');
+    lines.front() = third + lines.front();
+    lines.insert(lines.begin(), {first + "<LF>", second + "<LF>"});
+    return {std::move(name), first + "\n" + second + "\n" + third + last + after, std::move(lines), std::move(search)};
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"CrCrAcrossTwoReads", longA + "\r\rb", {longA + "<CR>", "<CR>", "b"}},
                       LineCase{"LoneCrLastInARead", longA + "\r" + "b\nc", {longA + "<CR>", "b<LF>", "c"}},
                       LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
-                      LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}}),
+                      LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}},
+                      aroundTheSecondRead("CrLfAcrossALaterRead", "\r", "\nend", {"<CRLF>", "end"}),
+                      aroundTheSecondRead("LoneCrLastInALaterRead", "\r", "b\nc", {"<CR>", "b<LF>", "c"}),
+                      aroundTheSecondRead("CrCrLfAcrossALaterRead", "\r\r", "\nz", {"<CR>", "<CRLF>", "z"}),
+                      aroundTheSecondRead("CharacterAcrossALaterRead", "x\xC3", "\xA0x\n", {"x\xC3\xA0x<LF>"}, "\xC3\x80"),
+                      aroundTheSecondRead("OccurrenceAcrossALaterRead", "nee", "dle\n", {"needle<LF>"}, "NEEDLE")),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

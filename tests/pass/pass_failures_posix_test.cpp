@@ -96,8 +96,8 @@ rlim_t addressSpaceInUse() {
 // Guards against a line too long for the memory left ending the program or leaving its file half
 // rewritten: that file is put back and reported like a write failure, and the pass goes on.
 TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndThePassGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
 #endif
     const auto original = "needle\r\n" + std::string(16 << 20, 'x') + "\r\nneedle\r\n";
     data.write("huge.txt", original);

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Dotless i and long s upper-case to ASCII letters and take one byte less.
         CaseMapping{"NonAsciiToAscii", "\xC4\xB1\xC5\xBF", "IS", "\xC4\xB1\xC5\xBF", Hosts::Utf8Only},
         CaseMapping{"Greek", "Σοφία", "ΣΟΦΊΑ", "σοφία", Hosts::Utf8Only},
+        // Letters whose full mappings take two characters map by their simple ones.
+        CaseMapping{"GreekWithYpogegrammeni", "ᾳ ᾀ ᾼ", "ᾼ ᾈ ᾼ", "ᾳ ᾀ ᾳ", Hosts::Utf8Only},
+        CaseMapping{"CapitalIWithDotAbove", "\xC4\xB0", "\xC4\xB0", "i", Hosts::Utf8Only},
         CaseMapping{"FourByteCharacter", "\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x", Hosts::Utf8Only},
         // Stray bytes: a lone continuation, a cut sequence, an overlong form, a surrogate, 0xFF.
         CaseMapping{"StrayBytesKept", std::string("a\x80" "b\xC3" "c\xC0\xAF" "d\xED\xA0\x80" "e\xFF"),
@@ -104,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"DotlessIMatchesI", "x\xC4\xB1y", "XIY", 0, true, 0, 4, Hosts::Utf8Only},
         FindCase{"LongSMatchesSAtTheStart", "\xC5\xBF" "ole", "sole", 0, true, 0, 5, Hosts::Utf8Only},
         FindCase{"DotlessIInTheNeedleMatchesI", "xiy", "x\xC4\xB1y", 0, true, 0, 3, Hosts::Utf8Only},
+        FindCase{"YpogegrammeniMatchesProsgegrammeni", "xᾼ", "ᾳ", 0, true, 1, 3, Hosts::Utf8Only},
         FindCase{"SharpSIsNotSS", "strasse", h("straße"), 0, false, 0, 0},
         FindCase{"StrayByteMatchesItself", std::string("a\xC3z\xC3z", 5), std::string("\xC3Z", 2), 0, true, 1, 2},
         // A stray lead byte must not match the first byte of a whole character.
