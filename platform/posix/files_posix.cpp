@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,23 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
     };
     if (onHostPath(systemPath, used, look) != 0) return std::nullopt;
     return EntryInfo{kindOf(info.st_mode), identityFrom(info), std::move(used)};
+}
+
+std::optional<FileStamp> stampOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0) return std::nullopt;
+    return stampFrom(info);
+}
+
+// flock, which every copy of the program takes on the file it rewrites: a lock of the open file,
+// dropped with it however the program ends.
+FileError holdForRewrite(FileHandle file) {
+    while (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return fc::makeError(ErrPermissionDenied, "File in use by another window");
+        return errorFor(errno, {});
+    }
+    return {};
 }
 
 std::optional<FileIdentity> identityOf(FileHandle file) {

@@ -256,6 +256,11 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
                      identityFrom(info), std::move(path)};
 }
 
+std::optional<FileStamp> stampOf(FileHandle file) { return stampOf(handleOf(file)); }
+
+// The rewrite's own open shares no writing: no other open for writing gets the file meanwhile.
+FileError holdForRewrite(FileHandle) { return {}; }
+
 std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;

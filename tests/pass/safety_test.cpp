@@ -112,7 +112,8 @@ struct Safety : PassFixture, ::testing::Test {
 
 // Guards against a kill in the middle of a rewrite leaving a file that is neither its original
 // nor its result: killed at random moments, many times, every file is one or the other after the
-// next start, which puts back the file in progress and says so; the log names every file done.
+// next start, which puts back or finishes the file in progress and says so; the log names every
+// file done.
 TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextStart) {
     constexpr int Files = 3;
     constexpr int Rounds = 20;
@@ -136,7 +137,9 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
         EXPECT_EQ(journal.find("Elaborazione interrotta sul file ") != std::string::npos, recordLeft) << journal;
         if (recordLeft) {
             ++putBack;
-            EXPECT_NE(journal.find("File ripristinato dalla copia "), std::string::npos) << journal;
+            EXPECT_TRUE(journal.find("File ripristinato dalla copia ") != std::string::npos ||
+                        journal.find("Il file era gia' stato riscritto per intero") != std::string::npos)
+                << journal;
         }
         const auto sections = sectionsOf(log);
         for (int i = 0; i < Files; ++i) {
