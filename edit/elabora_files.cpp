@@ -235,7 +235,8 @@ private:
         if (!original || platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
         const auto backupState = platform::stateOf(file.backup, platform::Reach::OwnFile);
         if (!backupState || input_.open(file.backup).failed()) return readError(file);
-        if (const auto opened = output_.rewrite(file.entry, [this](const auto& step) { return inProgress_.note(step); });
+        if (const auto opened =
+                output_.rewrite(file.entry, [this](const auto& step) { return inProgress_.note(step); });
             opened.failed()) {
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
         }
@@ -321,8 +322,9 @@ private:
     // records above, and the message box tells where the backup is.
     FileError putBack(const WorkFile& file) {
         const auto& record = inProgress_.current();
-        auto copied = platform::copyOverChecked(file.backup, record.backupState, file.entry,
-                                                [&record](const auto& state) { return record.leftByTheRewrite(state); });
+        auto copied =
+            platform::copyOverChecked(file.backup, record.backupState, file.entry,
+                                      [&record](const auto& state) { return record.leftByTheRewrite(state); });
         if (!copied.failed()) log_.writeRestoredFromBackup(file.backup);
         return copied;
     }

@@ -27,7 +27,8 @@ void add(std::string& text, std::string_view field) {
 }
 
 void add(std::string& text, const FileState& state) {
-    for (const auto number : {state.identity.device, state.identity.node, state.size}) add(text, std::to_string(number));
+    for (const auto number : {state.identity.device, state.identity.node, state.size})
+        add(text, std::to_string(number));
     add(text, std::to_string(state.modified));
     add(text, std::to_string(state.changed));
 }
@@ -238,8 +239,8 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     if (!record) {
         const auto aside = asideName(path);
         const auto why = text ? "" : "\r\r" + errorText(unread);
-        tell(toolkit, "Registrazione del file in lavorazione non leggibile: " + path + why +
-                          "\r\rMessa da parte in " + aside);
+        tell(toolkit,
+             "Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
         platform::renameEntry(path, aside);
         return;
     }

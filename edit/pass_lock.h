@@ -26,8 +26,8 @@ inline std::optional<std::string> passLockRefusal(platform::FileLock& lock, cons
     case platform::FileLock::Outcome::HeldElsewhere: return "Elaborazione gia' in corso in un'altra finestra !!!";
     case platform::FileLock::Outcome::Refused: break;
     }
-    return "Elaborazione non avviata: impossibile bloccare " + path + "\r\r ERR=" +
-           platform::numberInMessage(lock.failure().code) + " - " + lock.failure().description;
+    return "Elaborazione non avviata: impossibile bloccare " + path +
+           "\r\r ERR=" + platform::numberInMessage(lock.failure().code) + " - " + lock.failure().description;
 }
 
 inline bool takePassLock(platform::FileLock& lock, const std::string& programFolder) {

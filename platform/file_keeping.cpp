@@ -186,14 +186,16 @@ FileError copyOverChecked(const std::string& source, const FileState& sourceStat
     const auto sourceNow = host::stampOf(input.file);
     auto failure = sourceNow && sourceNow->sameWritesAs(sourceState) ? FileError{} : changedMeanwhile();
     if (!failure.failed()) {
-        failure = withCheckedTarget(target, accept, [&](host::FileHandle output) { return copyAll(input.file, output); });
+        failure =
+            withCheckedTarget(target, accept, [&](host::FileHandle output) { return copyAll(input.file, output); });
     }
     host::close(input.file);
     return failure;
 }
 
 FileError cutChecked(const std::string& path, std::uint64_t length, const StateCheck& accept) {
-    return withCheckedTarget(path, accept, [length](host::FileHandle output) { return host::cutToLength(output, length); });
+    return withCheckedTarget(path, accept,
+                             [length](host::FileHandle output) { return host::cutToLength(output, length); });
 }
 
 FileError removeFile(const std::string& path) { return host::removeEntry(path); }

@@ -108,7 +108,8 @@ Opened ownFile(std::string_view systemPath, int flags) {
     const int fd =
         onHostPath(systemPath, path, [flags](const char* p) { return open(p, flags | NoFollow | O_NONBLOCK, 0666); });
     if (fd < 0) {
-        return {NoFile, errno == ELOOP ? fc::makeError(ErrFileAlreadyExists, "A symbolic link") : errorFor(errno, path)};
+        return {NoFile,
+                errno == ELOOP ? fc::makeError(ErrFileAlreadyExists, "A symbolic link") : errorFor(errno, path)};
     }
     const bool writing = (flags & O_WRONLY) != 0;
     struct stat info {};

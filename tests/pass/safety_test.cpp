@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 

@@ -124,8 +124,8 @@ TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
     StartIn start(program);
 
     const auto restored = "File ripristinato dalla copia " + backupPath();
-    const auto finished = "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " +
-                          backupPath();
+    const auto finished =
+        "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " + backupPath();
     EXPECT_EQ(data.read("note.txt"), c.finished ? Result : Original);
     EXPECT_EQ(start.toolkit.journal(), box(start, c.finished ? finished : restored));
     EXPECT_FALSE(recordLeft());
@@ -247,10 +247,10 @@ TEST_F(Recovery, ARecordThatIsALinkIsToldAndSetAside) {
     StartIn start(program);
 
     const auto path = program.system("tessitore-in-progress.rec");
-    EXPECT_EQ(start.toolkit.journal(), "beep\nbox Ok [" + start.toolkit.applicationName() +
-                                           "] Registrazione del file in lavorazione non leggibile: " + path +
-                                           "\r\r ERR= 58 - File already exists (A symbolic link)\r\rMessa da parte in " +
-                                           path + ".1 -> 1\n");
+    EXPECT_EQ(start.toolkit.journal(),
+              "beep\nbox Ok [" + start.toolkit.applicationName() +
+                  "] Registrazione del file in lavorazione non leggibile: " + path +
+                  "\r\r ERR= 58 - File already exists (A symbolic link)\r\rMessa da parte in " + path + ".1 -> 1\n");
     EXPECT_TRUE(fs::is_symlink(program / "tessitore-in-progress.rec.1"));
     EXPECT_EQ(data.read("planted"), "not a record");
     EXPECT_EQ(data.read("note.txt"), Original);
