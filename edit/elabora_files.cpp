@@ -316,8 +316,9 @@ private:
         warn(text);
     }
 
-    // Copies the backup back over the file in place: the file holds at least its original's
-    // room, since nothing cut it, so this needs no more free space. Only a file that is back as it
+    // Copies the backup back over the file in place, while both are still as the record of the
+    // file in progress has them: the file holds at least its original's room, since nothing cut
+    // it, so this needs no more free space. Only a file that is back as it
     // was gets the log's record saying so: after a failed copy the file may hold some of the
     // records above, and the message box tells where the backup is.
     FileError putBack(const WorkFile& file) {
@@ -329,8 +330,6 @@ private:
         return copied;
     }
 
-    // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
-    // put back from its backup.
     // Another program wrote to the file during its rewrite: what is there now is its, and the
     // backup is the pass's last copy of the original.
     void leaveAsChanged(const WorkFile& file, const Failure& failure) {
@@ -341,6 +340,8 @@ private:
              file.backup);
     }
 
+    // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
+    // put back from its backup.
     void abandon(const WorkFile& file) {
         input_.close();
         output_.discard();
