@@ -221,33 +221,58 @@ TEST_F(Safety, AskedToEndWhileFilesAreReadAheadTheSearchEndsByThatRequest) {
     EXPECT_EQ(log(), section(shown(entries[0])) + record("a needle"));
 }
 
-// A program killed while a pass waits at a question: the record keeps the file recoverable.
-TEST_F(Safety, KilledWhileAQuestionWaitsTheNextStartPutsTheFileBack) {
-    const std::string original = "needle one\r\nneedle two\r\n";
-    data.write("q.txt", original);
-    const auto entry = listFile("q.txt");
-    t.setValue(controls::Check1, 1);
-    t.answerNextQuestion(platform::Answer::Yes);
-    // The second question never gets its answer: the child dies there.
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            replace("pin");
-        } catch (const platform::UnscriptedQuestion&) {
-            raise(SIGKILL);
+struct KilledAtAQuestion : Safety {
+    // A pass over q.txt killed at its second question, in the middle of the file.
+    void killAtTheSecondQuestion() {
+        data.write("q.txt", original);
+        entry = listFile("q.txt");
+        t.setValue(controls::Check1, 1);
+        t.answerNextQuestion(platform::Answer::Yes);
+        // The second question never gets its answer: the child dies there.
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                replace("pin");
+            } catch (const platform::UnscriptedQuestion&) {
+                raise(SIGKILL);
+            }
+            std::_Exit(0);
         }
-        std::_Exit(0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::string opening(const NextStart& next) const {
+        return "beep\nbox Ok [" + next.toolkit.applicationName() + "] Elaborazione interrotta sul file " + entry +
+               "\r\r";
+    }
+
+    const std::string original = "needle one\r\nneedle two\r\n";
+    std::string entry;
+};
+
+// A program killed while a pass waits at a question: the record keeps the file recoverable.
+TEST_F(KilledAtAQuestion, TheNextStartPutsTheFileBack) {
+    killAtTheSecondQuestion();
 
     NextStart next(w.programFolder.system());
 
     EXPECT_EQ(data.read("q.txt"), original);
-    EXPECT_EQ(next.toolkit.journal(), "beep\nbox Ok [" + next.toolkit.applicationName() +
-                                          "] Elaborazione interrotta sul file " + entry +
-                                          "\r\rFile ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
+    EXPECT_EQ(next.toolkit.journal(),
+              opening(next) + "File ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
+}
+
+// Guards against recovery putting the backup over what the user wrote into the file after the kill.
+TEST_F(KilledAtAQuestion, AFileEditedByHandSinceIsLeftAsItIs) {
+    killAtTheSecondQuestion();
+    data.write("q.txt", "my own edit\r\n");
+
+    NextStart next(w.programFolder.system());
+
+    EXPECT_EQ(data.read("q.txt"), "my own edit\r\n");
+    EXPECT_EQ(next.toolkit.journal(), opening(next) +
+                                          "File non ripristinato: il file e' stato cambiato dopo l'interruzione\r\r" +
+                                          "La copia e' in " + t.programFolder() + "\\q.tx_ -> 1\n");
 }
 
 // Guards against two windows started from one folder sharing its backups: a pass of another
