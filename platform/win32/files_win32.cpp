@@ -181,8 +181,10 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
-    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The attributes' reading right lets a rewrite look at the file's size and times between its
+    // writes; sharing reading alone holds the file against every other writer meanwhile.
+    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {
         close(opened.file);
