@@ -66,8 +66,8 @@ namespace {
 Opened ownFile(std::string_view systemPath, bool writing) {
     const auto path = hostPath(systemPath);
     const DWORD share = writing ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE handle = CreateFileA(path.c_str(), writing ? GENERIC_WRITE : GENERIC_READ, share, nullptr,
-                                      writing ? OPEN_ALWAYS : OPEN_EXISTING,
+    const HANDLE handle = CreateFileA(path.c_str(), writing ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : GENERIC_READ,
+                                      share, nullptr, writing ? OPEN_ALWAYS : OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};
     BY_HANDLE_FILE_INFORMATION info{};
