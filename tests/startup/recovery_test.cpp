@@ -16,6 +16,7 @@
 #include "edit/pass_lock.h"
 #include "platform/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -203,6 +204,25 @@ INSTANTIATE_TEST_SUITE_P(Recovery, FoundAfterTheKill, ::testing::Values(
               "al suo posto c'e' un altro file", ""}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Guards against a recovery that failed being tried at every start, or its record lost: the user
+// is told once where the backup is, and the record is set aside.
+TEST_F(Recovery, AFailedPutBackIsToldOnceAndItsRecordSetAside) {
+    leaveRecord(Death{Kind::Wrote, true});
+    const auto halfWritten = data.read("note.txt");
+    {
+        // Another program holds the file: it cannot be opened for writing meanwhile.
+        const testing_support::HeldFile held(data / "note.txt", testing_support::HeldFile::Use::Reading);
+        StartIn start(program);
+        EXPECT_EQ(start.toolkit.journal(), box(start, "Ripristino non riuscito: la copia e' in " + backupPath() +
+                                                          "\r\r ERR= 70 - Permission denied"));
+    }
+    EXPECT_EQ(data.read("note.txt"), halfWritten);
+    EXPECT_FALSE(recordLeft());
+    EXPECT_TRUE(program.exists("tessitore-in-progress.rec.1"));
+    StartIn again(program);
+    EXPECT_EQ(again.toolkit.journal(), "") << "told once";
+}
 
 // Guards against a second window putting back the file that a running pass is rewriting.
 TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
