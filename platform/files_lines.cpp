@@ -267,6 +267,7 @@ struct TextOutput::Impl {
     std::uint64_t written = 0;
     bool cutAtClose = false;
     // A checked rewrite: the file as this output's last step left it, and who is told of each step.
+    bool checked = false;
     std::optional<FileState> last;
     std::optional<FileState> opened;
     RewriteWatch watch;
@@ -279,7 +280,7 @@ struct TextOutput::Impl {
     }
 
     FileError writeBuffer() {
-        if (!last) return files_common::writeAll(file, buffer.data(), buffer.size());
+        if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
         if (auto step = tell(RewriteStep::Kind::Writing, written + buffer.size()); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
         if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
@@ -289,8 +290,8 @@ struct TextOutput::Impl {
     // Checks that the file is as the last step left it, then tells the step about to be taken.
     FileError tell(RewriteStep::Kind kind, std::uint64_t end) {
         const auto now = host::stampOf(file);
-        if (!now) return files_common::makeError(ErrPathFileAccess, "File state unknown");
-        if (!now->sameAs(*last)) {
+        if (!now) return stateUnknown();
+        if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
             return files_common::makeError(ErrPermissionDenied, "File changed by another program");
         }
@@ -300,12 +301,12 @@ struct TextOutput::Impl {
     // Takes the file's state after a step of this output's own and tells it.
     FileError taken(RewriteStep::Kind kind, std::uint64_t end) {
         last = host::stampOf(file);
-        if (!last) return files_common::makeError(ErrPathFileAccess, "File state unknown");
+        if (!last) return stateUnknown();
         return watch ? watch({kind, end, *last}) : FileError{};
     }
 
     FileError cut() {
-        if (!last) return host::cutToLength(file, written);
+        if (!checked) return host::cutToLength(file, written);
         if (auto step = tell(RewriteStep::Kind::Cutting, written); step.failed()) return step;
         if (auto done = host::cutToLength(file, written); done.failed()) return done;
         return taken(RewriteStep::Kind::Cut, written);
@@ -320,6 +321,7 @@ struct TextOutput::Impl {
         buffer.reserve(BufferSize);
         written = 0;
         cutAtClose = existing == host::ExistingContent::Overwrite;
+        checked = false;
         last.reset();
         this->opened.reset();
         watch = nullptr;
@@ -330,7 +332,8 @@ struct TextOutput::Impl {
     FileError holdAndStamp() {
         if (auto held = host::holdForRewrite(file); held.failed()) return held;
         last = host::stampOf(file);
-        if (!last) return files_common::makeError(ErrPathFileAccess, "File state unknown");
+        if (!last) return stateUnknown();
+        checked = true;
         opened = last;
         return {};
     }
@@ -339,15 +342,18 @@ struct TextOutput::Impl {
         file = host::NoFile;
         buffer.clear();
         failure = {};
+        checked = false;
         last.reset();
         watch = nullptr;
     }
+
+    static FileError stateUnknown() { return files_common::makeError(ErrPathFileAccess, "File state unknown"); }
 };
 
 TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}
 // A rewrite is finished by close alone: one left open is left as it is, for its caller to put back.
 TextOutput::~TextOutput() {
-    if (impl_->last) {
+    if (impl_->checked) {
         discard();
     } else {
         close();
