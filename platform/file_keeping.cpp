@@ -47,11 +47,11 @@ FileError copyOpened(host::FileHandle input, const std::string& target) {
 
 FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, "Changed meanwhile"); }
 
-// Opens target for writing in place, held against other rewrites, and hands it to write only when
-// accept takes its state.
+// Opens target, which must exist, for writing in place, held against other rewrites, and hands it
+// to write only when accept takes its state.
 template <class Write>
 FileError withCheckedTarget(const std::string& target, const StateCheck& accept, Write write) {
-    const auto output = host::openForWriting(target, host::ExistingContent::Overwrite);
+    const auto output = host::openForWriting(target, host::ExistingContent::Overwrite, host::WhenMissing::Refuse);
     if (output.error.failed()) return output.error;
     auto failure = host::holdForRewrite(output.file);
     if (!failure.failed()) {

@@ -55,7 +55,8 @@ using StateCheck = std::function<bool(const FileState&)>;
 // Copies source, a file of the program's own, over target in place, held as a rewrite holds it
 // (TextOutput::rewrite), and cut to the copy's length, only when the opened source still has the
 // writes of sourceState (a backup given another name since is still itself) and accept takes the
-// opened target's state; otherwise nothing is written and 75 "Changed meanwhile" comes back.
+// opened target's state; otherwise nothing is written and 75 "Changed meanwhile" comes back. A
+// missing target is refused as missing, never made.
 FileError copyOverChecked(const std::string& source, const FileState& sourceState, const std::string& target,
                           const StateCheck& accept);
 

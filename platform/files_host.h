@@ -57,11 +57,15 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath);
 // one name is spared the forced flush that some file systems make of a file emptied and refilled.
 enum class ExistingContent { Empty, Overwrite };
 
-// Opens a regular file for writing, created when missing. An existing file keeps its permissions
-// and its identity; a name that does not exist as written but differs only in case from one
-// existing file names that file. A folder or a system entry is refused with 75. A write beyond a
-// size limit of the process comes back as the error 61, never ends the program.
-Opened openForWriting(std::string_view systemPath, ExistingContent existing);
+// Whether opening for writing makes a missing file, or refuses it as missing (53 or 76).
+enum class WhenMissing { Create, Refuse };
+
+// Opens a regular file for writing, created when missing unless told otherwise. An existing file
+// keeps its permissions and its identity; a name that does not exist as written but differs only
+// in case from one existing file names that file. A folder or a system entry is refused with 75.
+// A write beyond a size limit of the process comes back as the error 61, never ends the program.
+Opened openForWriting(std::string_view systemPath, ExistingContent existing,
+                      WhenMissing missing = WhenMissing::Create);
 
 // Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
 // file. An interrupted read is resumed, not reported.

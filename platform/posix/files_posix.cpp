@@ -219,7 +219,7 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
     return stampFrom(info);
 }
 
-Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     ignoreFileSizeSignal();
     auto path = hostPath(systemPath);
     struct stat info {};
@@ -229,7 +229,8 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
         present = stat(path.c_str(), &info) == 0;
     }
     if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular()};
-    auto opened = openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
+    const int create = missing == WhenMissing::Create ? O_CREAT : 0;
+    auto opened = openChecked(path, O_WRONLY | create | (existing == ExistingContent::Empty ? O_TRUNC : 0));
     if (!present && opened.file != NoFile) noteMade(path);
     return opened;
 }

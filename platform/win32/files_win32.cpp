@@ -177,14 +177,15 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
 // would give an existing file new attributes.
-Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
     // The attributes' reading right lets a rewrite look at the file's size and times between its
     // writes; sharing reading alone holds the file against every other writer meanwhile.
     auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      missing == WhenMissing::Create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {
         close(opened.file);
