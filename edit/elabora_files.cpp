@@ -103,14 +103,15 @@ public:
     }
 
 private:
-    // The log must not replace a file the pass is about to work on.
+    // The log must not replace a file the pass is about to work on, by any of its names. One in
+    // the program folder is the program's own, never opened through a link.
     void openLog() {
         const auto path = platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG));
-        if (entries_.holds(path)) {
+        if (entries_.holdsByAnyName(path)) {
             log_.refuseOpening(path, {platform::ErrFileAlreadyExists, "File already exists (a file of the list)"});
             return;
         }
-        log_.Apre_Elenco(path);
+        log_.Apre_Elenco(path, inProgramFolder(path) ? platform::Reach::OwnFile : platform::Reach::ThroughLinks);
         if (!log_.isOpen()) return;
         logPath_ = known(log_.openedPath());
         logCharacters_ = platform::characterCount(log_.openedPath());
@@ -140,8 +141,10 @@ private:
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
         input_.close();
         if (file.mode == Mode::Replace) {
-            const auto closing = output_.close();
-            if (!outcome.failure && !outcome.stopped && closing.failed()) {
+            // Only a file written to its end is cut to its new length; any other is put back.
+            if (outcome.failure || outcome.stopped) {
+                output_.discard();
+            } else if (const auto closing = output_.close(); closing.failed()) {
                 outcome.failure = Failure{Failure::Phase::Write, closing};
             }
             finishRewrite(file, outcome);
@@ -174,6 +177,10 @@ private:
 
     // The rewritten file ends as its result with its original kept, or put back from its backup.
     void finishRewrite(const WorkFile& file, LinesOutcome& outcome) {
+        if (outcome.failure && output_.changedMeanwhile()) {
+            leaveAsChanged(file, *outcome.failure);
+            return;
+        }
         if (outcome.stopped) {
             // No one is left to be told; a file that cannot be put back keeps its record, so the
             // next start puts it back and says so.
@@ -225,13 +232,19 @@ private:
             return false;
         }
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
-        if (platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
-        if (input_.open(file.backup).failed()) return readError(file);
-        if (inProgress_.begin(file.entry, file.backup).failed()) return readError(file);
-        if (output_.overwrite(file.entry).failed()) {
-            inProgress_.end();
-            return readError(file);
+        const auto original = platform::stateOf(file.entry, platform::Reach::ThroughLinks);
+        if (!original || platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
+        const auto backupState = platform::stateOf(file.backup, platform::Reach::OwnFile);
+        if (!backupState || input_.open(file.backup).failed()) return readError(file);
+        if (const auto opened =
+                output_.rewrite(file.entry, [this](const auto& step) { return inProgress_.note(step); });
+            opened.failed()) {
+            return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
         }
+        // The backup holds the file as it was when it was copied, and the file is still that.
+        const auto rewritten = *output_.openedState();
+        if (!rewritten.sameAs(*original) || backupState->size != original->size) return readError(file);
+        if (inProgress_.begin(file.entry, rewritten, file.backup, *backupState).failed()) return readError(file);
         return true;
     }
 
@@ -305,21 +318,35 @@ private:
         warn(text);
     }
 
-    // Copies the backup back over the file in place: the file holds at least its original's
-    // room, since nothing cut it, so this needs no more free space. Only a file that is back as it
+    // Copies the backup back over the file in place, while both are still as the record of the
+    // file in progress has them: the file holds at least its original's room, since nothing cut
+    // it, so this needs no more free space. Only a file that is back as it
     // was gets the log's record saying so: after a failed copy the file may hold some of the
     // records above, and the message box tells where the backup is.
     FileError putBack(const WorkFile& file) {
-        auto copied = files_.copyFile(file.backup, file.entry);
+        const auto& record = inProgress_.current();
+        auto copied =
+            platform::copyOverChecked(file.backup, record.backupState, file.entry,
+                                      [&record](const auto& state) { return record.leftByTheRewrite(state); });
         if (!copied.failed()) log_.writeRestoredFromBackup(file.backup);
         return copied;
+    }
+
+    // Another program wrote to the file during its rewrite: what is there now is its, and the
+    // backup is the pass's last copy of the original.
+    void leaveAsChanged(const WorkFile& file, const Failure& failure) {
+        log_.writeLeftAsChanged(file.backup);
+        inProgress_.end();
+        warn("Errore in scrittura file " + file.fullPath + "\r\r" + errorCode(failure.error) +
+             "\r\rFile cambiato da un altro programma durante la riscrittura, lasciato com'e': la copia e' in " +
+             file.backup);
     }
 
     // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
     // put back from its backup.
     void abandon(const WorkFile& file) {
         input_.close();
-        output_.close();
+        output_.discard();
         if (file.mode != Mode::Replace) return;
         if (putBack(file).failed()) {
             warn("Ripristino non riuscito: la copia e' in " + file.backup);
@@ -330,17 +357,25 @@ private:
     void finish() {
         ahead_.reset();
         input_.close();
-        output_.close();
+        output_.discard();
         log_.Chiude_Elenco();
         inProgress_.close();
         toolkit_.setBusyPointer(false);
     }
 
-    bool readError(const WorkFile& file) {
+    // The cause goes along where it is another window's work on the file.
+    bool readError(const WorkFile& file, const FileError& cause = {}) {
         input_.close();
-        output_.close();
-        warn("Errore in lettura file " + file.fullPath);
+        output_.discard();
+        warn("Errore in lettura file " + file.fullPath + (cause.failed() ? "\r\r" + errorCode(cause) : ""));
         return false;
+    }
+
+    bool inProgramFolder(const std::string& path) const {
+        auto folder = comparablePath(toolkit_.programFolder());
+        if (!folder.ends_with('\\')) folder += '\\';
+        const auto form = comparablePath(path);
+        return form.starts_with(folder) && form.find('\\', folder.size()) == std::string::npos;
     }
 
     void warn(const std::string& text) {

@@ -49,6 +49,19 @@ bool RangeEntries::holds(const std::string& path) const {
     return false;
 }
 
+bool RangeEntries::holdsByAnyName(const std::string& path) const {
+    if (holds(path)) return true;
+    if (!platform::hasOtherNames(path)) return false;
+    const auto identity = files_.identity(path);
+    if (!identity) return false;
+    for (const auto& [name, entries] : byName_) {
+        for (const auto& entry : entries) {
+            if (files_.identity(entry) == identity) return true;
+        }
+    }
+    return false;
+}
+
 bool RangeEntries::reachesAnotherEntry(const std::string& entry) const {
     if (platform::existsAsWritten(entry)) return false;
     const auto identity = files_.identity(entry);

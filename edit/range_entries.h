@@ -24,6 +24,9 @@ public:
     // Whether path names an entry of the range: spelled alike by the system's rules, or the same
     // existing file under its own name reached by another way (a linked folder, "." and "..").
     bool holds(const std::string& path) const;
+    // The same, and also when path is a link to, or another name (a hard link) of, the file of any
+    // entry: only such a path costs a look at every entry's file.
+    bool holdsByAnyName(const std::string& path) const;
 
     // Whether entry names no file as written, yet reaches by another letter case a file that
     // another entry of the range names as written: that file is that entry's, not this one's.

@@ -33,8 +33,7 @@ void RunCommands::Command8_Click() {
     if (toolkit_.text(controls::Text1).empty()) return refuse("Indicare il testo da cercare !!!");
 
     platform::FileLock lock;
-    if (!takePassLock(lock, toolkit_.programFolder()))
-        return refuse("Elaborazione gia' in corso in un'altra finestra !!!");
+    if (const auto refusal = passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);
     recoverInterruptedFile(toolkit_, files_);
 
     range_.Num_Files = toolkit_.listCount(controls::List1);

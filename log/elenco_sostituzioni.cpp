@@ -10,10 +10,10 @@ bool isPathError(int code) { return code == platform::ErrPathFileAccess || code 
 
 }  // namespace
 
-void Elenco_Sostituzioni::Apre_Elenco(const std::string& logPath) {
+void Elenco_Sostituzioni::Apre_Elenco(const std::string& logPath, platform::Reach reach) {
     Chiude_Elenco();
     const auto path = platform::trim(logPath);
-    const auto error = output_.create(path);
+    const auto error = reach == platform::Reach::OwnFile ? output_.createOwn(path) : output_.create(path);
     if (error.failed()) {
         reportOpenFailure(path, error);
         return;
@@ -56,6 +56,10 @@ void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato
 
 void Elenco_Sostituzioni::writeRestoredFromBackup(const std::string& backupPath) {
     write("FILE RIPRISTINATO DALLA COPIA - Copia: " + backupPath);
+}
+
+void Elenco_Sostituzioni::writeLeftAsChanged(const std::string& backupPath) {
+    write("FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E' - Copia: " + backupPath);
 }
 
 void Elenco_Sostituzioni::Chiude_Elenco() {

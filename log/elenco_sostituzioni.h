@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/stato_riga.h"
+#include "platform/file_keeping.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -19,7 +20,9 @@ public:
     // Closes the log if open, then creates or empties the file at logPath with the blanks at both
     // ends removed. A failure is reported to the user here, once, with a beep and a message box;
     // the pass then goes on without a log and the later writes are dropped. No other path is tried.
-    void Apre_Elenco(const std::string& logPath);
+    // A log that is a file of the program's own (reach OwnFile) is never opened through a link:
+    // a link there is refused so.
+    void Apre_Elenco(const std::string& logPath, platform::Reach reach = platform::Reach::ThroughLinks);
     // Leaves the log closed and reports, as a failed opening is reported, that it is not opened at
     // logPath for the reason given; the pass then goes on without a log.
     void refuseOpening(const std::string& logPath, const platform::FileError& reason);
@@ -32,6 +35,10 @@ public:
     // failure: "FILE RIPRISTINATO DALLA COPIA - Copia: " and the backup's path. It tells that the
     // records above it are not in the file.
     void writeRestoredFromBackup(const std::string& backupPath);
+    // The last record of a file's section when another program changed the file during its
+    // rewrite and it was left as it was found: "FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E'
+    // - Copia: " and the backup's path.
+    void writeLeftAsChanged(const std::string& backupPath);
     void Chiude_Elenco();
     // Hands what was written to the system, so that a program killed later leaves a log that
     // names every file done and the one in progress.

@@ -53,6 +53,37 @@ FileError copyOpened(host::FileHandle input, const std::string& target) {
     return failure;
 }
 
+FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, "Changed meanwhile"); }
+
+// Opens target, which must exist, for writing in place, held against other rewrites, and hands it
+// to write only when accept takes its state.
+template <class Write>
+FileError withCheckedTarget(const std::string& target, const StateCheck& accept, Write write) {
+    const auto output = host::openForWriting(target, host::ExistingContent::Overwrite, host::WhenMissing::Refuse);
+    if (output.error.failed()) return output.error;
+    auto failure = host::holdForRewrite(output.file);
+    if (!failure.failed()) {
+        const auto state = host::stampOf(output.file);
+        failure = state && accept(*state) ? write(output.file) : changedMeanwhile();
+    }
+    const auto closed = host::close(output.file);
+    return failure.failed() ? failure : closed;
+}
+
+std::optional<std::string> readAll(host::Opened input) {
+    if (input.error.failed()) return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    std::size_t got = 0;
+    FileError failure;
+    while (!(failure = host::readSome(input.file, buffer, sizeof buffer, got)).failed() && got > 0) {
+        content.append(buffer, got);
+    }
+    host::close(input.file);
+    if (failure.failed()) return std::nullopt;
+    return content;
+}
+
 std::string folderOf(const std::string& path) {
     const auto cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
@@ -252,19 +283,41 @@ FileError appendToFile(const std::string& path, std::string_view bytes) {
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    const auto input = host::openForReading(path);
+std::optional<std::string> readWholeFile(const std::string& path) { return readAll(host::openForReading(path)); }
+
+std::optional<std::string> readOwnFile(const std::string& path, FileError* failure) {
+    auto input = host::openOwnForReading(path);
+    if (failure != nullptr) *failure = input.error;
+    return readAll(std::move(input));
+}
+
+std::optional<FileState> stateOf(const std::string& path, Reach reach) {
+    const auto input = reach == Reach::OwnFile ? host::openOwnForReading(path) : host::openForReading(path);
     if (input.error.failed()) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    std::size_t got = 0;
-    FileError failure;
-    while (!(failure = host::readSome(input.file, buffer, sizeof buffer, got)).failed() && got > 0) {
-        content.append(buffer, got);
+    auto state = host::stampOf(input.file);
+    host::close(input.file);
+    return state;
+}
+
+bool hasOtherNames(const std::string& path) { return host::hasOtherNames(path); }
+
+FileError copyOverChecked(const std::string& source, const FileState& sourceState, const std::string& target,
+                          const StateCheck& accept) {
+    const auto input = host::openOwnForReading(source);
+    if (input.error.failed()) return input.error;
+    const auto sourceNow = host::stampOf(input.file);
+    auto failure = sourceNow && sourceNow->sameWritesAs(sourceState) ? FileError{} : changedMeanwhile();
+    if (!failure.failed()) {
+        failure =
+            withCheckedTarget(target, accept, [&](host::FileHandle output) { return copyAll(input.file, output); });
     }
     host::close(input.file);
-    if (failure.failed()) return std::nullopt;
-    return content;
+    return failure;
+}
+
+FileError cutChecked(const std::string& path, std::uint64_t length, const StateCheck& accept) {
+    return withCheckedTarget(path, accept,
+                             [length](host::FileHandle output) { return host::cutToLength(output, length); });
 }
 
 FileError removeFile(const std::string& path) { return host::removeEntry(path); }

@@ -6,6 +6,7 @@
 // every operation of the file layer resolves them; failures come back as values.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,36 @@ FileError appendToFile(const std::string& path, std::string_view bytes);
 
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
+// The same for a file of the program's own, never read through a symbolic link; failure tells
+// why it could not be read (a link there: 58, "A symbolic link").
+std::optional<std::string> readOwnFile(const std::string& path, FileError* failure = nullptr);
+
+// How a path is taken: as the user's, links followed; or as a file of the program's own, where a
+// symbolic link is no file.
+enum class Reach { ThroughLinks, OwnFile };
+
+// The state of the regular file the path names now, told by the file itself once it is open;
+// empty when there is none or it cannot be opened. A device left untold is 0 (FileState).
+std::optional<FileState> stateOf(const std::string& path, Reach reach);
+
+// Whether the entry at the path is a symbolic link or a file with more names than one (hard
+// links): then its name alone does not tell which file it is.
+bool hasOtherNames(const std::string& path);
+
+// Which states of a file a caller still takes for the file it knows.
+using StateCheck = std::function<bool(const FileState&)>;
+
+// Copies source, a file of the program's own, over target in place, held as a rewrite holds it
+// (TextOutput::rewrite), and cut to the copy's length, only when the opened source still has the
+// writes of sourceState (a backup given another name since is still itself) and accept takes the
+// opened target's state; otherwise nothing is written and 75 "Changed meanwhile" comes back. A
+// missing target is refused as missing, never made.
+FileError copyOverChecked(const std::string& source, const FileState& sourceState, const std::string& target,
+                          const StateCheck& accept);
+
+// Cuts the file at path to length bytes, only when accept takes its state once it is open, held
+// as copyOverChecked holds it; 75 "Changed meanwhile" otherwise.
+FileError cutChecked(const std::string& path, std::uint64_t length, const StateCheck& accept);
 
 // Removes a file; one that is missing is no failure.
 FileError removeFile(const std::string& path);

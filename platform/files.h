@@ -43,6 +43,45 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What tells whether a file stayed as it was since it was looked at: another program writing it
+// meanwhile changes its size or its times, replacing it changes its identity.
+// The identity's device is 0 where the host cannot tell it at no cost (under Wine, Windows asks
+// another process for a volume's serial number): identityOf then tells the whole identity.
+struct FileState {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last write, in nanoseconds since 1970 (UTC)
+    std::int64_t changed = 0;   // the last change of the file or its entry (POSIX ctime); 0 where none is kept
+
+    bool hasWholeIdentity() const { return identity.device != 0; }
+    // The same file, whatever its content, where a device left untold is taken to be the same.
+    bool sameFileAs(const FileState& other) const {
+        return identity.node == other.identity.node &&
+               (!hasWholeIdentity() || !other.hasWholeIdentity() || identity.device == other.identity.device);
+    }
+    // The same file with the same writes: what changes only its entry (a new name, a new
+    // owner) leaves it so.
+    bool sameWritesAs(const FileState& other) const {
+        return sameFileAs(other) && size == other.size && modified == other.modified;
+    }
+    // The same file as it was.
+    bool sameAs(const FileState& other) const { return sameWritesAs(other) && changed == other.changed; }
+};
+
+// A step of a checked rewrite (TextOutput::rewrite), told before it is taken and once it is done.
+struct RewriteStep {
+    enum class Kind {
+        Writing,  // bytes are about to be written; end is where they end
+        Wrote,    // they are written
+        Cutting,  // every line is written; the file is about to be cut to end bytes
+        Cut,      // it is cut: the file is its result
+    };
+    Kind kind = Kind::Writing;
+    std::uint64_t end = 0;
+    FileState state;  // the file before the step (Writing, Cutting) or after it (Wrote, Cut)
+};
+using RewriteWatch = std::function<FileError(const RewriteStep&)>;
+
 enum class EntryKinds { NormalFiles, NormalFilesAndFolders };
 
 // How a line ended in its file: CR LF is one end, never a CR line followed by an empty LF line.
@@ -120,10 +159,25 @@ public:
 
     // Opens the file created or emptied.
     FileError create(const std::string& path);
+    // The same for a file of the program's own, never through a link: a symbolic link or a file
+    // with another name there is refused with 58 and left as it is.
+    FileError createOwn(const std::string& path);
     // Opens the file to be written over in place: its old content stays until new lines cover it,
     // and close cuts the file to what was written. A file rewritten so never shrinks before its
     // new content is written, so putting it back needs no more room than it already holds.
     FileError overwrite(const std::string& path);
+    // Opens the file to be written over in place as overwrite does, and holds it against every
+    // other rewrite of it while it is open: one from another window gets 70. Before each write
+    // and before the cut the file must still have the size and times that this output's own
+    // writes left; when another program has written, appended or cut meanwhile, the write fails,
+    // nothing more is written (never past the file's end) and changedMeanwhile tells why. watch
+    // is told of every step, before and after it; a failure it returns fails that step.
+    FileError rewrite(const std::string& path, RewriteWatch watch);
+    // The rewritten file as it was when rewrite opened it.
+    std::optional<FileState> openedState() const;
+    // Whether the last rewrite stopped because another program changed the file; it stays told
+    // after the close, until the next opening.
+    bool changedMeanwhile() const;
     bool isOpen() const;
     FileError writeLine(std::string_view line, LineEnd end = LineEnd::CrLf);
     // Hands the lines written so far to the system (not to the disk): a program killed after it
@@ -131,6 +185,9 @@ public:
     FileError flush();
     // Flushes what is left; a failed flush is reported.
     FileError close();
+    // Closes the file with neither what is buffered written nor the cut of a rewrite: it stays as
+    // it is, for the caller to put back.
+    void discard();
 
 private:
     struct Impl;

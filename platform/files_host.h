@@ -32,24 +32,8 @@ struct Opened {
     FileError error;  // set exactly when file is NoFile
 };
 
-// What tells whether a file stayed as it was since it was looked at: another program writing it
-// meanwhile changes its size or its times, replacing it changes its identity.
-// The identity's device is 0 where the host cannot tell it at no cost (under Wine, Windows asks
-// another process for a volume's serial number): identityOf then tells the whole identity.
-struct FileStamp {
-    FileIdentity identity;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // the last write, in nanoseconds since 1970 (UTC)
-    std::int64_t changed = 0;   // the last change of the file or its entry (POSIX ctime); 0 where none is kept
-
-    bool hasWholeIdentity() const { return identity.device != 0; }
-    // The same file as it was, where a device left untold is taken to be the same.
-    bool sameAs(const FileStamp& other) const {
-        return identity.node == other.identity.node && size == other.size && modified == other.modified &&
-               changed == other.changed &&
-               (!hasWholeIdentity() || !other.hasWholeIdentity() || identity.device == other.identity.device);
-    }
-};
+// What tells whether a file stayed as it was since it was looked at (files.h).
+using FileStamp = FileState;
 
 // Where opening for reading found a file, for a caller that asks.
 struct Found {
@@ -73,11 +57,15 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath);
 // one name is spared the forced flush that some file systems make of a file emptied and refilled.
 enum class ExistingContent { Empty, Overwrite };
 
-// Opens a regular file for writing, created when missing. An existing file keeps its permissions
-// and its identity; a name that does not exist as written but differs only in case from one
-// existing file names that file. A folder or a system entry is refused with 75. A write beyond a
-// size limit of the process comes back as the error 61, never ends the program.
-Opened openForWriting(std::string_view systemPath, ExistingContent existing);
+// Whether opening for writing makes a missing file, or refuses it as missing (53 or 76).
+enum class WhenMissing { Create, Refuse };
+
+// Opens a regular file for writing, created when missing unless told otherwise. An existing file
+// keeps its permissions and its identity; a name that does not exist as written but differs only
+// in case from one existing file names that file. A folder or a system entry is refused with 75.
+// A write beyond a size limit of the process comes back as the error 61, never ends the program.
+Opened openForWriting(std::string_view systemPath, ExistingContent existing,
+                      WhenMissing missing = WhenMissing::Create);
 
 // Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
 // file. An interrupted read is resumed, not reported.
@@ -108,6 +96,16 @@ enum class Links { Followed, NotFollowed };
 
 // The entry a system path names; empty when it names none or cannot be looked at.
 std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links);
+
+// The stamp of an open file, from the file itself; empty when the host cannot tell it. Its
+// identity's device may be 0, as for Found.
+std::optional<FileStamp> stampOf(FileHandle file);
+
+// Holds the open file against every other rewrite of it, by this program or another copy of it,
+// until it is closed: 70 when one holds it already, and the host's failure when the hold cannot be
+// taken at all, so a rewrite never goes on unheld. A host whose open already shares no writing
+// holds it by that open.
+FileError holdForRewrite(FileHandle file);
 
 // The identity of an open file; empty when the host cannot tell it.
 std::optional<FileIdentity> identityOf(FileHandle file);

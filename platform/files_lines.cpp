@@ -6,6 +6,7 @@
 #include "platform/files_common.h"
 #include "platform/files_content_ahead.h"
 #include "platform/files_host.h"
+#include "platform/keeping_host.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -241,35 +242,130 @@ struct TextOutput::Impl {
     FileError failure;  // the first failure; every later write and the close report it
     std::uint64_t written = 0;
     bool cutAtClose = false;
+    // A checked rewrite: the file as this output's last step left it, and who is told of each step.
+    bool checked = false;
+    std::optional<FileState> last;
+    std::optional<FileState> stateAtOpen;
+    RewriteWatch watch;
+    bool changedMeanwhile = false;
 
     void flush() {
-        if (!failure.failed() && !buffer.empty()) failure = files_common::writeAll(file, buffer.data(), buffer.size());
+        if (!failure.failed() && !buffer.empty()) failure = writeBuffer();
         if (!failure.failed()) written += buffer.size();
         buffer.clear();
     }
 
+    FileError writeBuffer() {
+        if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
+        if (auto step = tell(RewriteStep::Kind::Writing, written + buffer.size()); step.failed()) return step;
+        // At the offset this output reached, which the check keeps inside the file.
+        if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
+        return taken(RewriteStep::Kind::Wrote, written + buffer.size());
+    }
+
+    // Checks that the file is as the last step left it, then tells the step about to be taken.
+    FileError tell(RewriteStep::Kind kind, std::uint64_t end) {
+        const auto now = host::stampOf(file);
+        if (!now) return stateUnknown();
+        if (!last || !now->sameAs(*last)) {
+            changedMeanwhile = true;
+            return files_common::makeError(ErrPermissionDenied, "File changed by another program");
+        }
+        return watch ? watch({kind, end, *now}) : FileError{};
+    }
+
+    // Takes the file's state after a step of this output's own and tells it.
+    FileError taken(RewriteStep::Kind kind, std::uint64_t end) {
+        last = host::stampOf(file);
+        if (!last) return stateUnknown();
+        return watch ? watch({kind, end, *last}) : FileError{};
+    }
+
+    FileError cut() {
+        if (!checked) return host::cutToLength(file, written);
+        if (auto step = tell(RewriteStep::Kind::Cutting, written); step.failed()) return step;
+        if (auto done = host::cutToLength(file, written); done.failed()) return done;
+        return taken(RewriteStep::Kind::Cut, written);
+    }
+
     FileError open(const std::string& path, host::ExistingContent existing) {
-        const auto opened = host::openForWriting(path, existing);
+        return open(host::openForWriting(path, existing), existing);
+    }
+
+    FileError open(const host::Opened& opened, host::ExistingContent existing) {
         file = opened.file;
         buffer.reserve(BufferSize);
         written = 0;
         cutAtClose = existing == host::ExistingContent::Overwrite;
+        checked = false;
+        last.reset();
+        stateAtOpen.reset();
+        watch = nullptr;
+        changedMeanwhile = false;
         return opened.error;
     }
+
+    FileError holdAndStamp() {
+        if (auto held = host::holdForRewrite(file); held.failed()) return held;
+        last = host::stampOf(file);
+        if (!last) return stateUnknown();
+        checked = true;
+        stateAtOpen = last;
+        return {};
+    }
+
+    void closeFile() {
+        file = host::NoFile;
+        buffer.clear();
+        failure = {};
+        checked = false;
+        last.reset();
+        watch = nullptr;
+    }
+
+    static FileError stateUnknown() { return files_common::makeError(ErrPathFileAccess, "File state unknown"); }
 };
 
 TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}
-TextOutput::~TextOutput() { close(); }
+// A rewrite is finished by close alone: one left open is left as it is, for its caller to put back.
+TextOutput::~TextOutput() {
+    if (impl_->checked) {
+        discard();
+    } else {
+        close();
+    }
+}
 
 FileError TextOutput::create(const std::string& path) {
     close();
     return impl_->open(path, host::ExistingContent::Empty);
 }
 
+FileError TextOutput::createOwn(const std::string& path) {
+    close();
+    return impl_->open(host::openOwnCreated(path), host::ExistingContent::Empty);
+}
+
 FileError TextOutput::overwrite(const std::string& path) {
     close();
     return impl_->open(path, host::ExistingContent::Overwrite);
 }
+
+FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
+    close();
+    auto& out = *impl_;
+    if (auto failure = out.open(path, host::ExistingContent::Overwrite); failure.failed()) return failure;
+    if (auto failure = out.holdAndStamp(); failure.failed()) {
+        discard();
+        return failure;
+    }
+    out.watch = std::move(watch);
+    return {};
+}
+
+std::optional<FileState> TextOutput::openedState() const { return impl_->stateAtOpen; }
+
+bool TextOutput::changedMeanwhile() const { return impl_->changedMeanwhile; }
 
 FileError TextOutput::flush() {
     if (!isOpen()) return notOpen();
@@ -294,13 +390,18 @@ FileError TextOutput::close() {
     if (out.file == host::NoFile) return {};
     out.flush();
     // After a failure the file is left as it is: the caller puts it back from its copy.
-    if (out.cutAtClose && !out.failure.failed()) out.failure = host::cutToLength(out.file, out.written);
+    if (out.cutAtClose && !out.failure.failed()) out.failure = out.cut();
     const auto closed = host::close(out.file);
     auto result = out.failure.failed() ? out.failure : closed;
-    out.file = host::NoFile;
-    out.buffer.clear();
-    out.failure = {};
+    out.closeFile();
     return result;
+}
+
+void TextOutput::discard() {
+    auto& out = *impl_;
+    if (out.file == host::NoFile) return;
+    host::close(out.file);
+    out.closeFile();
 }
 
 }  // namespace platform

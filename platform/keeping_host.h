@@ -30,6 +30,16 @@ Opened createOnly(std::string_view systemPath);
 // The path is taken as written: it names a file of the program's own.
 Opened openForAppending(std::string_view systemPath);
 
+// Opens a regular file of the program's own for reading, or for writing created or emptied, never
+// through a symbolic link (or any reparse point): a link at the name is refused with 58, "A
+// symbolic link". A name that does not exist as written is resolved as every hook resolves it.
+Opened openOwnForReading(std::string_view systemPath);
+Opened openOwnCreated(std::string_view systemPath);
+
+// Whether the entry at the path is a symbolic link (a reparse point) or a file with more names
+// than one (hard links): then its name alone does not tell which file it is.
+bool hasOtherNames(std::string_view systemPath);
+
 // Writes all size bytes at offset, whatever was read or written before.
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size);
 

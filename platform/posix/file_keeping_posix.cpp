@@ -105,6 +105,50 @@ Opened openForAppending(std::string_view systemPath) {
     return made(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | NoFollow, 0600), path);
 }
 
+namespace {
+
+// A file of the program's own opened without following a link; anything but a regular file there
+// is refused, and so is, for writing, a file with another name (a hard link), which the emptying
+// would reach too.
+Opened ownFile(std::string_view systemPath, int flags) {
+    std::string path;
+    const int fd =
+        onHostPath(systemPath, path, [flags](const char* p) { return open(p, flags | NoFollow | O_NONBLOCK, 0666); });
+    if (fd < 0) {
+        return {NoFile,
+                errno == ELOOP ? fc::makeError(ErrFileAlreadyExists, "A symbolic link") : errorFor(errno, path)};
+    }
+    const bool writing = (flags & O_WRONLY) != 0;
+    struct stat info {};
+    FileError failure;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = fc::makeError(ErrPathFileAccess);
+    } else if (writing && info.st_nlink > 1) {
+        failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
+    } else if (writing && info.st_size > 0 && ftruncate(fd, 0) != 0) {
+        failure = errorFor(errno, path);
+    }
+    if (failure.failed()) {
+        ::close(fd);
+        return {NoFile, failure};
+    }
+    if (writing) noteMade(path);
+    return {FileHandle(fd), {}};
+}
+
+}  // namespace
+
+Opened openOwnForReading(std::string_view systemPath) { return ownFile(systemPath, O_RDONLY); }
+
+Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, O_WRONLY | O_CREAT); }
+
+bool hasOtherNames(std::string_view systemPath) {
+    std::string path;
+    struct stat info {};
+    if (onHostPath(systemPath, path, [&info](const char* p) { return lstat(p, &info); }) != 0) return false;
+    return S_ISLNK(info.st_mode) || info.st_nlink > 1;
+}
+
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
     while (size > 0) {
         const auto n = pwrite(descriptor(file), data, size, static_cast<off_t>(offset));

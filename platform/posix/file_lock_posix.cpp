@@ -1,38 +1,64 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/files_common.h"
+#include "platform/posix/posix_host.h"
 
 namespace platform {
 
 namespace {
 
+constexpr int OpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+
 // A read-only lock file in a folder that cannot be written to still takes a lock: flock needs no
 // write access. A symbolic link is never followed, so no other file is made or opened.
-int openLockFile(const std::string& path) {
-    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
-    if (fd >= 0 || errno == ELOOP) return fd;
-    return open(path.c_str(), O_RDONLY | flags);
+int openLockFile(const std::string& path, bool& readOnlyFolder) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | OpenFlags, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM)) return fd;
+    const int readOnly = open(path.c_str(), O_RDONLY | OpenFlags);
+    readOnlyFolder = readOnly < 0 && errno == ENOENT;
+    return readOnly;
+}
+
+FileError lockRefusal(int error, const std::string& path) {
+    if (error == ELOOP) return files_common::makeError(ErrFileAlreadyExists, "A symbolic link");
+    return host::errorFor(error, path);
 }
 
 }  // namespace
 
 FileLock::Outcome FileLock::take(const std::string& path) {
     release();
-    const int fd = openLockFile(hostPath(path));
-    if (fd < 0) return Outcome::Unavailable;
+    failure_ = {};
+    const auto host = hostPath(path);
+    bool readOnlyFolder = false;
+    const int fd = openLockFile(host, readOnlyFolder);
+    if (fd < 0) {
+        if (readOnlyFolder) return Outcome::Unavailable;
+        failure_ = lockRefusal(errno, host);
+        return Outcome::Refused;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        failure_ = files_common::makeError(ErrPathFileAccess, "Not a regular file");
+        return Outcome::Refused;
+    }
     // flock, not fcntl: its lock belongs to the open file, so two holders in one process exclude
     // each other too, and it is dropped with the last descriptor.
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        const bool busy = errno == EWOULDBLOCK;
+        const int error = errno;
         close(fd);
-        return busy ? Outcome::HeldElsewhere : Outcome::Unavailable;
+        if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+        failure_ = lockRefusal(error, host);
+        return Outcome::Refused;
     }
     handle_ = fd;
     return Outcome::Taken;

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,7 +219,7 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
     return stampFrom(info);
 }
 
-Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     ignoreFileSizeSignal();
     auto path = hostPath(systemPath);
     struct stat info {};
@@ -228,7 +229,8 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
         present = stat(path.c_str(), &info) == 0;
     }
     if (present && !S_ISREG(info.st_mode)) return {NoFile, notRegular()};
-    auto opened = openChecked(path, O_WRONLY | O_CREAT | (existing == ExistingContent::Empty ? O_TRUNC : 0));
+    const int create = missing == WhenMissing::Create ? O_CREAT : 0;
+    auto opened = openChecked(path, O_WRONLY | create | (existing == ExistingContent::Empty ? O_TRUNC : 0));
     if (!present && opened.file != NoFile) noteMade(path);
     return opened;
 }
@@ -283,6 +285,23 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
     };
     if (onHostPath(systemPath, used, look) != 0) return std::nullopt;
     return EntryInfo{kindOf(info.st_mode), identityFrom(info), std::move(used)};
+}
+
+std::optional<FileStamp> stampOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0) return std::nullopt;
+    return stampFrom(info);
+}
+
+// flock, which every copy of the program takes on the file it rewrites: a lock of the open file,
+// dropped with it however the program ends.
+FileError holdForRewrite(FileHandle file) {
+    while (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return fc::makeError(ErrPermissionDenied, "File in use by another window");
+        return errorFor(errno, {});
+    }
+    return {};
 }
 
 std::optional<FileIdentity> identityOf(FileHandle file) {

@@ -70,6 +70,57 @@ Opened openForAppending(std::string_view systemPath) {
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
+namespace {
+
+// A file of the program's own opened as the reparse point itself where one stands, which is then
+// refused; so is a directory, and, for writing, a file with another name (a hard link).
+Opened ownFile(std::string_view systemPath, bool writing) {
+    const auto path = hostPath(systemPath);
+    const DWORD share = writing ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE handle = CreateFileA(path.c_str(), writing ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : GENERIC_READ,
+                                      share, nullptr, writing ? OPEN_ALWAYS : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};
+    BY_HANDLE_FILE_INFORMATION info{};
+    FileError failure;
+    if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &info) == FALSE ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        failure = fc::makeError(ErrPathFileAccess);
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        failure = fc::makeError(ErrFileAlreadyExists, "A symbolic link");
+    } else if (writing && info.nNumberOfLinks > 1) {
+        failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
+    } else if (writing && (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+                           SetEndOfFile(handle) == FALSE)) {
+        failure = lastError();
+    }
+    if (failure.failed()) {
+        CloseHandle(handle);
+        return {NoFile, failure};
+    }
+    return opened(handle);
+}
+
+}  // namespace
+
+Opened openOwnForReading(std::string_view systemPath) { return ownFile(systemPath, false); }
+
+Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, true); }
+
+bool hasOtherNames(std::string_view systemPath) {
+    const auto path = hostPath(systemPath);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool more = GetFileInformationByHandle(handle, &info) != FALSE && info.nNumberOfLinks > 1;
+    CloseHandle(handle);
+    return more;
+}
+
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
     while (size > 0) {
         OVERLAPPED at{};

@@ -2,6 +2,8 @@
 
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/files_common.h"
+#include "platform/win32/win32_host.h"
 
 // LockFileEx on the lock file: the lock belongs to the handle, so two holders in one process
 // exclude each other too, and the system drops it when the handle closes or the process ends in
@@ -11,27 +13,54 @@ namespace platform {
 
 namespace {
 
-HANDLE openLockFile(const std::string& path) {
-    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    constexpr DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+
+// A reparse point at the name is opened as itself, never followed, and refused below.
+HANDLE openLockFile(const std::string& path, bool& readOnlyFolder) {
     const HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags, nullptr);
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS, Flags, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) return handle;
     // A read-only lock file in a folder that cannot be written to still takes a lock.
-    return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    const HANDLE readOnly = CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, Flags, nullptr);
+    readOnlyFolder = readOnly == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (readOnly == INVALID_HANDLE_VALUE) SetLastError(error);
+    return readOnly;
+}
+
+// Only a plain disk file serves as a lock file.
+bool isPlainFile(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != FALSE &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 }  // namespace
 
 FileLock::Outcome FileLock::take(const std::string& path) {
     release();
-    const HANDLE handle = openLockFile(hostPath(path));
-    if (handle == INVALID_HANDLE_VALUE) return Outcome::Unavailable;
+    failure_ = {};
+    bool readOnlyFolder = false;
+    const HANDLE handle = openLockFile(hostPath(path), readOnlyFolder);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (readOnlyFolder) return Outcome::Unavailable;
+        failure_ = host::lastError();
+        return Outcome::Refused;
+    }
+    if (!isPlainFile(handle)) {
+        CloseHandle(handle);
+        failure_ = files_common::makeError(ErrFileAlreadyExists, "A symbolic link");
+        return Outcome::Refused;
+    }
     OVERLAPPED whole{};
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole) == FALSE) {
-        const bool busy = GetLastError() == ERROR_LOCK_VIOLATION;
+        const DWORD error = GetLastError();
         CloseHandle(handle);
-        return busy ? Outcome::HeldElsewhere : Outcome::Unavailable;
+        if (error == ERROR_LOCK_VIOLATION) return Outcome::HeldElsewhere;
+        failure_ = host::errorFor(error);
+        return Outcome::Refused;
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     return Outcome::Taken;

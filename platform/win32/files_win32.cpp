@@ -170,11 +170,14 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
 // would give an existing file new attributes.
-Opened openForWriting(std::string_view systemPath, ExistingContent existing) {
+Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
-    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    // The attributes' reading right lets a rewrite look at the file's size and times between its
+    // writes; sharing reading alone holds the file against every other writer meanwhile.
+    auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      missing == WhenMissing::Create ? OPEN_ALWAYS : OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {
@@ -248,6 +251,11 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
     return EntryInfo{kindOf(info.dwFileAttributes & ~static_cast<DWORD>(followed ? FILE_ATTRIBUTE_REPARSE_POINT : 0)),
                      identityFrom(info), std::move(path)};
 }
+
+std::optional<FileStamp> stampOf(FileHandle file) { return stampOf(handleOf(file)); }
+
+// The rewrite's own open shares no writing: no other open for writing gets the file meanwhile.
+FileError holdForRewrite(FileHandle) { return {}; }
 
 std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};

@@ -238,10 +238,18 @@ TEST(FileLock, IsHeldByAnotherProcessAndLetGoWhenItIsKilled) {
     close(ready[1]);
 }
 
-TEST(FileLock, UnavailableWhereNoLockFileCanBeMade) {
+// Guards against a lock skipped for a reason other than a read-only folder: two passes would then
+// work at once.
+TEST(FileLock, IsRefusedWhereNoLockFileCanBeMadeOrALinkStands) {
     TempDir dir;
+    dir.write("elsewhere", "someone's file");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "linked");
     platform::FileLock lock;
-    EXPECT_EQ(lock.take(dir.system("missing\\lock")), platform::FileLock::Outcome::Unavailable);
+    EXPECT_EQ(lock.take(dir.system("missing\\lock")), platform::FileLock::Outcome::Refused);
+    EXPECT_EQ(lock.failure().code, platform::ErrPathNotFound);
+    EXPECT_EQ(lock.take(dir.system("linked")), platform::FileLock::Outcome::Refused);
+    EXPECT_EQ(lock.failure().code, platform::ErrFileAlreadyExists);
+    EXPECT_EQ(dir.read("elsewhere"), "someone's file");
 }
 
 TEST(DeferredStop, MarksARequestAndEndsByItOnlyWhenAsked) {

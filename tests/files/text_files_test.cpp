@@ -210,3 +210,56 @@ TEST(TextFiles, ManyLinesGoThroughTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string_view stepName(platform::RewriteStep::Kind kind) {
+    switch (kind) {
+    case platform::RewriteStep::Kind::Writing: return "writing to";
+    case platform::RewriteStep::Kind::Wrote: return "wrote to";
+    case platform::RewriteStep::Kind::Cutting: return "cutting to";
+    case platform::RewriteStep::Kind::Cut: return "cut to";
+    }
+    return "?";
+}
+
+// Guards against a rewrite whose steps a record cannot follow: every step is told before and
+// after it, with the file's size as the step found or left it.
+TEST(TextFiles, ARewriteTellsEveryStepWithTheFileAsItIs) {
+    TempDir dir;
+    dir.write("f.txt", "the original, longer\r\n");
+    platform::TextOutput out;
+    std::string steps;
+    const auto watch = [&steps](const platform::RewriteStep& step) {
+        steps += std::string(stepName(step.kind)) + " " + std::to_string(step.end) + ", size " +
+                 std::to_string(step.state.size) + "\n";
+        return platform::FileError{};
+    };
+    ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
+    EXPECT_EQ(out.openedState()->size, 22u);
+    out.writeLine("short", platform::LineEnd::CrLf);
+    EXPECT_FALSE(out.close().failed());
+    EXPECT_EQ(steps, "writing to 7, size 22\nwrote to 7, size 22\ncutting to 7, size 22\ncut to 7, size 7\n");
+    EXPECT_EQ(dir.read("f.txt"), "short\r\n");
+}
+
+// Guards against two windows rewriting one file at once: while one rewrite holds it, another gets
+// 70 and writes nothing; a rewrite given up is neither written out nor cut.
+TEST(TextFiles, ARewriteHoldsItsFileAgainstAnotherRewrite) {
+    TempDir dir;
+    dir.write("f.txt", "the original\r\n");
+    platform::TextOutput first;
+    platform::TextOutput second;
+    ASSERT_FALSE(first.rewrite(dir.system("f.txt"), nullptr).failed());
+    EXPECT_EQ(second.rewrite(dir.system("f.txt"), nullptr).code, platform::ErrPermissionDenied);
+    EXPECT_FALSE(second.isOpen());
+    first.writeLine("x", platform::LineEnd::Lf);
+    first.discard();
+    EXPECT_EQ(dir.read("f.txt"), "the original\r\n");
+    ASSERT_FALSE(second.rewrite(dir.system("f.txt"), nullptr).failed()) << "free once the first is closed";
+    second.writeLine("new", platform::LineEnd::Lf);
+    EXPECT_FALSE(second.close().failed());
+    EXPECT_EQ(dir.read("f.txt"), "new\n");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -112,7 +113,8 @@ struct Safety : PassFixture, ::testing::Test {
 
 // Guards against a kill in the middle of a rewrite leaving a file that is neither its original
 // nor its result: killed at random moments, many times, every file is one or the other after the
-// next start, which puts back the file in progress and says so; the log names every file done.
+// next start, which puts back or finishes the file in progress and says so; the log names every
+// file done.
 TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextStart) {
     constexpr int Files = 3;
     constexpr int Rounds = 20;
@@ -136,7 +138,9 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
         EXPECT_EQ(journal.find("Elaborazione interrotta sul file ") != std::string::npos, recordLeft) << journal;
         if (recordLeft) {
             ++putBack;
-            EXPECT_NE(journal.find("File ripristinato dalla copia "), std::string::npos) << journal;
+            EXPECT_TRUE(journal.find("File ripristinato dalla copia ") != std::string::npos ||
+                        journal.find("Il file era gia' stato riscritto per intero") != std::string::npos)
+                << journal;
         }
         const auto sections = sectionsOf(log);
         for (int i = 0; i < Files; ++i) {
@@ -217,33 +221,58 @@ TEST_F(Safety, AskedToEndWhileFilesAreReadAheadTheSearchEndsByThatRequest) {
     EXPECT_EQ(log(), section(shown(entries[0])) + record("a needle"));
 }
 
-// A program killed while a pass waits at a question: the record keeps the file recoverable.
-TEST_F(Safety, KilledWhileAQuestionWaitsTheNextStartPutsTheFileBack) {
-    const std::string original = "needle one\r\nneedle two\r\n";
-    data.write("q.txt", original);
-    const auto entry = listFile("q.txt");
-    t.setValue(controls::Check1, 1);
-    t.answerNextQuestion(platform::Answer::Yes);
-    // The second question never gets its answer: the child dies there.
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            replace("pin");
-        } catch (const platform::UnscriptedQuestion&) {
-            raise(SIGKILL);
+struct KilledAtAQuestion : Safety {
+    // A pass over q.txt killed at its second question, in the middle of the file.
+    void killAtTheSecondQuestion() {
+        data.write("q.txt", original);
+        entry = listFile("q.txt");
+        t.setValue(controls::Check1, 1);
+        t.answerNextQuestion(platform::Answer::Yes);
+        // The second question never gets its answer: the child dies there.
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                replace("pin");
+            } catch (const platform::UnscriptedQuestion&) {
+                raise(SIGKILL);
+            }
+            std::_Exit(0);
         }
-        std::_Exit(0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::string opening(const NextStart& next) const {
+        return "beep\nbox Ok [" + next.toolkit.applicationName() + "] Elaborazione interrotta sul file " + entry +
+               "\r\r";
+    }
+
+    const std::string original = "needle one\r\nneedle two\r\n";
+    std::string entry;
+};
+
+// A program killed while a pass waits at a question: the record keeps the file recoverable.
+TEST_F(KilledAtAQuestion, TheNextStartPutsTheFileBack) {
+    killAtTheSecondQuestion();
 
     NextStart next(w.programFolder.system());
 
     EXPECT_EQ(data.read("q.txt"), original);
-    EXPECT_EQ(next.toolkit.journal(), "beep\nbox Ok [" + next.toolkit.applicationName() +
-                                          "] Elaborazione interrotta sul file " + entry +
-                                          "\r\rFile ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
+    EXPECT_EQ(next.toolkit.journal(),
+              opening(next) + "File ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
+}
+
+// Guards against recovery putting the backup over what the user wrote into the file after the kill.
+TEST_F(KilledAtAQuestion, AFileEditedByHandSinceIsLeftAsItIs) {
+    killAtTheSecondQuestion();
+    data.write("q.txt", "my own edit\r\n");
+
+    NextStart next(w.programFolder.system());
+
+    EXPECT_EQ(data.read("q.txt"), "my own edit\r\n");
+    EXPECT_EQ(next.toolkit.journal(), opening(next) +
+                                          "File non ripristinato: il file e' stato cambiato dopo l'interruzione\r\r" +
+                                          "La copia e' in " + t.programFolder() + "\\q.tx_ -> 1\n");
 }
 
 // Guards against two windows started from one folder sharing its backups: a pass of another
@@ -316,7 +345,144 @@ INSTANTIATE_TEST_SUITE_P(
                       LogPathCase{"SearchOnly", "", [](const fs::path& p) { return testing_support::systemPath(p); }},
                       LogPathCase{"InAnotherCase", "pin",
                                   [](const fs::path& p) { return platform::toUpper(testing_support::systemPath(p)); }},
-                      LogPathCase{"WithSlashes", "pin", [](const fs::path& p) { return p.string(); }}),
+                      LogPathCase{"WithSlashes", "pin", [](const fs::path& p) { return p.string(); }},
+                      LogPathCase{"AHardLinkToIt", "pin",
+                                  [](const fs::path& p) {
+                                      fs::create_hard_link(p, p.parent_path() / "log.txt");
+                                      return testing_support::systemPath(p.parent_path() / "log.txt");
+                                  }},
+                      LogPathCase{"ASymbolicLinkToIt", "pin",
+                                  [](const fs::path& p) {
+                                      fs::create_symlink(p, p.parent_path() / "log.txt");
+                                      return testing_support::systemPath(p.parent_path() / "log.txt");
+                                  }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// Guards against a link in the program folder making the pass write elsewhere: a link at the
+// default log or at the lock is refused, and the file it leads to stays as it was.
+struct PlantedLinkCase {
+    std::string name;
+    std::string plantedAt;  // in the program folder
+    bool passRuns = false;  // the pass runs without its log, or does not start
+};
+void PrintTo(const PlantedLinkCase& c, std::ostream* out) { *out << c.name; }
+
+struct PlantedLink : Safety, ::testing::WithParamInterface<PlantedLinkCase> {};
+
+TEST_P(PlantedLink, IsRefusedAndWrittenThroughNever) {
+    const auto& c = GetParam();
+    data.write("victim.txt", "someone else's\r\n");
+    fs::create_symlink(data / "victim.txt", w.programFolder / c.plantedAt);
+    data.write("x.txt", "needle\r\n");
+    listFile("x.txt");
+    const auto planted = w.programFolder.system(c.plantedAt);
+    useLog(w.programFolder / "Elenco_Files_Modificati.txt");
+
+    replace("pin");
+
+    const auto refusal = c.passRuns ? "Errore in registrazione Elenco " + planted
+                                    : "Elaborazione non avviata: impossibile bloccare " + planted;
+    const auto report = "beep\n" + box(refusal + "\r\r ERR= 58 - File already exists (A symbolic link)");
+    EXPECT_EQ(t.journal(), c.passRuns ? passJournal(report) : report);
+    EXPECT_EQ(data.read("victim.txt"), "someone else's\r\n");
+    EXPECT_TRUE(fs::is_symlink(w.programFolder / c.plantedAt));
+    EXPECT_EQ(data.read("x.txt"), c.passRuns ? "pin\r\n" : "needle\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Safety, PlantedLink,
+                         ::testing::Values(PlantedLinkCase{"AtTheDefaultLog", "Elenco_Files_Modificati.txt", true},
+                                           PlantedLinkCase{"AtTheLock", "tessitore.lock", false}),
+                         [](const auto& info) { return info.param.name; });
+
+// Guards against two windows from two program folders rewriting one file at once: the file under
+// rewrite is held, and the second pass gets the file-in-use error and leaves it alone.
+TEST_F(Safety, AFileAnotherWindowIsRewritingIsInUseForAPassFromAnotherProgramFolder) {
+    const std::string original = "needle one\r\nneedle two\r\n";
+    data.write("x.txt", original);
+    const auto entry = listFile("x.txt");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // Waits at its first question, in the middle of the file.
+        t.setValue(controls::Check1, 1);
+        t.atNextBox([&] {
+            (void)!write(ready[1], "r", 1);
+            pause();
+        });
+        replace("pin");
+        std::_Exit(0);
+    }
+    char at = 0;
+    ASSERT_EQ(read(ready[0], &at, 1), 1);
+    TempDir secondProgramFolder;
+    t.setProgramFolder(secondProgramFolder.system());
+    useLog(logs / "second.txt");
+
+    replace("pin");
+
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(t.journal(),
+              passJournal("beep\n" + box("Errore in lettura file " + shown(entry) +
+                                         "\r\r ERR= 70 - Permission denied (File in use by another window)")));
+    EXPECT_EQ(data.read("x.txt"), original);
+}
+
+// Guards against the rewrite losing what another program writes into the file meanwhile (an
+// append; an emptying, as log rotation does), or writing past the file's new end into a hole:
+// the pass stops that file, leaves what is there, keeps the backup and says so.
+struct OtherWriterCase {
+    std::string name;
+    std::function<void(const fs::path&)> write;
+    std::function<std::string(const std::string& original)> left;
+};
+void PrintTo(const OtherWriterCase& c, std::ostream* out) { *out << c.name; }
+
+struct AnotherProgramWriting : Safety, ::testing::WithParamInterface<OtherWriterCase> {};
+
+TEST_P(AnotherProgramWriting, DuringTheRewriteIsDetectedAndItsWorkKept) {
+    const auto& c = GetParam();
+    std::string original = "needle first\r\n";
+    for (int i = 0; i < 8000; ++i) original += "plain line " + std::to_string(i) + "\r\n";
+    data.write("busy.txt", original);
+    const auto entry = listFile("busy.txt");
+    t.setValue(controls::Check1, 1);
+    t.answerNextQuestion(platform::Answer::Yes);
+    t.atNextBox([&] { c.write(data / "busy.txt"); });
+
+    replace("pin");
+
+    const auto backupPath = t.programFolder() + "\\busy.tx_";
+    const auto report = "Errore in scrittura file " + shown(entry) +
+                        "\r\r ERR= 70 - Permission denied (File changed by another program)\r\r" +
+                        "File cambiato da un altro programma durante la riscrittura, lasciato com'e': la copia e' in " +
+                        backupPath;
+    EXPECT_NE(t.journal().find(box(report)), std::string::npos) << t.journal();
+    EXPECT_TRUE(data.read("busy.txt") == c.left(original)) << "the other program's work kept, no hole";
+    EXPECT_TRUE(backup("busy.tx_") == original);
+    EXPECT_NE(readLog().find("FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E' - Copia: " + backupPath + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(recordOnDisk(), "");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Safety, AnotherProgramWriting, ::testing::Values(
+    OtherWriterCase{"Appending",
+                    [](const fs::path& p) {
+                        std::ofstream out(p, std::ios::binary | std::ios::app);
+                        for (int i = 0; i < 100; ++i) out << "appended " << i << "\r\n";
+                    },
+                    [](const std::string& o) {
+                        auto text = o;
+                        for (int i = 0; i < 100; ++i) text += "appended " + std::to_string(i) + "\r\n";
+                        return text;
+                    }},
+    OtherWriterCase{"Emptying", [](const fs::path& p) { fs::resize_file(p, 0); },
+                    [](const std::string&) { return std::string(); }}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

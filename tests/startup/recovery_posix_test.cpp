@@ -1,5 +1,6 @@
-// A pass killed in the middle of a file leaves the record of that file; the next start puts the
-// file back from its backup, unless a pass of another window holds the program folder.
+// A pass killed in the middle of a file leaves the record of that file; the next start finishes
+// or puts back that file, and only that file, unless a pass of another window holds the program
+// folder. Real processes die at each step of a real rewrite.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,16 +8,25 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
+#include "platform/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::TempDir;
+using Kind = platform::RewriteStep::Kind;
+
+constexpr const char* Original = "the original, longer than its result\n";
+constexpr const char* Result = "the result\n";
 
 struct StartIn {
     explicit StartIn(const TempDir& programFolder) {
@@ -28,26 +38,52 @@ struct StartIn {
     std::unique_ptr<app::FrmAlbum> window;
 };
 
+// Where the process doing the rewrite dies: at a step, before the record tells it or once it does.
+struct Death {
+    Kind step = Kind::Writing;
+    bool recorded = false;
+};
+
 struct Recovery : ::testing::Test {
     Recovery() {
-        data.write("note.txt", "half written\r\n");
-        program.write("note.tx_", "the original\n");
+        data.write("note.txt", Original);
+        program.write("note.tx_", Original);
     }
 
-    // A process that records the rewrite of note.txt and dies without finishing it; with
-    // holdLock it keeps the pass lock and waits to be killed, as a pass waiting at a question.
-    pid_t leaveRecord(bool holdLock) {
+    // A process that records the rewrite of note.txt from its backup into "the result" and dies:
+    // at the step given, or with nothing written yet. With holdLock it keeps the pass lock and
+    // waits to be killed, as a pass waiting at a question.
+    pid_t leaveRecord(std::optional<Death> death = std::nullopt, bool holdLock = false) {
         int ready[2];
         if (pipe(ready) != 0) return -1;
         const pid_t child = fork();
         if (child == 0) {
             platform::FileLock lock;
             if (holdLock && !edit::takePassLock(lock, program.system())) std::_Exit(3);
-            edit::FileInProgress record(program.system());
-            if (record.begin(listed(), backupPath()).failed()) std::_Exit(3);
+            // No destructor runs at the end: the record stays, as after a kill.
+            auto* record = new edit::FileInProgress(program.system());
+            auto* output = new platform::TextOutput;
+            const auto dieAt = [&](const platform::RewriteStep& step, bool recorded) {
+                if (death && death->step == step.kind && death->recorded == recorded) std::_Exit(0);
+            };
+            const auto watch = [&](const platform::RewriteStep& step) {
+                dieAt(step, false);
+                auto noted = record->note(step);
+                dieAt(step, true);
+                return noted;
+            };
+            const auto backup = platform::stateOf(backupPath(), platform::Reach::OwnFile);
+            if (!backup || output->rewrite(listed(), watch).failed() ||
+                record->begin(listed(), *output->openedState(), backupPath(), *backup).failed()) {
+                std::_Exit(3);
+            }
             (void)!write(ready[1], "r", 1);
             if (holdLock) pause();
-            std::_Exit(0);  // no destructor runs: the record stays, as after a kill
+            if (death) {
+                output->writeLine("the result", platform::LineEnd::Lf);
+                output->close();
+            }
+            std::_Exit(4);
         }
         char done = 0;
         EXPECT_EQ(read(ready[0], &done, 1), 1);
@@ -60,62 +96,159 @@ struct Recovery : ::testing::Test {
     std::string listed() const { return data.system("note.txt"); }
     std::string backupPath() const { return program.system() + "\\note.tx_"; }
     bool recordLeft() const { return program.exists("tessitore-in-progress.rec"); }
+    std::string box(const StartIn& start, const std::string& text) const {
+        return "beep\nbox Ok [" + start.toolkit.applicationName() + "] Elaborazione interrotta sul file " + listed() +
+               "\r\r" + text + " -> 1\n";
+    }
 
     TempDir program;
     TempDir data;
 };
 
-TEST_F(Recovery, NextStartPutsTheFileBackAndSaysSoOnce) {
-    leaveRecord(false);
+// Guards against a file finished before the kill being put back (on a full disk, only in part):
+// a file written to its end is cut to its length and kept; one in the middle of its rewrite,
+// even with a write that the record had not yet seen done, is put back.
+struct DeathCase {
+    std::string name;
+    Death death;
+    bool finished = false;
+};
+void PrintTo(const DeathCase& c, std::ostream* out) { *out << c.name; }
+
+struct KilledAtAStep : Recovery, ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
+    const auto& c = GetParam();
+    leaveRecord(c.death);
     ASSERT_TRUE(recordLeft());
 
     StartIn start(program);
 
-    EXPECT_EQ(data.read("note.txt"), "the original\n");
-    EXPECT_EQ(start.toolkit.journal(), "beep\nbox Ok [" + start.toolkit.applicationName() +
-                                           "] Elaborazione interrotta sul file " + listed() +
-                                           "\r\rFile ripristinato dalla copia " + backupPath() + " -> 1\n");
+    const auto restored = "File ripristinato dalla copia " + backupPath();
+    const auto finished =
+        "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " + backupPath();
+    EXPECT_EQ(data.read("note.txt"), c.finished ? Result : Original);
+    EXPECT_EQ(start.toolkit.journal(), box(start, c.finished ? finished : restored));
     EXPECT_FALSE(recordLeft());
+    EXPECT_FALSE(program.exists("tessitore-in-progress.rec.1")) << "a record acted on is not set aside";
     StartIn again(program);
     EXPECT_EQ(again.toolkit.journal(), "") << "told once";
 }
 
-TEST_F(Recovery, ABackupThatCannotBeCopiedBackIsNamed) {
-    leaveRecord(false);
-    std::filesystem::remove(program / "note.tx_");
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Recovery, KilledAtAStep, ::testing::Values(
+    DeathCase{"BeforeAnyWrite", {Kind::Writing, false}, false},
+    DeathCase{"WritingUnseen", {Kind::Wrote, false}, false},
+    DeathCase{"AfterAWrite", {Kind::Wrote, true}, false},
+    DeathCase{"WrittenBeforeTheCut", {Kind::Cutting, true}, true},
+    DeathCase{"CutUnseen", {Kind::Cut, false}, true},
+    DeathCase{"CutSeen", {Kind::Cut, true}, true}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// Guards against recovery writing over what stands at the listed file's or the backup's name
+// after the kill when it is not what the record says: nothing is written, the box says what was
+// found and where the backup is, once, and the record is set aside.
+struct FoundCase {
+    std::string name;
+    std::function<void(const TempDir& data, const TempDir& program)> change;
+    std::string found;
+    std::string listedAfter;  // note.txt, "" when there is none
+};
+void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.name; }
+
+struct FoundAfterTheKill : Recovery, ::testing::WithParamInterface<FoundCase> {};
+
+TEST_P(FoundAfterTheKill, IsLeftAsItIsAndTold) {
+    const auto& c = GetParam();
+    leaveRecord(Death{Kind::Wrote, true});
+    c.change(data, program);
+    const auto backupBefore = program.read("note.tx_");
 
     StartIn start(program);
 
-    EXPECT_EQ(data.read("note.txt"), "half written\r\n");
-    const auto journal = start.toolkit.journal();
-    EXPECT_TRUE(journal.starts_with("beep\nbox Ok [" + start.toolkit.applicationName() +
-                                    "] Elaborazione interrotta sul file " + listed() +
-                                    "\r\rRipristino non riuscito: la copia e' in " + backupPath() + "\r\r ERR= 53 - "))
-        << journal;
+    EXPECT_EQ(start.toolkit.journal(),
+              box(start, "File non ripristinato: " + c.found + "\r\rLa copia e' in " + backupPath()));
+    EXPECT_EQ(data.exists("note.txt") ? data.read("note.txt") : "", c.listedAfter);
+    EXPECT_EQ(program.read("note.tx_"), backupBefore);
+    if (data.exists("NOTE.TXT")) {
+        EXPECT_EQ(data.read("NOTE.TXT"), "mine\n");
+    }
+    EXPECT_FALSE(recordLeft());
+    EXPECT_TRUE(program.exists("tessitore-in-progress.rec.1")) << "set aside, not lost";
+    StartIn again(program);
+    EXPECT_EQ(again.toolkit.journal(), "") << "told once";
+}
+
+const std::string HalfWritten = std::string("the result\n") + (Original + 11);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Recovery, FoundAfterTheKill, ::testing::Values(
+    FoundCase{"TheFileEditedByHand",
+              [](const TempDir& d, const TempDir&) { d.write("note.txt", "the user's edit\n"); },
+              "il file e' stato cambiato dopo l'interruzione", "the user's edit\n"},
+    FoundCase{"AnotherFileAtTheBackupsName",
+              [](const TempDir&, const TempDir& p) { p.write("other", "another\n"); fs::rename(p / "other", p / "note.tx_"); },
+              "al posto della copia c'e' un altro file", HalfWritten},
+    FoundCase{"TheBackupChanged",
+              [](const TempDir&, const TempDir& p) { p.write("note.tx_", "changed\n"); },
+              "la copia e' stata cambiata dopo l'interruzione", HalfWritten},
+    FoundCase{"TheBackupGone",
+              [](const TempDir&, const TempDir& p) { fs::remove(p / "note.tx_"); },
+              "la copia non c'e' piu'", HalfWritten},
+    FoundCase{"TheFileGone",
+              [](const TempDir& d, const TempDir&) { fs::remove(d / "note.txt"); },
+              "il file non c'e' piu'", ""},
+    FoundCase{"TheFileGoneAndAnotherMadeInAnotherCase",
+              [](const TempDir& d, const TempDir&) { d.write("NOTE.TXT", "mine\n"); fs::remove(d / "note.txt"); },
+              "al suo posto c'e' un altro file", ""}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// Guards against a recovery that failed being tried at every start, or its record lost: the user
+// is told once where the backup is, and the record is set aside.
+TEST_F(Recovery, AFailedPutBackIsToldOnceAndItsRecordSetAside) {
+    leaveRecord(Death{Kind::Wrote, true});
+    const auto halfWritten = data.read("note.txt");
+    {
+        // Another program holds the file: it cannot be opened for writing meanwhile.
+        const testing_support::HeldFile held(data / "note.txt", testing_support::HeldFile::Use::Reading);
+        StartIn start(program);
+        EXPECT_EQ(start.toolkit.journal(), box(start, "Ripristino non riuscito: la copia e' in " + backupPath() +
+                                                          "\r\r ERR= 70 - Permission denied"));
+    }
+    EXPECT_EQ(data.read("note.txt"), halfWritten);
+    EXPECT_FALSE(recordLeft());
+    EXPECT_TRUE(program.exists("tessitore-in-progress.rec.1"));
+    StartIn again(program);
+    EXPECT_EQ(again.toolkit.journal(), "") << "told once";
 }
 
 // Guards against a second window putting back the file that a running pass is rewriting.
 TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
-    const pid_t running = leaveRecord(true);
+    const pid_t running = leaveRecord(std::nullopt, true);
 
     {
         StartIn start(program);
         EXPECT_EQ(start.toolkit.journal(), "");
-        EXPECT_EQ(data.read("note.txt"), "half written\r\n");
         EXPECT_TRUE(recordLeft());
     }
 
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
     StartIn afterKill(program);
-    EXPECT_EQ(data.read("note.txt"), "the original\n");
+    EXPECT_EQ(data.read("note.txt"), Original);
+    EXPECT_EQ(afterKill.toolkit.journal(), box(afterKill, "File ripristinato dalla copia " + backupPath()));
     EXPECT_FALSE(recordLeft());
 }
 
 TEST_F(Recovery, AnEndedRecordPutsNothingBack) {
+    data.write("note.txt", "half written\r\n");
     {
         edit::FileInProgress record(program.system());
-        ASSERT_FALSE(record.begin(listed(), backupPath()).failed());
+        const auto state = platform::stateOf(listed(), platform::Reach::ThroughLinks);
+        ASSERT_TRUE(state);
+        ASSERT_FALSE(record.begin(listed(), *state, backupPath(), *state).failed());
         record.end();
         EXPECT_TRUE(recordLeft()) << "kept open for the next file";
     }
@@ -123,6 +256,26 @@ TEST_F(Recovery, AnEndedRecordPutsNothingBack) {
     StartIn start(program);
     EXPECT_EQ(start.toolkit.journal(), "");
     EXPECT_EQ(data.read("note.txt"), "half written\r\n");
+}
+
+// Guards against a record planted as a link, or left unreadable, being acted on or retried at
+// every start: the user is told once where it was set aside.
+TEST_F(Recovery, ARecordThatIsALinkIsToldAndSetAside) {
+    data.write("planted", "not a record");
+    fs::create_symlink(data / "planted", program / "tessitore-in-progress.rec");
+
+    StartIn start(program);
+
+    const auto path = program.system("tessitore-in-progress.rec");
+    EXPECT_EQ(start.toolkit.journal(),
+              "beep\nbox Ok [" + start.toolkit.applicationName() +
+                  "] Registrazione del file in lavorazione non leggibile: " + path +
+                  "\r\r ERR= 58 - File already exists (A symbolic link)\r\rMessa da parte in " + path + ".1 -> 1\n");
+    EXPECT_TRUE(fs::is_symlink(program / "tessitore-in-progress.rec.1"));
+    EXPECT_EQ(data.read("planted"), "not a record");
+    EXPECT_EQ(data.read("note.txt"), Original);
+    StartIn again(program);
+    EXPECT_EQ(again.toolkit.journal(), "");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The next start's recovery over the Windows file layer's record of a rewrite (file index, size,
+// last write): a rewrite left at a step, its record kept as a killed program keeps it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/module1.h"
+#include "edit/file_in_progress.h"
+#include "platform/file_keeping.h"
+#include "platform/headless/headless_toolkit.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Kind = platform::RewriteStep::Kind;
+
+constexpr const char* Original = "the original, longer than its result\r\n";
+
+struct WindowsRecoveryCase {
+    std::string name;
+    Kind leftAt;  // the rewrite fails once this step is recorded
+    std::function<void(const TempDir& data)> afterwards;
+    std::string listedAfter;
+    std::string told;
+};
+void PrintTo(const WindowsRecoveryCase& c, std::ostream* out) { *out << c.name; }
+
+struct RecoveryOnWindows : ::testing::TestWithParam<WindowsRecoveryCase> {};
+
+TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
+    const auto& c = GetParam();
+    TempDir program;
+    TempDir data;
+    data.write("note.txt", Original);
+    program.write("note.tx_", Original);
+    const auto listed = data.system("note.txt");
+    const auto backup = program.system("note.tx_");
+    {
+        edit::FileInProgress record(program.system());
+        platform::TextOutput output;
+        const auto watch = [&](const platform::RewriteStep& step) {
+            const auto noted = record.note(step);
+            return step.kind == c.leftAt ? platform::FileError{platform::ErrDiskFull, "Disk full"} : noted;
+        };
+        const auto backupState = platform::stateOf(backup, platform::Reach::OwnFile);
+        ASSERT_TRUE(backupState);
+        ASSERT_FALSE(output.rewrite(listed, watch).failed());
+        ASSERT_FALSE(record.begin(listed, *output.openedState(), backup, *backupState).failed());
+        output.writeLine("the result");
+        output.close();
+        // Begun and not ended: the record stays for the next start.
+    }
+    c.afterwards(data);
+
+    platform::HeadlessToolkit toolkit;
+    platform::FileSystem files;
+    toolkit.setProgramFolder(program.system());
+    const auto window = app::Main(toolkit, files);
+
+    EXPECT_EQ(data.read("note.txt"), c.listedAfter);
+    EXPECT_EQ(toolkit.journal(), "beep\nbox Ok [" + toolkit.applicationName() + "] Elaborazione interrotta sul file " +
+                                     listed + "\r\r" + c.told + backup + " -> 1\n");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Recovery, RecoveryOnWindows, ::testing::Values(
+    WindowsRecoveryCase{"InTheMiddle", Kind::Wrote, [](const TempDir&) {}, Original,
+                        "File ripristinato dalla copia "},
+    WindowsRecoveryCase{"WrittenToItsEnd", Kind::Cutting, [](const TempDir&) {}, "the result\r\n",
+                        "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia "},
+    WindowsRecoveryCase{"EditedSince", Kind::Wrote, [](const TempDir& d) { d.write("note.txt", "my edit\r\n"); },
+                        "my edit\r\n",
+                        "File non ripristinato: il file e' stato cambiato dopo l'interruzione\r\rLa copia e' in "}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
