@@ -64,8 +64,7 @@ enum class WhenMissing { Create, Refuse };
 // keeps its permissions and its identity; a name that does not exist as written but differs only
 // in case from one existing file names that file. A folder or a system entry is refused with 75.
 // A write beyond a size limit of the process comes back as the error 61, never ends the program.
-Opened openForWriting(std::string_view systemPath, ExistingContent existing,
-                      WhenMissing missing = WhenMissing::Create);
+Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing = WhenMissing::Create);
 
 // Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
 // file. An interrupted read is resumed, not reported.
