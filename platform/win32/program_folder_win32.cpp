@@ -3,18 +3,33 @@
 #include <string>
 
 #include "platform/program_folder.h"
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
 
+// A name of the program's own in folder, for a probe no other probe shares.
+std::string probeName(const std::string& folder, int attempt) {
+    const bool endsInBackslash = !folder.empty() && findLastCharacter(folder, '\\') == folder.size() - 1;
+    return folder + (endsInBackslash ? "" : "\\") + "tessitore-probe-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(GetTickCount()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
 // Whether a file can be made in folder: the one sure test, as access rights on Windows come from
-// lists the attributes do not show.
+// lists the attributes do not show. The probe is created exclusively and removed when closed;
+// GetTempFileNameA will not do, as under Wine it reports success in a folder where it made nothing.
 bool canWriteIn(const std::string& folder) {
-    char probe[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), "tes", 0, probe) == 0) return false;
-    DeleteFileA(probe);
-    return true;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const HANDLE probe = CreateFileA(probeName(folder, attempt).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 std::string localAppData() {
