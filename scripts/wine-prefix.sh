@@ -6,7 +6,18 @@
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 stamp=$WINEPREFIX/.tessitore-ready
-[ -f "$stamp" ] && exit 0
+
+# The locale the code page 932 tests name in TESSITORE_WINE_LOCALE, made beside the prefix when
+# the system lacks it (wine-env.sh points LOCPATH at it): without it Wine has code page 932 but
+# no character set to spell such names on the disk.
+make_locale() {
+  locale -a 2> /dev/null | grep -qix 'ja_JP.utf8' && return 0
+  [ -f "$wine_dir/locale/ja_JP.UTF-8/LC_CTYPE" ] && return 0
+  mkdir -p "$wine_dir/locale"
+  localedef -i ja_JP -f UTF-8 "$wine_dir/locale/ja_JP.UTF-8" > /dev/null 2>&1 || true
+  [ -f "$wine_dir/locale/ja_JP.UTF-8/LC_CTYPE" ] || { echo "cannot make the locale ja_JP.UTF-8" >&2; exit 1; }
+}
+[ -f "$stamp" ] && { make_locale; exit 0; }
 
 rm -rf "$wine_dir"
 mkdir -p "$WINEPREFIX" "$wine_home" "$TMPDIR"
@@ -24,4 +35,5 @@ run mkdir -p "$fonts"
 for font in /usr/share/wine/fonts/*; do
   [ -e "$fonts/$(basename "$font")" ] || run ln -s "$font" "$fonts/"
 done
+make_locale
 run touch "$stamp"
