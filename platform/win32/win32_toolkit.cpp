@@ -903,7 +903,7 @@ std::string Win32Toolkit::programFolder() const {
             }
             executable.resize(executable.size() * 2);
         }
-        auto folder = executable.substr(0, executable.find_last_of('\\'));
+        auto folder = executable.substr(0, findLastCharacter(executable, '\\'));
         // A drive's root keeps its backslash.
         if (folder.size() == 2 && folder[1] == ':') folder += '\\';
         programFolder_ = programDataFolder(folder);
