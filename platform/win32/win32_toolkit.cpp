@@ -196,11 +196,62 @@ LONG characterHeight(HFONT font) {
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
+LONG averageWidth(HFONT font) {
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return metrics.tmAveCharWidth;
+}
+
+bool hasCaption(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::OptionButton ||
+           kind == ControlKind::Label;
+}
+
+// The room a control leaves its caption: a push button's inside its raised edge and a margin, a
+// check box's or an option button's beside its box, a label's all of it.
+RECT captionRoom(HWND hwnd, ControlKind kind) {
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    const int edgeX = GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = GetSystemMetrics(SM_CYEDGE);
+    if (kind == ControlKind::Button) InflateRect(&room, -(edgeX + 1), -edgeY);
+    if (kind == ControlKind::CheckBox || kind == ControlKind::OptionButton) {
+        room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX;
+    }
+    return room;
+}
+
+// Whether the caption, drawn in font, fits the control's room: a button's wrapped at its words,
+// any other on one line.
+bool captionFits(HWND hwnd, ControlKind kind, const std::string& caption, HFONT font) {
+    const RECT room = captionRoom(hwnd, kind);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT needed{0, 0, room.right - room.left, 0};
+    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return needed.right - needed.left <= room.right - room.left && needed.bottom - needed.top <= room.bottom - room.top;
+}
+
 }  // namespace
 
-HFONT Win32Toolkit::font(const Font& f) {
-    const auto key = f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "");
+HFONT Win32Toolkit::font(const Font& f, int widthPercent) {
+    const auto key =
+        f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "") + "/" + std::to_string(widthPercent);
     auto& made = fonts_[key];
+    if (made == nullptr && widthPercent != 100) {
+        const HFONT natural = font(f);
+        LOGFONTA logical{};
+        GetObjectA(natural, sizeof logical, &logical);
+        logical.lfWidth = std::max<LONG>(1, averageWidth(natural) * widthPercent / 100);
+        made = CreateFontIndirectA(&logical);
+    }
     if (made == nullptr) {
         LOGFONTA logical{};
         // Points at the screen's dots per inch: 8.25 points is 11 pixels at 96 dpi.
@@ -218,6 +269,26 @@ HFONT Win32Toolkit::font(const Font& f) {
         }
     }
     return made;
+}
+
+// The table's sizes were laid out for the bitmap font at 96 dpi; at other dpi its scalable twin
+// draws a few percent wider, and a caption that then overflows its control is drawn in the same
+// font narrowed, as little as it takes.
+HFONT Win32Toolkit::fittingFont(const State& c, const std::string& caption) {
+    constexpr int NarrowestPercent = 80;
+    for (int percent = 100; percent > NarrowestPercent; percent -= 2) {
+        const HFONT tried = font(c.layout.font, percent);
+        if (captionFits(c.hwnd, c.layout.kind, caption, tried)) return tried;
+    }
+    return font(c.layout.font, NarrowestPercent);
+}
+
+void Win32Toolkit::fitCaption(State& c, const std::string& caption) {
+    if (c.hwnd == nullptr || !hasCaption(c.layout.kind)) return;
+    const HFONT fitting = fittingFont(c, caption);
+    if (fitting == c.font) return;
+    c.font = fitting;
+    SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
 }
 
 void Win32Toolkit::createWindow(const WindowSpec& layout) {
@@ -252,7 +323,9 @@ void Win32Toolkit::createWindow(const WindowSpec& layout) {
         auto& stored = controls_.insert_or_assign(c.name, std::move(made)).first->second;
         if (c.visible) {
             stored.hwnd = build(stored.layout, id);
+            stored.font = font(c.font);
             names_[stored.hwnd] = c.name;
+            fitCaption(stored, c.text);
         }
     }
     for (const auto& name : layout.focusOrder) {
@@ -464,7 +537,7 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
         GetWindowRect(label.hwnd, &other);
         if (label.hwnd != item.hwndItem && !overlap(own, other)) continue;
         RECT place{other.left - own.left, other.top - own.top, other.right - own.left, other.bottom - own.top};
-        SelectObject(dc, const_cast<Win32Toolkit*>(this)->font(label.layout.font));
+        SelectObject(dc, label.font);
         SetTextColor(dc, label.layout.foreground ? colourOf(*label.layout.foreground) : GetSysColor(COLOR_BTNTEXT));
         const auto text = windowText(label.hwnd);
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place,
@@ -571,6 +644,7 @@ void Win32Toolkit::setText(Control name, const std::string& text) {
         return;
     }
     SetWindowTextA(c.hwnd, text.c_str());
+    fitCaption(c, text);
     if (c.layout.kind != ControlKind::Label) return;
     // The labels that draw this one beneath them draw again.
     RECT own{};

@@ -572,6 +572,71 @@ TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
     EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
 }
 
+// The room a control leaves its caption, in client pixels: a push button's inside its raised edge
+// and a margin, a check box's or an option button's beside its box, a label's all of it.
+RECT captionRoom(HWND hwnd, ControlKind kind) {
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    const int edgeX = GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = GetSystemMetrics(SM_CYEDGE);
+    switch (kind) {
+    case ControlKind::Button: InflateRect(&room, -(edgeX + 1), -edgeY); break;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton: room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX; break;
+    default: break;
+    }
+    return room;
+}
+
+// Where a caption fits: every line (a button's wrapped at its words) within the room, measured
+// with the control's own font.
+struct CaptionFit {
+    bool fits = false;
+    SIZE needed{};
+    SIZE room{};
+};
+
+CaptionFit captionFit(HWND hwnd, ControlKind kind, const std::string& caption) {
+    const RECT room = captionRoom(hwnd, kind);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, room.right - room.left, 0};
+    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    CaptionFit fit;
+    fit.needed = {needed.right - needed.left, needed.bottom - needed.top};
+    fit.room = {room.right - room.left, room.bottom - room.top};
+    fit.fits = fit.needed.cx <= fit.room.cx && fit.needed.cy <= fit.room.cy;
+    return fit;
+}
+
+// Every caption of the window at start and of both caption sets after a click on a flag.
+TEST_F(Win32Window, EveryCaptionFitsItsControl) {
+    const auto checkAll = [&](const std::string& set) {
+        for (const auto& c : layout().controls) {
+            const bool captioned = c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox ||
+                                   c.kind == ControlKind::OptionButton || c.kind == ControlKind::Label;
+            const HWND hwnd = toolkit.handle(c.name);
+            if (!captioned || hwnd == nullptr) continue;
+            const auto caption = toolkit.text(Control(c.name));
+            const auto fit = captionFit(hwnd, c.kind, caption);
+            EXPECT_TRUE(fit.fits) << set << ", " << c.name << " \"" << caption << "\" needs " << fit.needed.cx << " x "
+                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << " at "
+                                  << toolkit.dpi() << " dpi";
+        }
+    };
+    checkAll("at start");
+    for (const auto* flag : {"Image1(1)", "Image1(0)"}) {
+        const HWND image = toolkit.handle(flag);
+        SendMessageA(image, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageA(image, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        settle(toolkit);
+        checkAll(std::string("after a click on ") + flag);
+    }
+}
+
 // The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
 TEST_F(Win32Window, Screenshot) {
     SetForegroundWindow(toolkit.window());
