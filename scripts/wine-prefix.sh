@@ -2,7 +2,8 @@
 # Makes the Wine prefix the Windows tests run in, once: booted (or its services hold the test
 # runner's output open until a timeout), window management off (there is no window manager on
 # the virtual display), no crash dialog, names beginning with a dot shown as Windows shows them,
-# and Wine's own fonts (MS Sans Serif among them) in the prefix's Fonts folder.
+# the classic colour scheme, and Wine's own fonts (MS Sans Serif among them) in the prefix's Fonts
+# folder.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 stamp=$WINEPREFIX/.tessitore-ready
@@ -29,6 +30,14 @@ run wineserver --wait
 run wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
 run wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null 2>&1
 run wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /t REG_SZ /d Y /f > /dev/null 2>&1
+# The classic Windows colours, which the Linux window draws too, in place of Wine's lighter ones:
+# the window takes the system's colours, so the two hosts' screenshots compare.
+for colour in "ButtonFace=212 208 200" "ButtonLight=212 208 200" "ButtonHilight=255 255 255" \
+  "ButtonShadow=128 128 128" "ButtonDkShadow=64 64 64" "ButtonText=0 0 0" "GrayText=128 128 128" \
+  "Menu=212 208 200" "Scrollbar=212 208 200" "Window=255 255 255" "WindowText=0 0 0" "WindowFrame=0 0 0" \
+  "Hilight=10 36 106" "HilightText=255 255 255" "InfoWindow=255 255 225" "InfoText=0 0 0"; do
+  run wine reg add 'HKCU\Control Panel\Colors' /v "${colour%%=*}" /t REG_SZ /d "${colour#*=}" /f > /dev/null 2>&1
+done
 run wineserver --wait
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 run mkdir -p "$fonts"

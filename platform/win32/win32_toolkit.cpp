@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -370,12 +371,11 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL;
         extended = WS_EX_CLIENTEDGE;
         break;
-    case ControlKind::Frame:
-        windowClass = "BUTTON";
-        style |= BS_GROUPBOX;
-        break;
+    // A frame without a caption, as this one always is, has its edge at its top, where a group box
+    // would lower it by half a line.
+    case ControlKind::Frame: style |= SS_ETCHEDFRAME; break;
     case ControlKind::Image: style |= SS_OWNERDRAW | SS_NOTIFY; break;
-    case ControlKind::Shape: style |= SS_BLACKFRAME; break;
+    case ControlKind::Shape: style |= SS_OWNERDRAW; break;
     case ControlKind::OpenDialog: return nullptr;
     }
     if (c.kind == ControlKind::TextBox || c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox ||
@@ -514,6 +514,9 @@ LRESULT Win32Toolkit::colourStatic(HDC dc, HWND hwnd) {
     return reinterpret_cast<LRESULT>(c.background);
 }
 
+// A shape is its border alone, one pixel in the colour of the window's text.
+void Win32Toolkit::drawShape(HDC dc, const RECT& place) { FrameRect(dc, &place, GetSysColorBrush(COLOR_WINDOWTEXT)); }
+
 // A label is drawn on the window's colour with every label beneath it that it overlaps, as
 // labels have no background of their own: the two title labels make one shadowed line.
 void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
@@ -522,6 +525,10 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
     const auto& drawn = controls_.find(name->second)->second;
     if (drawn.layout.kind == ControlKind::Image) {
         win32::drawPicture(item.hDC, item.rcItem, drawn.layout.picture);
+        return;
+    }
+    if (drawn.layout.kind == ControlKind::Shape) {
+        drawShape(item.hDC, item.rcItem);
         return;
     }
     const HDC dc = item.hDC;
@@ -879,10 +886,61 @@ Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const st
     if (work_.working()) dropHeldInput();
     const auto caption = title.value_or(applicationName_);
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
-    const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
-                                    (buttons == Buttons::YesNo ? MB_YESNO : MB_OK) | MB_APPLMODAL);
+    const int pressed = boxOverWindow(shown, caption, buttons == Buttons::YesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK);
     if (buttons == Buttons::Ok) return Answer::Ok;
     return pressed == IDYES ? Answer::Yes : Answer::No;
+}
+
+namespace {
+
+// The window a box about to show is centred on, and the hook that places it.
+HWND boxOwner = nullptr;
+HHOOK boxPlacing = nullptr;
+
+// Where a box of this size stands centred on the owner's window, kept inside its screen.
+POINT centredOn(HWND owner, SIZE box) {
+    RECT window{};
+    GetWindowRect(owner, &window);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen);
+    const RECT& room = screen.rcWork;
+    const auto within = [](LONG at, LONG size, LONG first, LONG end) {
+        return std::max(first, std::min(at, end - size));
+    };
+    return {within(window.left + (window.right - window.left - box.cx) / 2, box.cx, room.left, room.right),
+            within(window.top + (window.bottom - window.top - box.cy) / 2, box.cy, room.top, room.bottom)};
+}
+
+// A box is placed when it is first activated, before it shows.
+LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && boxPlacing != nullptr) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        char name[16] = {};
+        GetClassNameA(box, name, sizeof name);
+        if (lstrcmpA(name, "#32770") == 0) {
+            RECT own{};
+            GetWindowRect(box, &own);
+            const POINT at = centredOn(boxOwner, {own.right - own.left, own.bottom - own.top});
+            SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            UnhookWindowsHookEx(std::exchange(boxPlacing, nullptr));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The system centres a box on the screen; this one stands centred on the window, as the Linux
+// window's boxes do.
+int Win32Toolkit::boxOverWindow(const std::string& shown, const std::string& caption, UINT style) {
+    if (window_ != nullptr && IsWindowVisible(window_)) {
+        boxOwner = window_;
+        boxPlacing = SetWindowsHookExA(WH_CBT, placeBox, nullptr, GetCurrentThreadId());
+    }
+    const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(), style | MB_APPLMODAL);
+    if (boxPlacing != nullptr) UnhookWindowsHookEx(std::exchange(boxPlacing, nullptr));
+    return pressed;
 }
 
 void Win32Toolkit::beep() { MessageBeep(MB_OK); }

@@ -110,6 +110,7 @@ private:
 
     void destroyWindow();
     Answer showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title);
+    int boxOverWindow(const std::string& shown, const std::string& caption, UINT style);
     State& control(Control name);
     const State& control(Control name) const;
     HWND list(Control name) const;
@@ -120,6 +121,7 @@ private:
     void fitCaption(State& c, const std::string& caption);
     void click(int id);
     void drawItem(const DRAWITEMSTRUCT& item) const;
+    static void drawShape(HDC dc, const RECT& place);
     LRESULT colourStatic(HDC dc, HWND control);
     bool moveFocusByTab(const MSG& message);
     bool dispatch(MSG& message);
