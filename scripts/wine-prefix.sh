@@ -34,7 +34,7 @@ run wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /t REG_SZ /d Y /f > /dev/n
 # the window takes the system's colours, so the two hosts' screenshots compare.
 for colour in "ButtonFace=212 208 200" "ButtonLight=212 208 200" "ButtonHilight=255 255 255" \
   "ButtonShadow=128 128 128" "ButtonDkShadow=64 64 64" "ButtonText=0 0 0" "GrayText=128 128 128" \
-  "Menu=212 208 200" "Scrollbar=212 208 200" "Window=255 255 255" "WindowText=0 0 0" "WindowFrame=0 0 0" \
+  "Menu=212 208 200" "Scrollbar=212 208 200" "Window=255 255 255" "WindowText=0 0 0" \
   "Hilight=10 36 106" "HilightText=255 255 255" "InfoWindow=255 255 225" "InfoText=0 0 0"; do
   run wine reg add 'HKCU\Control Panel\Colors' /v "${colour%%=*}" /t REG_SZ /d "${colour#*=}" /f > /dev/null 2>&1
 done

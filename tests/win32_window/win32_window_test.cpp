@@ -95,6 +95,7 @@ struct BoxAnswer {
     bool icon = false;
     std::function<void()> seen;  // called while the box shows, before the click
     BoxAnswer* then = nullptr;   // the answer to the box that follows this one
+    bool shown = false;
 };
 
 BoxAnswer* pendingAnswer = nullptr;
@@ -130,8 +131,13 @@ void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND box = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
     if (box == nullptr || pendingAnswer == nullptr || box == lastAnswered) return;
-    lastAnswered = box;
     auto& answer = *pendingAnswer;
+    // A box to be seen gets one turn of its loop to show on the screen first.
+    if (answer.seen && !answer.shown) {
+        answer.shown = true;
+        return;
+    }
+    lastAnswered = box;
     if (answer.then == nullptr) {
         KillTimer(nullptr, timer);
     } else {
@@ -142,12 +148,7 @@ void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
     answer.ownerEnabled = IsWindowEnabled(answerOwner) != FALSE;
     GetWindowRect(box, &answer.place);
     EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&answer.icon));
-    if (answer.seen) {
-        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GdiFlush();
-        Sleep(100);
-        answer.seen();
-    }
+    if (answer.seen) answer.seen();
     answer.answered = true;
     PostMessageA(GetDlgItem(box, answer.button), BM_CLICK, 0, 0);
 }
@@ -774,7 +775,7 @@ TEST_F(Win32Window, Screenshots) {
 
     testing_support::TempDir data;
     for (const auto* name : {"lettera.txt", "note/appunti.txt", "note/vecchie/elenco.txt", "ricette/pane.txt"}) {
-        data.write(name, "una riga\r\nil testo da cambiare\r\n");
+        data.write(name, std::string(name) == "lettera.txt" ? "una riga\r\nil testo da cambiare\r\n" : "una riga\r\n");
     }
     SetWindowTextA(toolkit.handle("txtPATH_RICERCA"), (data.system() + "\\").c_str());
     SetWindowTextA(toolkit.handle("txtESTENSIONE"), "txt");
@@ -786,21 +787,34 @@ TEST_F(Win32Window, Screenshots) {
     SetWindowTextA(toolkit.handle("Text1"), "testo");
     SetWindowTextA(toolkit.handle("Text2"), "contenuto");
     ASSERT_EQ(toolkit.value(controls::Check1), 1) << "the pass asks before each change";
-    BoxAnswer rest[4];
-    BoxAnswer first;
-    first.button = IDNO;
-    first.seen = [&] { Picture(toolkit.window()).save("confirm", toolkit.dpi()); };
-    first.then = &rest[0];
-    // The three other files' questions, then the closing box.
-    for (int i = 0; i < 3; ++i) {
-        rest[i].button = IDNO;
-        rest[i].then = &rest[i + 1];
-    }
-    rest[3].button = IDOK;
-    answerBoxes(first, [&] { SendMessageA(toolkit.handle("Command8"), BM_CLICK, 0, 0); });
-    EXPECT_TRUE(first.answered);
-    EXPECT_TRUE(first.icon);
-    EXPECT_EQ(rest[3].prompt, "Elaborazione terminata !");
+    BoxAnswer closing;
+    closing.button = IDOK;
+    BoxAnswer confirm;
+    confirm.button = IDNO;
+    bool boxInPicture = false;
+    confirm.seen = [&] {
+        const HWND box = GetForegroundWindow();
+        RECT place{};
+        GetWindowRect(box, &place);
+        POINT inside{place.left + toolkit.scaled(6), place.bottom - toolkit.scaled(6)};
+        ScreenToClient(toolkit.window(), &inside);
+        // The screen may show what was drawn a moment later.
+        for (int tries = 0; tries < 20 && !boxInPicture; ++tries) {
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            GdiFlush();
+            Sleep(50);
+            const Picture picture(toolkit.window());
+            boxInPicture = picture.pixel(inside.x, inside.y) == GetSysColor(COLOR_BTNFACE);
+            if (boxInPicture) picture.save("confirm", toolkit.dpi());
+        }
+    };
+    confirm.then = &closing;
+    answerBoxes(confirm, [&] { SendMessageA(toolkit.handle("Command8"), BM_CLICK, 0, 0); });
+    EXPECT_TRUE(confirm.answered);
+    EXPECT_TRUE(confirm.icon);
+    EXPECT_TRUE(boxInPicture);
+    EXPECT_EQ(closing.prompt, "Elaborazione terminata !");
+    EXPECT_EQ(data.read("lettera.txt"), "una riga\r\nil testo da cambiare\r\n") << "the change was refused";
 }
 
 }  // namespace
