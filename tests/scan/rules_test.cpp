@@ -21,7 +21,7 @@ TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
     }
 }
 
-// Names beginning with a dot are hidden from the scan on this host, so their rule is shown here.
+// Names beginning with a dot are hidden from the scan on POSIX, so their rule is shown here too.
 TEST(ExtensionRule, Table) {
     struct Case {
         const char* name;
