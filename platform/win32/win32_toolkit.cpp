@@ -186,25 +186,20 @@ Win32Toolkit::List& Win32Toolkit::listState(HWND hwnd) { return lists_[hwnd]; }
 
 namespace {
 
-// The height in pixels of a font's characters, without the room above them.
-LONG characterHeight(HFONT font) {
+TEXTMETRICA metricsOf(HFONT font) {
     const HDC screen = GetDC(nullptr);
     const HGDIOBJ old = SelectObject(screen, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(screen, &metrics);
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
-    return metrics.tmHeight - metrics.tmInternalLeading;
+    return metrics;
 }
 
-LONG averageWidth(HFONT font) {
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    return metrics.tmAveCharWidth;
+// The height in pixels of a font's characters, without the room above them.
+LONG characterHeight(HFONT font) {
+    const auto metrics = metricsOf(font);
+    return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
 bool hasCaption(ControlKind kind) {
@@ -250,7 +245,7 @@ HFONT Win32Toolkit::font(const Font& f, int widthPercent) {
         const HFONT natural = font(f);
         LOGFONTA logical{};
         GetObjectA(natural, sizeof logical, &logical);
-        logical.lfWidth = std::max<LONG>(1, averageWidth(natural) * widthPercent / 100);
+        logical.lfWidth = std::max<LONG>(1, metricsOf(natural).tmAveCharWidth * widthPercent / 100);
         made = CreateFontIndirectA(&logical);
     }
     if (made == nullptr) {
