@@ -10,7 +10,8 @@ struct SplitPath {
     std::string name;    // the rest; empty when the path ends with a backslash
 };
 
-// Splits a path at its last backslash. A path without one is all name.
+// Splits a path at its last backslash, the last that is a character of its own. A path without
+// one is all name.
 SplitPath Dividi_Percorso(std::string_view path);
 
 }  // namespace common

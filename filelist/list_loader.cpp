@@ -15,6 +15,11 @@ constexpr int HorizontalExtent = 800;
 
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
+// On a double-byte code page a name may end with a trail byte that looks like "\".
+bool endsWithBackslash(const std::string& path) {
+    return !path.empty() && platform::findLastCharacter(path, '\\') == path.size() - 1;
+}
+
 // Stores text at position of a list that grows as needed.
 void storeAt(std::vector<std::string>& list, std::size_t position, std::string text) {
     if (list.size() <= position) list.resize(position + 1);
@@ -75,7 +80,7 @@ void ListLoader::cmdCONFERMA_Click() {
 
 void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
     Percorso_ = Path_Ricerca;
-    if (Percorso_.empty() || Percorso_.back() != '\\') Percorso_ += '\\';
+    if (!endsWithBackslash(Percorso_)) Percorso_ += '\\';
     Conta_File_[Livello_] = 0;
     if (!platform::trim(extension()).empty()) filePass();
     if (Livello_ > LastLevelWithFolders) return;
@@ -88,7 +93,7 @@ void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
 void ListLoader::filePass() {
     auto& count = Conta_File_[Livello_];
     // Percorso stays the same through the file pass; Check3 is still read at each use.
-    const bool inUselessFolder = platform::toUpper(Percorso_).find(UselessFolder) != std::string::npos;
+    const bool inUselessFolder = platform::findNoCase(Percorso_, UselessFolder).has_value();
     for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles); !Voce_Dir_.empty();
          Voce_Dir_ = files_.nextEntry()) {
         if (isDotEntry(Voce_Dir_)) continue;

@@ -25,7 +25,7 @@ int attributesOf(EntryKind kind, std::string_view name) {
     int attributes = 0;
     if (kind == EntryKind::Folder) attributes |= FolderAttribute;
     if (kind == EntryKind::SystemEntry) attributes |= fc::SystemAttribute;
-    if (fc::isHiddenName(name)) attributes |= fc::HiddenAttribute;
+    if (host::isHiddenName(name)) attributes |= fc::HiddenAttribute;
     return attributes;
 }
 

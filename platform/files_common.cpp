@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files_common.h"
@@ -57,8 +58,7 @@ bool sameNameNoCase(std::string_view first, std::string_view second) {
 }
 
 SplitPattern splitPattern(std::string_view pattern) {
-    std::size_t cut = pattern.size();
-    while (cut > 0 && !isSeparator(pattern[cut - 1])) --cut;
+    std::size_t cut = afterLastSeparator(pattern);
     if (cut == 0 && hasDrivePrefix(pattern)) cut = 2;
     return {std::string(pattern.substr(0, cut)), std::string(pattern.substr(cut))};
 }
@@ -85,15 +85,23 @@ FileError writeAll(host::FileHandle file, const char* data, std::size_t size) {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// "/" is never the second byte of a double-byte character; "\" may be.
+std::size_t afterLastSeparator(std::string_view path) {
+    const auto backslash = findLastCharacter(path, '\\');
+    const auto slash = path.rfind('/');
+    if (backslash == std::string_view::npos && slash == std::string_view::npos) return 0;
+    if (backslash == std::string_view::npos) return slash + 1;
+    if (slash == std::string_view::npos) return backslash + 1;
+    return std::max(backslash, slash) + 1;
+}
+
+bool endsWithSeparator(std::string_view path) { return !path.empty() && afterLastSeparator(path) == path.size(); }
+
 std::string_view lastName(std::string_view systemPath) {
-    while (!systemPath.empty() && isSeparator(systemPath.back())) systemPath.remove_suffix(1);
-    std::size_t cut = systemPath.size();
-    while (cut > 0 && !isSeparator(systemPath[cut - 1])) --cut;
-    return systemPath.substr(cut);
+    while (endsWithSeparator(systemPath)) systemPath.remove_suffix(1);
+    return systemPath.substr(afterLastSeparator(systemPath));
 }
 
 bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
-
-bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && !isDotOrDotDot(name); }
 
 }  // namespace platform::files_common

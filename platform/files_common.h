@@ -36,6 +36,12 @@ bool sameNameNoCase(std::string_view first, std::string_view second);
 // Whether a character separates folders in a system path: "\" and "/" both do.
 bool isSeparator(char c);
 
+// Where the name after a path's last separator begins (0 when it has none), and whether the
+// path ends with a separator; a byte that only looks like "\", the second of a double-byte
+// character, separates nothing.
+std::size_t afterLastSeparator(std::string_view path);
+bool endsWithSeparator(std::string_view path);
+
 // Whether a path begins with a drive prefix such as "C:".
 bool hasDrivePrefix(std::string_view path);
 
@@ -57,8 +63,6 @@ bool matchesPattern(std::string_view name, std::string_view patternName);
 // Writes all size bytes, taking as many turns of the host's writeSome as it needs.
 FileError writeAll(host::FileHandle file, const char* data, std::size_t size);
 
-// A name that is not "." or ".." and begins with "." is hidden.
-bool isHiddenName(std::string_view name);
 bool isDotOrDotDot(std::string_view name);
 
 }  // namespace platform::files_common

@@ -124,6 +124,10 @@ OpenFolder* openFolder(std::string_view systemFolder);
 // end. The name stays valid until the next call on the same folder.
 std::string_view nextName(OpenFolder* folder);
 
+// Whether a name alone hides its entry from an enumeration: on POSIX a name that is not "." or
+// ".." and begins with "."; on Windows none, where an entry is hidden by its attributes.
+bool isHiddenName(std::string_view name);
+
 // The kind of the entry nextName gave last, looked up only when asked (a symbolic link is a
 // system entry). Asked before any name or after the end, it is SystemEntry.
 EntryKind lastKind(OpenFolder* folder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files_common.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -12,9 +13,9 @@ std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_v
                                             host::OpenFolder* folder) {
     if (!fc::matchesPattern(name, patternName)) return std::nullopt;
     if (fc::isDotOrDotDot(name)) return host::EntryKind::Folder;
-    if (fc::isHiddenName(name)) return std::nullopt;
+    if (host::isHiddenName(name)) return std::nullopt;
     // A system path cannot spell a name holding "\": it would name another entry.
-    if (name.find('\\') != std::string_view::npos) return std::nullopt;
+    if (findCharacter(name, '\\') != std::string_view::npos) return std::nullopt;
     return host::lastKind(folder);
 }
 

@@ -65,4 +65,10 @@ std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t co
 // sequence). Only such a text, set between two others, leaves the characters of both as they were.
 bool isWholeCharacters(std::string_view text);
 
+// Where the ASCII character c stands as a character of its own, never as the second byte of a
+// double-byte character ("\\" in the Japanese "ソ", 83 5C): the first at or after from (a
+// character boundary), or the last; npos when there is none.
+std::size_t findCharacter(std::string_view text, char c, std::size_t from = 0);
+std::size_t findLastCharacter(std::string_view text, char c);
+
 }  // namespace platform

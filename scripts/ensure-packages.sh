@@ -3,8 +3,9 @@
 # root, otherwise by printing the one command to run.
 set -euo pipefail
 
-# The Windows program is cross-built with mingw-w64 and tested under Wine on a virtual display.
-windows=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth)
+# The Windows program is cross-built with mingw-w64 and tested under Wine on a virtual display
+# (locales: the Japanese locale of the code page 932 tests is made from its sources).
+windows=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth locales)
 packages=(build-essential cmake qt6-base-dev qt6-translations-l10n libgtest-dev fonts-liberation fonts-dejavu-core "${windows[@]}" "$@")
 # The Unicode database, against which the text tests check the case mapping.
 packages+=(unicode-data)

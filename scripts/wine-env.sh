@@ -10,6 +10,10 @@ export WINEDEBUG=-all
 # The ANSI code page follows the locale: pinned, so every run has code page 1252 and UTF-8 names
 # on the disk; a test that needs another code page names its locale in TESSITORE_WINE_LOCALE.
 export LC_ALL=${TESSITORE_WINE_LOCALE:-C.UTF-8} 2> /dev/null
+# Such a locale may be one wine-prefix.sh made beside the prefix.
+if [ -n "${TESSITORE_WINE_LOCALE:-}" ] && [ -d "$wine_dir/locale/$TESSITORE_WINE_LOCALE" ]; then
+  export LOCPATH=$wine_dir/locale
+fi
 # No Mono or Gecko installers at the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_home=$wine_dir/home

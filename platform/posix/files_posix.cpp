@@ -338,6 +338,8 @@ std::string_view nextName(OpenFolder* folder) {
     return folder->last == nullptr ? std::string_view() : std::string_view(folder->last->d_name);
 }
 
+bool isHiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && !fc::isDotOrDotDot(name); }
+
 EntryKind lastKind(OpenFolder* folder) {
     const dirent* entry = folder->last;
     if (entry == nullptr) return EntryKind::SystemEntry;

@@ -293,4 +293,9 @@ bool isWholeCharacters(std::string_view text) {
     return true;
 }
 
+// No byte of a multi-byte sequence is below 0x80.
+std::size_t findCharacter(std::string_view text, char c, std::size_t from) { return text.find(c, from); }
+
+std::size_t findLastCharacter(std::string_view text, char c) { return text.rfind(c); }
+
 }  // namespace platform

@@ -163,15 +163,14 @@ FileError makeLink(std::string_view source, std::string_view target, bool& unsup
 
 FileError makeFolders(std::string_view systemFolder) {
     auto path = hostPath(systemFolder);
-    while (!path.empty() && fc::isSeparator(path.back())) path.pop_back();
+    while (fc::endsWithSeparator(path)) path.pop_back();
     if (path.empty() || (path.size() == 2 && path[1] == ':')) return {};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileError{} : errorFor(ERROR_ALREADY_EXISTS);
     }
-    const auto cut = path.find_last_of("\\/");
-    if (cut != std::string::npos && cut > 0) {
-        if (auto failure = makeFolders(path.substr(0, cut)); failure.failed()) return failure;
+    if (const auto cut = fc::afterLastSeparator(path); cut > 1) {
+        if (auto failure = makeFolders(path.substr(0, cut - 1)); failure.failed()) return failure;
     }
     if (CreateDirectoryA(path.c_str(), nullptr) == FALSE && GetLastError() != ERROR_ALREADY_EXISTS) return lastError();
     return {};
@@ -189,7 +188,7 @@ FileError renameEntry(std::string_view systemPath, std::string_view newSystemPat
 // Links inside are removed as names, never entered.
 FileError removeTree(std::string_view systemFolder) {
     auto folder = hostPath(systemFolder);
-    while (!folder.empty() && fc::isSeparator(folder.back())) folder.pop_back();
+    while (fc::endsWithSeparator(folder)) folder.pop_back();
     WIN32_FIND_DATAA entry{};
     const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
     FileError failure;

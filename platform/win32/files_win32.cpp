@@ -303,13 +303,15 @@ std::atomic<std::uint64_t> listings{0};
 
 std::uint64_t folderListings() { return listings; }
 
+bool isHiddenName(std::string_view) { return false; }
+
 // Windows finds a name in another letter case itself: there are no names to keep.
 void keepNames(bool) {}
 
 OpenFolder* openFolder(std::string_view systemFolder) {
     ++listings;
     std::string pattern(systemFolder);
-    if (!pattern.empty() && !fc::isSeparator(pattern.back()) && pattern.back() != ':') pattern += '\\';
+    if (!pattern.empty() && !fc::endsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
     pattern += "*.*";
     auto* folder = new OpenFolder;
     folder->find = FindFirstFileA(pattern.c_str(), &folder->data);

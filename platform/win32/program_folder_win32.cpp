@@ -4,10 +4,18 @@
 
 #include "platform/program_folder.h"
 #include "platform/program_folder_host.h"
+#include "platform/text.h"
 
 namespace platform::host {
 
 namespace {
+
+// A name of the program's own in folder, for a probe no other probe shares.
+std::string probeName(const std::string& folder, int attempt) {
+    const bool endsInBackslash = !folder.empty() && findLastCharacter(folder, '\\') == folder.size() - 1;
+    return folder + (endsInBackslash ? "" : "\\") + "tessitore-probe-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(GetTickCount()) + "-" + std::to_string(attempt) + ".tmp";
+}
 
 std::string localAppData() {
     char buffer[MAX_PATH * 4];
@@ -21,13 +29,20 @@ std::string localAppData() {
 
 }  // namespace
 
-// Making a file is the one sure test, as access rights on Windows come from lists the attributes
-// do not show.
+// Whether a file can be made in folder: the one sure test, as access rights on Windows come from
+// lists the attributes do not show. The probe is created exclusively and removed when closed;
+// GetTempFileNameA will not do, as under Wine it reports success in a folder where it made nothing.
 bool canWriteIn(const std::string& folder) {
-    char probe[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), "tes", 0, probe) == 0) return false;
-    DeleteFileA(probe);
-    return true;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const HANDLE probe = CreateFileA(probeName(folder, attempt).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 std::string ownDataFolder() {
@@ -52,7 +67,7 @@ std::string executableFolder() {
         }
         executable.resize(executable.size() * 2);
     }
-    auto folder = executable.substr(0, executable.find_last_of('\\'));
+    auto folder = executable.substr(0, findLastCharacter(executable, '\\'));
     if (folder.size() == 2 && folder[1] == ':') folder += '\\';
     return folder;
 }

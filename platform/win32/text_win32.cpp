@@ -197,4 +197,22 @@ bool isWholeCharacters(std::string_view text) {
     return true;
 }
 
+std::size_t findCharacter(std::string_view text, char c, std::size_t from) {
+    const auto& page = codePage();
+    if (!page.doubleByte) return text.find(c, from);
+    for (std::size_t at = from; at < text.size(); at += lengthAt(page, text, at)) {
+        if (text[at] == c) return at;
+    }
+    return std::string_view::npos;
+}
+
+// A trail byte may look like c, so only a walk from the start tells.
+std::size_t findLastCharacter(std::string_view text, char c) {
+    const auto& page = codePage();
+    if (!page.doubleByte) return text.rfind(c);
+    auto last = std::string_view::npos;
+    for (auto at = findCharacter(text, c); at != std::string_view::npos; at = findCharacter(text, c, at + 1)) last = at;
+    return last;
+}
+
 }  // namespace platform

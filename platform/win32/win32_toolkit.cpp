@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -148,22 +149,68 @@ Win32Toolkit::List& Win32Toolkit::listState(HWND hwnd) { return lists_[hwnd]; }
 
 namespace {
 
-// The height in pixels of a font's characters, without the room above them.
-LONG characterHeight(HFONT font) {
+TEXTMETRICA metricsOf(HFONT font) {
     const HDC screen = GetDC(nullptr);
     const HGDIOBJ old = SelectObject(screen, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(screen, &metrics);
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
+    return metrics;
+}
+
+// The height in pixels of a font's characters, without the room above them.
+LONG characterHeight(HFONT font) {
+    const auto metrics = metricsOf(font);
     return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+bool hasCaption(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::OptionButton ||
+           kind == ControlKind::Label;
+}
+
+// The room a control leaves its caption: a push button's inside its raised edge and a margin, a
+// check box's or an option button's beside its box, a label's all of it.
+RECT captionRoom(HWND hwnd, ControlKind kind) {
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    const int edgeX = GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = GetSystemMetrics(SM_CYEDGE);
+    if (kind == ControlKind::Button) InflateRect(&room, -(edgeX + 1), -edgeY);
+    if (kind == ControlKind::CheckBox || kind == ControlKind::OptionButton) {
+        room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX;
+    }
+    return room;
+}
+
+// Whether the caption, drawn in font, fits the control's room: a button's wrapped at its words,
+// any other on one line.
+bool captionFits(HWND hwnd, ControlKind kind, const std::string& caption, HFONT font) {
+    const RECT room = captionRoom(hwnd, kind);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT needed{0, 0, room.right - room.left, 0};
+    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return needed.right - needed.left <= room.right - room.left && needed.bottom - needed.top <= room.bottom - room.top;
 }
 
 }  // namespace
 
-HFONT Win32Toolkit::font(const Font& f) {
-    const auto key = f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "");
+HFONT Win32Toolkit::font(const Font& f, int widthPercent) {
+    const auto key =
+        f.family + "/" + std::to_string(f.points) + (f.bold ? "/bold" : "") + "/" + std::to_string(widthPercent);
     auto& made = fonts_[key];
+    if (made == nullptr && widthPercent != 100) {
+        const HFONT natural = font(f);
+        LOGFONTA logical{};
+        GetObjectA(natural, sizeof logical, &logical);
+        logical.lfWidth = std::max<LONG>(1, metricsOf(natural).tmAveCharWidth * widthPercent / 100);
+        made = CreateFontIndirectA(&logical);
+    }
     if (made == nullptr) {
         LOGFONTA logical{};
         // Points at the screen's dots per inch: 8.25 points is 11 pixels at 96 dpi.
@@ -181,6 +228,26 @@ HFONT Win32Toolkit::font(const Font& f) {
         }
     }
     return made;
+}
+
+// The table's sizes were laid out for the bitmap font at 96 dpi; at other dpi its scalable twin
+// draws a few percent wider, and a caption that then overflows its control is drawn in the same
+// font narrowed, as little as it takes.
+HFONT Win32Toolkit::fittingFont(const State& c, const std::string& caption) {
+    constexpr int NarrowestPercent = 80;
+    for (int percent = 100; percent > NarrowestPercent; percent -= 2) {
+        const HFONT tried = font(c.layout.font, percent);
+        if (captionFits(c.hwnd, c.layout.kind, caption, tried)) return tried;
+    }
+    return font(c.layout.font, NarrowestPercent);
+}
+
+void Win32Toolkit::fitCaption(State& c, const std::string& caption) {
+    if (c.hwnd == nullptr || !hasCaption(c.layout.kind)) return;
+    const HFONT fitting = fittingFont(c, caption);
+    if (fitting == c.font) return;
+    c.font = fitting;
+    SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fitting), TRUE);
 }
 
 void Win32Toolkit::createWindow(const WindowSpec& layout) {
@@ -215,7 +282,9 @@ void Win32Toolkit::createWindow(const WindowSpec& layout) {
         auto& stored = controls_.insert_or_assign(c.name, std::move(made)).first->second;
         if (c.visible) {
             stored.hwnd = build(stored.layout, id);
+            stored.font = font(c.font);
             names_[stored.hwnd] = c.name;
+            fitCaption(stored, c.text);
         }
     }
     for (const auto& name : layout.focusOrder) {
@@ -260,12 +329,11 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL;
         extended = WS_EX_CLIENTEDGE;
         break;
-    case ControlKind::Frame:
-        windowClass = "BUTTON";
-        style |= BS_GROUPBOX;
-        break;
+    // A frame without a caption, as this one always is, has its edge at its top, where a group box
+    // would lower it by half a line.
+    case ControlKind::Frame: style |= SS_ETCHEDFRAME; break;
     case ControlKind::Image: style |= SS_OWNERDRAW | SS_NOTIFY; break;
-    case ControlKind::Shape: style |= SS_BLACKFRAME; break;
+    case ControlKind::Shape: style |= SS_OWNERDRAW; break;
     case ControlKind::OpenDialog: return nullptr;
     }
     if (c.kind == ControlKind::TextBox || c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox ||
@@ -404,6 +472,9 @@ LRESULT Win32Toolkit::colourStatic(HDC dc, HWND hwnd) {
     return reinterpret_cast<LRESULT>(c.background);
 }
 
+// A shape is its border alone, one pixel in the colour of the window's text.
+void Win32Toolkit::drawShape(HDC dc, const RECT& place) { FrameRect(dc, &place, GetSysColorBrush(COLOR_WINDOWTEXT)); }
+
 // A label is drawn on the window's colour with every label beneath it that it overlaps, as
 // labels have no background of their own: the two title labels make one shadowed line.
 void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
@@ -412,6 +483,10 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
     const auto& drawn = controls_.find(name->second)->second;
     if (drawn.layout.kind == ControlKind::Image) {
         win32::drawPicture(item.hDC, item.rcItem, drawn.layout.picture);
+        return;
+    }
+    if (drawn.layout.kind == ControlKind::Shape) {
+        drawShape(item.hDC, item.rcItem);
         return;
     }
     const HDC dc = item.hDC;
@@ -427,7 +502,7 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
         GetWindowRect(label.hwnd, &other);
         if (label.hwnd != item.hwndItem && !overlap(own, other)) continue;
         RECT place{other.left - own.left, other.top - own.top, other.right - own.left, other.bottom - own.top};
-        SelectObject(dc, const_cast<Win32Toolkit*>(this)->font(label.layout.font));
+        SelectObject(dc, label.font);
         SetTextColor(dc, label.layout.foreground ? colourOf(*label.layout.foreground) : GetSysColor(COLOR_BTNTEXT));
         const auto text = windowText(label.hwnd);
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place,
@@ -516,6 +591,7 @@ void Win32Toolkit::setText(Control name, const std::string& text) {
         return;
     }
     SetWindowTextA(c.hwnd, text.c_str());
+    fitCaption(c, text);
     if (c.layout.kind != ControlKind::Label) return;
     // The labels that draw this one beneath them draw again.
     RECT own{};
@@ -750,10 +826,61 @@ Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const st
     work_.beforeAsking();
     const auto caption = title.value_or(applicationName_);
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
-    const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(),
-                                    (buttons == Buttons::YesNo ? MB_YESNO : MB_OK) | MB_APPLMODAL);
+    const int pressed = boxOverWindow(shown, caption, buttons == Buttons::YesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK);
     if (buttons == Buttons::Ok) return Answer::Ok;
     return pressed == IDYES ? Answer::Yes : Answer::No;
+}
+
+namespace {
+
+// The window a box about to show is centred on, and the hook that places it.
+HWND boxOwner = nullptr;
+HHOOK boxPlacing = nullptr;
+
+// Where a box of this size stands centred on the owner's window, kept inside its screen.
+POINT centredOn(HWND owner, SIZE box) {
+    RECT window{};
+    GetWindowRect(owner, &window);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen);
+    const RECT& room = screen.rcWork;
+    const auto within = [](LONG at, LONG size, LONG first, LONG end) {
+        return std::max(first, std::min(at, end - size));
+    };
+    return {within(window.left + (window.right - window.left - box.cx) / 2, box.cx, room.left, room.right),
+            within(window.top + (window.bottom - window.top - box.cy) / 2, box.cy, room.top, room.bottom)};
+}
+
+// A box is placed when it is first activated, before it shows.
+LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && boxPlacing != nullptr) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        char name[16] = {};
+        GetClassNameA(box, name, sizeof name);
+        if (lstrcmpA(name, "#32770") == 0) {
+            RECT own{};
+            GetWindowRect(box, &own);
+            const POINT at = centredOn(boxOwner, {own.right - own.left, own.bottom - own.top});
+            SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            UnhookWindowsHookEx(std::exchange(boxPlacing, nullptr));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The system centres a box on the screen; this one stands centred on the window, as the Linux
+// window's boxes do.
+int Win32Toolkit::boxOverWindow(const std::string& shown, const std::string& caption, UINT style) {
+    if (window_ != nullptr && IsWindowVisible(window_)) {
+        boxOwner = window_;
+        boxPlacing = SetWindowsHookExA(WH_CBT, placeBox, nullptr, GetCurrentThreadId());
+    }
+    const int pressed = MessageBoxA(window_, shown.c_str(), caption.c_str(), style | MB_APPLMODAL);
+    if (boxPlacing != nullptr) UnhookWindowsHookEx(std::exchange(boxPlacing, nullptr));
+    return pressed;
 }
 
 void Win32Toolkit::beep() { MessageBeep(MB_OK); }

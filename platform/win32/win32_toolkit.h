@@ -94,6 +94,7 @@ private:
         HWND hwnd = nullptr;
         std::string text;  // for a control without a window
         HBRUSH background = nullptr;
+        HFONT font = nullptr;  // the table's font, or that font narrowed so the caption fits
     };
     struct List {
         bool touched = false;  // the user clicked or typed in it: its caret is a focused entry
@@ -109,14 +110,18 @@ private:
 
     void destroyWindow();
     Answer showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title);
+    int boxOverWindow(const std::string& shown, const std::string& caption, UINT style);
     State& control(Control name);
     const State& control(Control name) const;
     HWND list(Control name) const;
     List& listState(HWND list);
     HWND build(const ControlSpec& layout, int id);
-    HFONT font(const Font& font);
+    HFONT font(const Font& font, int widthPercent = 100);
+    HFONT fittingFont(const State& c, const std::string& caption);
+    void fitCaption(State& c, const std::string& caption);
     void click(int id);
     void drawItem(const DRAWITEMSTRUCT& item) const;
+    static void drawShape(HDC dc, const RECT& place);
     LRESULT colourStatic(HDC dc, HWND control);
     bool moveFocusByTab(const MSG& message);
     bool dispatch(MSG& message);

@@ -76,10 +76,11 @@ TEST(Win32Files, HiddenAndSystemEntriesNeverComeBackFromAnEnumeration) {
     addAttributes(dir.system("secret"), FILE_ATTRIBUTE_HIDDEN);
     platform::FileSystem files;
     const auto pattern = dir.system() + "\\*.*";
-    EXPECT_EQ(allNames(files, pattern, platform::EntryKinds::NormalFiles), (std::vector<std::string>{"a.txt"}))
-        << "a name beginning with a dot is hidden on every host";
+    EXPECT_EQ(allNames(files, pattern, platform::EntryKinds::NormalFiles),
+              (std::vector<std::string>{".profile", "a.txt"}))
+        << "a name beginning with a dot is hidden by its attributes only, as any other";
     EXPECT_EQ(allNames(files, pattern, platform::EntryKinds::NormalFilesAndFolders),
-              (std::vector<std::string>{".", "..", "a.txt", "sub"}));
+              (std::vector<std::string>{".", "..", ".profile", "a.txt", "sub"}));
     EXPECT_EQ(files.attributes(dir.system("sub")), platform::FolderAttribute);
     EXPECT_EQ(files.attributes(dir.system("a.txt")), 0);
     EXPECT_EQ(files.attributes(dir.system("missing")), std::nullopt);

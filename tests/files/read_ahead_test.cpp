@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/files_read_ahead.h"
+#include "tests/support/host_entries.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,6 +31,8 @@ void makeWideTree(const TempDir& dir) {
             dir.write(folder + "two.dat", "2");
             dir.write(folder + ".hidden.txt", "h");
             dir.makeFolder(folder + ".hidden");
+            testing_support::hideDotEntry(dir / (folder + ".hidden.txt"));
+            testing_support::hideDotEntry(dir / (folder + ".hidden"));
         }
     }
 }
@@ -89,11 +92,14 @@ TEST_F(ReadAhead, AWalkWithListingsReusedSeesWhatItsOwnReadingsSee) {
     }
 }
 
-// The listing the reader hands out, as names.
+// The listing the reader hands out, as the names an enumeration of files and folders gives: a
+// system entry (on Windows also one hidden by its attributes) is recorded but never given.
 std::vector<std::string> namesOf(const std::optional<platform::FolderListing>& listing) {
     std::vector<std::string> names;
     if (listing) {
-        for (const auto& [name, kind] : listing->entries) names.push_back(name);
+        for (const auto& [name, kind] : listing->entries) {
+            if (kind != platform::host::EntryKind::SystemEntry) names.push_back(name);
+        }
     }
     return names;
 }

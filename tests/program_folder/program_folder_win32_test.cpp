@@ -27,4 +27,18 @@ TEST(ProgramFolderWin32, AFolderNoFileCanBeMadeInMovesToLocalAppDataMadeOnFirstU
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
 }
 
+// A folder of the system's, such as the root of Wine's drive Z:, where this user may make no file.
+TEST(ProgramFolderWin32, AFolderThatExistsButTakesNoFileMovesToLocalAppData) {
+    const std::string locked = "Z:\\";
+    const auto trial = locked + "tessitore-trial-" + std::to_string(GetCurrentProcessId());
+    if (CreateDirectoryA(trial.c_str(), nullptr) != FALSE) {
+        RemoveDirectoryA(trial.c_str());
+        GTEST_SKIP() << "this user may write in " << locked;
+    }
+    testing_support::TempDir dir;
+    ASSERT_EQ(_putenv_s("LOCALAPPDATA", dir.system("local").c_str()), 0);
+    CreateDirectoryA(dir.system("local").c_str(), nullptr);
+    EXPECT_EQ(platform::programDataFolder(locked), dir.system("local\\Tessitore"));
+}
+
 }  // namespace

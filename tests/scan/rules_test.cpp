@@ -20,7 +20,7 @@ TEST(StartFolder, TrimmedBlankBecomesCAndTrailingStarsGo) {
     }
 }
 
-// Names beginning with a dot are hidden from the scan on this host, so their rule is shown here.
+// Names beginning with a dot are hidden from the scan on POSIX, so their rule is shown here too.
 // One rule goes through the whole table, as a scan's does, the box's text changing between cases.
 TEST(ExtensionRule, Table) {
     filelist::ExtensionRule rule;

@@ -197,12 +197,22 @@ TEST_F(Scan, VtiCnfFoldersAreEnteredButTheirFilesListedOnlyWithoutCheck3) {
 // files and folders, and against a link back up the tree sending the scan round a loop.
 TEST_F(Scan, HiddenAndSystemEntriesAreNeitherListedNorEntered) {
     tree.write("a.txt", "x");
-    tree.write(".hidden.txt", "x");
-    tree.write(".dot/inside.txt", "x");
     tree.write("sub/b.txt", "x");
     testing_support::makeSystemEntries(tree);
     EXPECT_EQ(sorted(load("txt")), (Strings{file("a.txt"), file("sub/b.txt")}));
     EXPECT_EQ(load(""), Strings{folder("sub")});
+}
+
+// A name such as ".ini" has the extension part INI; only a host that hides such names by their
+// first character keeps them from the scan (on Windows the attributes alone hide an entry).
+TEST_F(Scan, NamesBeginningWithADotAreHiddenOnlyWhereTheHostHidesThem) {
+    tree.write(".ini", "x");
+    tree.write("d.ini", "x");
+    tree.write(".dot/e.ini", "x");
+    const bool shown = !testing_support::hidesDotNames();
+    const auto ini = shown ? sorted({file(".ini"), file("d.ini"), file(".dot/e.ini")}) : Strings{file("d.ini")};
+    for (const auto* extension : {"ini", "*"}) EXPECT_EQ(sorted(load(extension)), ini) << extension;
+    EXPECT_EQ(load(""), shown ? Strings{folder(".dot")} : Strings{});
 }
 
 // Pumps come after each matching file, listed or not, after each folder entry, and when a

@@ -26,6 +26,12 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
 // device "NUL" on Windows, which every folder holds.
 std::string makeDeviceEntry(const TempDir& tree);
 
+// Whether the host hides an entry whose name begins with "." (POSIX); Windows hides entries by
+// their attributes alone.
+bool hidesDotNames();
+// Hides an entry whose name begins with "." on a host that does not hide it by its name.
+void hideDotEntry(const std::filesystem::path& entry);
+
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
 

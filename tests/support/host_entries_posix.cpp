@@ -25,6 +25,10 @@ std::string makeDeviceEntry(const TempDir& tree) {
     return tree.system("pipe");
 }
 
+bool hidesDotNames() { return true; }
+
+void hideDotEntry(const std::filesystem::path&) {}
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

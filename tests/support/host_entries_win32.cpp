@@ -34,6 +34,10 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
 
 std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
 
+bool hidesDotNames() { return false; }
+
+void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FILE_ATTRIBUTE_HIDDEN); }
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

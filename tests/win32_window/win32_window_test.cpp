@@ -59,8 +59,7 @@ const char* win32Class(ControlKind kind) {
     case ControlKind::TextBox: return "Edit";
     case ControlKind::Button:
     case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-    case ControlKind::Frame: return "Button";
+    case ControlKind::OptionButton: return "Button";
     case ControlKind::ListBox: return "ListBox";
     default: return "Static";
     }
@@ -72,7 +71,6 @@ LONG buttonType(ControlKind kind) {
     case ControlKind::Button: return BS_PUSHBUTTON;
     case ControlKind::CheckBox: return BS_AUTOCHECKBOX;
     case ControlKind::OptionButton: return BS_RADIOBUTTON;
-    case ControlKind::Frame: return BS_GROUPBOX;
     default: return -1;
     }
 }
@@ -93,10 +91,16 @@ struct BoxAnswer {
     std::string prompt;
     bool ownerEnabled = true;
     bool answered = false;
+    RECT place{};
+    bool icon = false;
+    std::function<void()> seen;  // called while the box shows, before the click
+    BoxAnswer* then = nullptr;   // the answer to the box that follows this one
+    bool shown = false;
 };
 
 BoxAnswer* pendingAnswer = nullptr;
 HWND answerOwner = nullptr;
+HWND lastAnswered = nullptr;  // a box clicked may show a moment longer
 
 BOOL CALLBACK findBox(HWND hwnd, LPARAM found) {
     if (className(hwnd) == "#32770" && IsWindowVisible(hwnd)) {
@@ -114,15 +118,37 @@ BOOL CALLBACK findPrompt(HWND hwnd, LPARAM prompt) {
     return TRUE;
 }
 
+BOOL CALLBACK findIcon(HWND hwnd, LPARAM found) {
+    if (className(hwnd) == "Static" && (GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageA(hwnd, STM_GETICON, 0, 0) != 0) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND box = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
-    if (box == nullptr || pendingAnswer == nullptr) return;
-    KillTimer(nullptr, timer);
+    if (box == nullptr || pendingAnswer == nullptr || box == lastAnswered) return;
     auto& answer = *pendingAnswer;
+    // A box to be seen gets one turn of its loop to show on the screen first.
+    if (answer.seen && !answer.shown) {
+        answer.shown = true;
+        return;
+    }
+    lastAnswered = box;
+    if (answer.then == nullptr) {
+        KillTimer(nullptr, timer);
+    } else {
+        pendingAnswer = answer.then;
+    }
     answer.title = windowText(box);
     EnumChildWindows(box, findPrompt, reinterpret_cast<LPARAM>(&answer.prompt));
     answer.ownerEnabled = IsWindowEnabled(answerOwner) != FALSE;
+    GetWindowRect(box, &answer.place);
+    EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&answer.icon));
+    if (answer.seen) answer.seen();
     answer.answered = true;
     PostMessageA(GetDlgItem(box, answer.button), BM_CLICK, 0, 0);
 }
@@ -157,12 +183,18 @@ protected:
     BoxAnswer answerNextBox(int button, const std::function<void()>& ask) {
         BoxAnswer answer;
         answer.button = button;
-        pendingAnswer = &answer;
+        answerBoxes(answer, ask);
+        return answer;
+    }
+
+    // Answers the boxes that ask shows, first and those chained to it, in turn.
+    void answerBoxes(BoxAnswer& first, const std::function<void()>& ask) {
+        pendingAnswer = &first;
         answerOwner = toolkit.window();
+        lastAnswered = nullptr;
         SetTimer(nullptr, 0, 50, answerBox);
         ask();
         pendingAnswer = nullptr;
-        return answer;
     }
 
     testing_support::TempDir programFolder;
@@ -204,7 +236,8 @@ TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {
             EXPECT_EQ(style & BS_TYPEMASK, buttonType(c.kind));
         }
 
-        if (c.kind == ControlKind::Image || c.kind == ControlKind::Shape) continue;  // no text to show
+        // No text to show: a frame never has a caption.
+        if (c.kind == ControlKind::Image || c.kind == ControlKind::Shape || c.kind == ControlKind::Frame) continue;
         LOGFONTA font{};
         ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
         EXPECT_EQ(font.lfHeight, -std::lround(c.font.points * toolkit.dpi() / 72.0));
@@ -343,6 +376,11 @@ TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     EXPECT_EQ(yes.prompt, "Sostituire?\r\nla riga");
     EXPECT_FALSE(yes.ownerEnabled) << "owned by the window, the box disables it";
     EXPECT_TRUE(IsWindowEnabled(toolkit.window()));
+    EXPECT_TRUE(yes.icon) << "a question shows the question mark";
+    RECT window{};
+    GetWindowRect(toolkit.window(), &window);
+    EXPECT_NEAR(yes.place.left + yes.place.right, window.left + window.right, 2) << "centred on the window";
+    EXPECT_NEAR(yes.place.top + yes.place.bottom, window.top + window.bottom, 2);
 
     auto no =
         answerNextBox(IDNO, [&] { result = toolkit.messageBox("Sostituire?", platform::Buttons::YesNo, "Conferma"); });
@@ -353,6 +391,8 @@ TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {
     auto ok = answerNextBox(IDOK, [&] { result = toolkit.messageBox("uno\rdue", platform::Buttons::Ok); });
     EXPECT_EQ(result, platform::Answer::Ok);
     EXPECT_EQ(ok.prompt, "uno\r\ndue");
+    EXPECT_FALSE(ok.icon) << "a plain message shows none";
+    EXPECT_NEAR(ok.place.left + ok.place.right, window.left + window.right, 2);
 }
 
 // A line of many thousand characters: the box shows what it asks, the stretch asked for with what
@@ -573,48 +613,209 @@ TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
     EXPECT_EQ(toolkit.listFocused(controls::List1), -1);
 }
 
-// The window as it shows at start, kept for the README (a 24-bit BMP of the client area).
-TEST_F(Win32Window, Screenshot) {
+// The room a control leaves its caption, in client pixels: a push button's inside its raised edge
+// and a margin, a check box's or an option button's beside its box, a label's all of it.
+RECT captionRoom(HWND hwnd, ControlKind kind) {
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    const int edgeX = GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = GetSystemMetrics(SM_CYEDGE);
+    switch (kind) {
+    case ControlKind::Button: InflateRect(&room, -(edgeX + 1), -edgeY); break;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton: room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX; break;
+    default: break;
+    }
+    return room;
+}
+
+// Where a caption fits: every line (a button's wrapped at its words) within the room, measured
+// with the control's own font.
+struct CaptionFit {
+    bool fits = false;
+    SIZE needed{};
+    SIZE room{};
+};
+
+CaptionFit captionFit(HWND hwnd, ControlKind kind, const std::string& caption) {
+    const RECT room = captionRoom(hwnd, kind);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, room.right - room.left, 0};
+    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    CaptionFit fit;
+    fit.needed = {needed.right - needed.left, needed.bottom - needed.top};
+    fit.room = {room.right - room.left, room.bottom - room.top};
+    fit.fits = fit.needed.cx <= fit.room.cx && fit.needed.cy <= fit.room.cy;
+    return fit;
+}
+
+// Every caption of the window at start and of both caption sets after a click on a flag.
+TEST_F(Win32Window, EveryCaptionFitsItsControl) {
+    const auto checkAll = [&](const std::string& set) {
+        for (const auto& c : layout().controls) {
+            const bool captioned = c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox ||
+                                   c.kind == ControlKind::OptionButton || c.kind == ControlKind::Label;
+            const HWND hwnd = toolkit.handle(c.name);
+            if (!captioned || hwnd == nullptr) continue;
+            const auto caption = toolkit.text(Control(c.name));
+            const auto fit = captionFit(hwnd, c.kind, caption);
+            EXPECT_TRUE(fit.fits) << set << ", " << c.name << " \"" << caption << "\" needs " << fit.needed.cx << " x "
+                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << " at "
+                                  << toolkit.dpi() << " dpi";
+        }
+    };
+    checkAll("at start");
+    for (const auto* flag : {"Image1(1)", "Image1(0)"}) {
+        const HWND image = toolkit.handle(flag);
+        SendMessageA(image, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageA(image, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        settle(toolkit);
+        checkAll(std::string("after a click on ") + flag);
+    }
+}
+
+// The window's client area as the screen shows it, boxes over it included: a 24-bit bottom-up
+// bitmap, as a BMP file holds it.
+class Picture {
+public:
+    explicit Picture(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        info_.bmiHeader.biSize = sizeof info_.bmiHeader;
+        info_.bmiHeader.biWidth = client.right;
+        info_.bmiHeader.biHeight = client.bottom;
+        info_.bmiHeader.biPlanes = 1;
+        info_.bmiHeader.biBitCount = 24;
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(screen, &info_, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        copied_ = BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY) != FALSE;
+        GdiFlush();
+        stride_ = static_cast<std::size_t>((client.right * 3 + 3) & ~3);
+        const auto* bytes = static_cast<const char*>(bits);
+        bytes_.assign(bytes, bytes + stride_ * static_cast<std::size_t>(client.bottom));
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+
+    bool copied() const { return copied_; }
+
+    COLORREF pixel(int x, int y) const {
+        const auto row = static_cast<std::size_t>(info_.bmiHeader.biHeight - 1 - y);
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data()) + row * stride_ + 3 * x;
+        return RGB(at[2], at[1], at[0]);
+    }
+
+    // A blank capture is one colour only.
+    bool varied() const {
+        for (std::size_t i = 3; i < bytes_.size(); i += 3) {
+            if (bytes_[i] != bytes_[0]) return true;
+        }
+        return false;
+    }
+
+    // Into the screenshots folder, named after what it shows and the dpi.
+    void save(const std::string& what, int dpi) const {
+        std::filesystem::create_directories(TESSITORE_SCREENSHOTS);
+        const auto name = "win32-" + what + "-" + std::to_string(dpi) + "dpi.bmp";
+        std::ofstream out(std::filesystem::path(TESSITORE_SCREENSHOTS) / name, std::ios::binary);
+        BITMAPFILEHEADER header{};
+        header.bfType = 0x4D42;
+        header.bfOffBits = sizeof header + sizeof info_.bmiHeader;
+        header.bfSize = static_cast<DWORD>(header.bfOffBits + bytes_.size());
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(&info_.bmiHeader), sizeof info_.bmiHeader);
+        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    }
+
+private:
+    BITMAPINFO info_{};
+    std::size_t stride_ = 0;
+    std::string bytes_;
+    bool copied_ = false;
+};
+
+Picture pictureOf(platform::win32::Win32Toolkit& toolkit) {
     SetForegroundWindow(toolkit.window());
     RedrawWindow(toolkit.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     settle(toolkit);
-    RECT client{};
-    GetClientRect(toolkit.window(), &client);
-    const HDC source = GetDC(toolkit.window());
-    const HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    ASSERT_TRUE(BitBlt(memory, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY));
-    GdiFlush();
-    const auto stride = static_cast<std::size_t>((client.right * 3 + 3) & ~3);
-    const auto size = stride * static_cast<std::size_t>(client.bottom);
-    // The window's colour fills most of it: a blank capture would be one colour only.
-    const auto* bytes = static_cast<const unsigned char*>(bits);
-    bool varied = false;
-    for (std::size_t i = 3; i < size && !varied; i += 3) varied = bytes[i] != bytes[0];
-    EXPECT_TRUE(varied);
+    return Picture(toolkit.window());
+}
 
-    std::filesystem::create_directories(TESSITORE_SCREENSHOTS);
-    const auto name = "win32-start-" + std::to_string(toolkit.dpi()) + "dpi.bmp";
-    std::ofstream out(std::filesystem::path(TESSITORE_SCREENSHOTS) / name, std::ios::binary);
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-    header.bfSize = static_cast<DWORD>(header.bfOffBits + size);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(toolkit.window(), source);
+// The window's own colour is the system's button face (under the tests' Wine prefix the classic
+// scheme's, which the Linux window draws too); the frame's edge lies at its top, over the list's
+// last rows; the shape is drawn in the colour of the window's text.
+TEST_F(Win32Window, TheWindowIsDrawnInTheSystemsColoursWithTheFrameAndShapeWhereTheTablePutsThem) {
+    const auto picture = pictureOf(toolkit);
+    ASSERT_TRUE(picture.copied());
+    const auto s = [&](int v) { return toolkit.scaled(v); };
+    EXPECT_EQ(picture.pixel(s(350), s(470)), GetSysColor(COLOR_BTNFACE)) << "the window's background";
+    EXPECT_EQ(picture.pixel(s(350), s(470)), RGB(212, 208, 200)) << "the prefix's classic scheme";
+    EXPECT_EQ(picture.pixel(s(8) + s(40), s(440)), GetSysColor(COLOR_BTNSHADOW)) << "Frame1's top edge";
+    EXPECT_EQ(picture.pixel(s(8), s(440) + s(10)), GetSysColor(COLOR_BTNSHADOW)) << "Frame1's left edge";
+    EXPECT_EQ(picture.pixel(s(445) + s(20), s(392)), GetSysColor(COLOR_WINDOWTEXT)) << "Shape1's top edge";
+    EXPECT_EQ(picture.pixel(s(445), s(392) + s(20)), GetSysColor(COLOR_WINDOWTEXT)) << "Shape1's left edge";
+}
+
+// The window at start, after a load and with a pass's confirmation box, kept for the README
+// beside the Linux window's.
+TEST_F(Win32Window, Screenshots) {
+    const auto start = pictureOf(toolkit);
+    EXPECT_TRUE(start.varied());
+    start.save("start", toolkit.dpi());
+
+    testing_support::TempDir data;
+    for (const auto* name : {"lettera.txt", "note/appunti.txt", "note/vecchie/elenco.txt", "ricette/pane.txt"}) {
+        data.write(name, std::string(name) == "lettera.txt" ? "una riga\r\nil testo da cambiare\r\n" : "una riga\r\n");
+    }
+    SetWindowTextA(toolkit.handle("txtPATH_RICERCA"), (data.system() + "\\").c_str());
+    SetWindowTextA(toolkit.handle("txtESTENSIONE"), "txt");
+    SendMessageA(toolkit.handle("cmdCONFERMA"), BM_CLICK, 0, 0);
+    settle(toolkit);
+    ASSERT_EQ(toolkit.listCount(controls::List1), 4);
+    pictureOf(toolkit).save("loaded", toolkit.dpi());
+
+    SetWindowTextA(toolkit.handle("Text1"), "testo");
+    SetWindowTextA(toolkit.handle("Text2"), "contenuto");
+    ASSERT_EQ(toolkit.value(controls::Check1), 1) << "the pass asks before each change";
+    BoxAnswer closing;
+    closing.button = IDOK;
+    BoxAnswer confirm;
+    confirm.button = IDNO;
+    bool boxInPicture = false;
+    confirm.seen = [&] {
+        const HWND box = GetForegroundWindow();
+        RECT place{};
+        GetWindowRect(box, &place);
+        POINT inside{place.left + toolkit.scaled(6), place.bottom - toolkit.scaled(6)};
+        ScreenToClient(toolkit.window(), &inside);
+        // The screen may show what was drawn a moment later.
+        for (int tries = 0; tries < 20 && !boxInPicture; ++tries) {
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            GdiFlush();
+            Sleep(50);
+            const Picture picture(toolkit.window());
+            boxInPicture = picture.pixel(inside.x, inside.y) == GetSysColor(COLOR_BTNFACE);
+            if (boxInPicture) picture.save("confirm", toolkit.dpi());
+        }
+    };
+    confirm.then = &closing;
+    answerBoxes(confirm, [&] { SendMessageA(toolkit.handle("Command8"), BM_CLICK, 0, 0); });
+    EXPECT_TRUE(confirm.answered);
+    EXPECT_TRUE(confirm.icon);
+    EXPECT_TRUE(boxInPicture);
+    EXPECT_EQ(closing.prompt, "Elaborazione terminata !");
+    EXPECT_EQ(data.read("lettera.txt"), "una riga\r\nil testo da cambiare\r\n") << "the change was refused";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -926,6 +927,41 @@ TEST_F(RealWindow, RendersReadablyAtStartInItalianAndInEnglish) {
         EXPECT_TRUE(image.save(folder.filePath(shot.file)));
     }
     EXPECT_EQ(t().text(controls::cmdFINE), "F I N E");
+}
+
+// The window after a load and with a pass's confirmation box over it, beside the Windows
+// program's screenshots of the same steps (tests/win32_window).
+TEST_F(RealWindow, ScreenshotsAfterALoadAndWithAConfirmationBox) {
+    const QDir folder(QStringLiteral(TESSITORE_SCREENSHOTS));
+    ASSERT_TRUE(folder.mkpath("."));
+    testing_support::TempDir data;
+    for (const auto* name : {"lettera.txt", "note/appunti.txt", "note/vecchie/elenco.txt", "ricette/pane.txt"}) {
+        data.write(name, std::string(name) == "lettera.txt" ? "una riga\r\nil testo da cambiare\r\n" : "una riga\r\n");
+    }
+    t().setText(controls::txtPATH_RICERCA, data.system() + "\\");
+    t().setText(controls::txtESTENSIONE, "txt");
+    click("cmdCONFERMA");
+    ASSERT_EQ(t().listCount(controls::List1), 4);
+    EXPECT_TRUE(main()->grab().toImage().save(folder.filePath("window-loaded.png")));
+
+    t().setText(controls::Text1, "testo");
+    t().setText(controls::Text2, "contenuto");
+    ASSERT_EQ(t().value(controls::Check1), 1) << "the pass asks before each change";
+    std::unique_ptr<WhenModalOpens> closing;
+    WhenModalOpens confirm([&](QWidget* box) {
+        QImage shot = main()->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(box->mapToGlobal(QPoint(0, 0)) - main()->mapToGlobal(QPoint(0, 0)), box->grab());
+        painter.end();
+        EXPECT_TRUE(shot.save(folder.filePath("window-confirm.png")));
+        closing = std::make_unique<WhenModalOpens>([](QWidget* done) { press(done, QDialogButtonBox::Ok); });
+        press(box, QDialogButtonBox::No);
+    });
+    click("Command8");
+    EXPECT_TRUE(confirm.acted());
+    ASSERT_TRUE(closing);
+    EXPECT_TRUE(closing->acted());
+    EXPECT_EQ(data.read("lettera.txt"), "una riga\r\nil testo da cambiare\r\n") << "the change was refused";
 }
 
 TEST_F(RealWindow, AFlagClickSwitchesTheCaptionsOnTheRealWindow) {
