@@ -138,9 +138,9 @@ Recovered recover(const RewriteRecord& record) {
         return Recovered{opening + "Ripristino non riuscito: la copia e' in " + record.backup + "\r\r" +
                          errorText(failure)};
     };
-    const auto finished = Recovered{opening + "Il file era gia' stato riscritto per intero e resta com'e'\r\r" +
-                                        "L'originale e' nella copia " + record.backup,
-                                    true};
+    auto finished = Recovered{opening + "Il file era gia' stato riscritto per intero e resta com'e'\r\r" +
+                                  "L'originale e' nella copia " + record.backup,
+                              true};
     if (const auto found = foundInsteadOfListed(record)) return refused(*found);
     const auto leftByTheRewrite = [&record](const FileState& state) { return record.leftByTheRewrite(state); };
     switch (record.stage) {

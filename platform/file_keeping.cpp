@@ -70,7 +70,7 @@ FileError withCheckedTarget(const std::string& target, const StateCheck& accept,
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readAll(host::Opened input) {
+std::optional<std::string> readAll(const host::Opened& input) {
     if (input.error.failed()) return std::nullopt;
     std::string content;
     char buffer[4096];
@@ -288,7 +288,7 @@ std::optional<std::string> readWholeFile(const std::string& path) { return readA
 std::optional<std::string> readOwnFile(const std::string& path, FileError* failure) {
     auto input = host::openOwnForReading(path);
     if (failure != nullptr) *failure = input.error;
-    return readAll(std::move(input));
+    return readAll(input);
 }
 
 std::optional<FileState> stateOf(const std::string& path, Reach reach) {
