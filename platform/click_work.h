@@ -3,6 +3,8 @@
 // What the window toolkits keep of the clicks under way and of the work one of them shows: when
 // that work ends, and what a close asked for meanwhile does.
 
+#include <utility>
+
 namespace platform {
 
 class ClickWork {
@@ -10,7 +12,11 @@ public:
     // Counts a click from its start to its end, also when its handler unwinds.
     class Click {
     public:
-        explicit Click(ClickWork& work) : work_(work) { ++work_.running_; }
+        // The outermost click begins with no stop asked: an Escape of an earlier moment is no
+        // request to stop this one.
+        explicit Click(ClickWork& work) : work_(work) {
+            if (work_.running_++ == 0) work_.stopAsked_ = false;
+        }
         ~Click() { --work_.running_; }
         Click(const Click&) = delete;
         Click& operator=(const Click&) = delete;
@@ -42,11 +48,19 @@ public:
     }
     bool closeWaiting() const { return closeAsked_; }
 
+    // The stop key pressed in the window: a request to stop the running click's work, none while
+    // no click runs.
+    void stopKeyPressed() {
+        if (inClick()) stopAsked_ = true;
+    }
+    bool takeStopRequest() { return std::exchange(stopAsked_, false); }
+
 private:
     int running_ = 0;
     int depth_ = 0;  // how many clicks were running when the work began
     bool working_ = false;
     bool closeAsked_ = false;
+    bool stopAsked_ = false;
 };
 
 }  // namespace platform

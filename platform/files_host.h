@@ -109,6 +109,10 @@ enum class Links { Followed, NotFollowed };
 // The entry a system path names; empty when it names none or cannot be looked at.
 std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links);
 
+// The kind of the entry a system path names now, a symbolic link not followed, from the host's
+// cheapest look (its attributes alone); empty when it names none.
+std::optional<EntryKind> kindAt(std::string_view systemPath);
+
 // The identity of an open file; empty when the host cannot tell it.
 std::optional<FileIdentity> identityOf(FileHandle file);
 

@@ -285,6 +285,12 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
     return EntryInfo{kindOf(info.st_mode), identityFrom(info), std::move(used)};
 }
 
+std::optional<EntryKind> kindAt(std::string_view systemPath) {
+    const auto info = lookUp(systemPath, Links::NotFollowed);
+    if (!info) return std::nullopt;
+    return info->kind;
+}
+
 std::optional<FileIdentity> identityOf(FileHandle file) {
     struct stat info {};
     if (fstat(descriptor(file), &info) != 0) return std::nullopt;

@@ -256,6 +256,14 @@ std::optional<EntryInfo> lookUp(std::string_view systemPath, Links links) {
                      identityFrom(info), std::move(path)};
 }
 
+// The attributes alone: the whole look-up opens the entry and, under Wine, asks another process
+// for its volume.
+std::optional<EntryKind> kindAt(std::string_view systemPath) {
+    const DWORD attributes = GetFileAttributesA(hostPath(systemPath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return listedKindOf(attributes);
+}
+
 std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;
