@@ -8,6 +8,7 @@
 #include "edit/file_in_progress.h"
 #include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
+#include "edit/pass_end.h"
 #include "edit/range_entries.h"
 #include "log/elenco_sostituzioni.h"
 #include "pickers/dividi_percorso.h"
@@ -85,20 +86,24 @@ public:
           kept_(files, toolkit.programFolder()),
           lastPosition_(range.A_File - 1) {}
 
-    void run(const common::PassRange& range) {
+    PassEnd run(const common::PassRange& range) {
         toolkit_.setBusyPointer(true);
         // What a pass throws is shown at the toolkit's edge; the window goes on without files
         // held open or the busy pointer left on.
         platform::undoOnFailure(
             [&] {
                 openLog();
-                for (int n = range.Da_File; n <= range.A_File && !stop_.requested(); ++n) processEntry(n - 1);
+                for (int n = range.Da_File; n <= range.A_File && !stop_.requested() && !stoppedByUser_; ++n) {
+                    processEntry(n - 1);
+                }
+                if (stoppedByUser_) log_.writeNote(stoppedRecord(englishCaptionsShowing(toolkit_)));
             },
             [this] { finish(); });
         finish();
         // A request to end the program waited until the file in progress was safe.
         stop_.endIfRequested();
         toolkit_.beep();
+        return stoppedByUser_ ? PassEnd::StoppedByUser : PassEnd::Completed;
     }
 
 private:
@@ -131,6 +136,11 @@ private:
         file.mode = controls.searchOnly() ? Mode::SearchOnly : Mode::Replace;
         if (file.mode == Mode::Replace) file.backup = Nome_Copia(toolkit_.programFolder(), parts.name);
         toolkit_.showWork(file.fullPath);
+        // Escape seen while the window showed the work stops the pass before this file.
+        if (toolkit_.takeStopRequest()) {
+            stoppedByUser_ = true;
+            return;
+        }
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
         if (!open(file, readAhead(position, file.entry, settings))) return;
@@ -198,6 +208,7 @@ private:
     // of a search; in replace mode it tells only what the reader found of the listed file.
     bool open(const WorkFile& file, std::optional<platform::AheadFile> ahead) {
         if (file.mode == Mode::SearchOnly) {
+            const bool readAheadAsNotText = ahead && ahead->holdsNulByte;
             if (ahead) {
                 input_.open(std::move(*ahead));
             } else if (input_.open(file.entry).failed()) {
@@ -206,6 +217,7 @@ private:
             if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
                 return readError(file);
             }
+            if (ahead ? readAheadAsNotText : files_.holdsNulByte(file.entry)) return passOverNotText(file);
             return true;
         }
         const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
@@ -219,10 +231,7 @@ private:
             return readError(file);
         }
         // The line-by-line rewrite would corrupt a file that is not text.
-        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) {
-            warn("File non di testo, non modificato " + file.fullPath);
-            return false;
-        }
+        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) return passOverNotText(file);
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         if (platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
         if (input_.open(file.backup).failed()) return readError(file);
@@ -334,6 +343,14 @@ private:
         toolkit_.setBusyPointer(false);
     }
 
+    // A file holding a NUL byte is not text, in either mode: neither searched nor changed, and
+    // named in the log alone, with no box, since a tree may hold many such files.
+    bool passOverNotText(const WorkFile& file) {
+        input_.close();
+        log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
+        return false;
+    }
+
     bool readError(const WorkFile& file) {
         input_.close();
         output_.close();
@@ -397,6 +414,7 @@ private:
     std::optional<platform::ContentReadAhead> ahead_;
     int aheadFrom_ = 0;  // the list position of the readers' first file
     Settings aheadSettings_;
+    bool stoppedByUser_ = false;
 };
 
 }  // namespace
@@ -405,8 +423,8 @@ std::string Nome_Copia(std::string_view programFolder, std::string_view name) {
     return std::string(programFolder) + "\\" + std::string(withoutLastCharacter(name)) + "_";
 }
 
-void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
-    Pass(toolkit, files, range).run(range);
+PassEnd Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
+    return Pass(toolkit, files, range).run(range);
 }
 
 }  // namespace edit

@@ -58,6 +58,8 @@ void Elenco_Sostituzioni::writeRestoredFromBackup(const std::string& backupPath)
     write("FILE RIPRISTINATO DALLA COPIA - Copia: " + backupPath);
 }
 
+void Elenco_Sostituzioni::writeNote(const std::string& text) { write(text); }
+
 void Elenco_Sostituzioni::Chiude_Elenco() {
     output_.close();
     openedPath_.clear();

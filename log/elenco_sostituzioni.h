@@ -31,6 +31,8 @@ public:
     // failure: "FILE RIPRISTINATO DALLA COPIA - Copia: " and the backup's path. It tells that the
     // records above it are not in the file.
     void writeRestoredFromBackup(const std::string& backupPath);
+    // A record of the pass's own that belongs to no line: a file passed over, the pass stopped.
+    void writeNote(const std::string& text);
     void Chiude_Elenco();
     // Hands what was written to the system, so that a program killed later leaves a log that
     // names every file done and the one in progress.
