@@ -848,8 +848,9 @@ void Win32Toolkit::drainMessages(Input input) {
 void Win32Toolkit::pumpEvents() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < Frame) return;
+    // A frame runs from one pump's start to the next: time spent handling messages counts.
+    lastPump_ = now;
     drainMessages(Input::Handled);
-    lastPump_ = std::chrono::steady_clock::now();
 }
 
 bool Win32Toolkit::takeStopRequest() { return work_.takeStopRequest(); }
