@@ -609,18 +609,16 @@ void QtToolkit::addPendingEntries() const {
     lastHandOver_.start();
 }
 
-// A list is laid out whole at each hand-over, in time that grows with its length: a long scan
-// hands its entries over at a pump once they would make the lists half as long again, or once
-// the time since the last hand-over is some times what that one took, so laying out stays a small
-// part of the load. Meanwhile the pumps show, and take clicks on, every entry handed over before.
+// A list is laid out whole at each hand-over, in time that grows with its length: short lists
+// take their entries at every pump, longer ones once the time since the last hand-over is some
+// times what that one took, so laying out stays a small part of a long load. Meanwhile the pumps
+// show, and take clicks on, every entry handed over before.
 bool QtToolkit::handOverDue() const {
-    qsizetype waiting = 0;
     qsizetype held = 0;
     for (const auto& batch : pending_) {
-        waiting += batch.shown.size();
         if (batch.list != nullptr) held += batch.list->count();
     }
-    return waiting * 2 >= held || !lastHandOver_.isValid() ||
+    return held < ShortList || !lastHandOver_.isValid() ||
            lastHandOver_.nsecsElapsed() >= HandOverShare * handOverCost_;
 }
 

@@ -84,8 +84,10 @@ public:
 
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr int FrameMilliseconds = 16;
-    // A pump hands pending entries over once this many times the last hand-over's cost has passed.
-    static constexpr qint64 HandOverShare = 10;
+    // A pump hands pending entries over to a list of at least ShortList entries once this many
+    // times the last hand-over's cost has passed; to a shorter one at once.
+    static constexpr qint64 HandOverShare = 30;
+    static constexpr qsizetype ShortList = 10'000;
 
 protected:
     void connectClick(std::string_view baseName, ClickHandler handler) override;
