@@ -109,7 +109,8 @@ private:
     class InputGuard;
     // Entries appended to a list inside a click and not yet handed to it: one insertion for many
     // entries costs far less than one each. They go in before the toolkit reads the list, before
-    // the window handles an event and when the click ends, so no one sees the list without them.
+    // a box or dialog shows, when the click ends and at a pump when due (handOverDue), so the
+    // core never sees the list without them and the user sees it grow.
     struct PendingEntries {
         QPointer<QListWidget> list;
         QStringList shown;
