@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <array>
@@ -205,6 +206,19 @@ class QtToolkit::EntryList final : public QListWidget {
 public:
     using QListWidget::QListWidget;
     void layOutNow() { executeDelayedItemsLayout(); }
+    // Nanoseconds the last painting took.
+    qint64 paintCost() const { return paintCost_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QElapsedTimer painting;
+        painting.start();
+        QListWidget::paintEvent(event);
+        paintCost_ = painting.nsecsElapsed();
+    }
+
+private:
+    qint64 paintCost_ = 0;
 };
 
 // While the window shows work, user input for it is swallowed: it takes no clicks or typing,
@@ -609,17 +623,20 @@ void QtToolkit::addPendingEntries() const {
     lastHandOver_.start();
 }
 
-// A list is laid out whole at each hand-over, in time that grows with its length: short lists
-// take their entries at every pump, longer ones once the time since the last hand-over is some
-// times what that one took, so laying out stays a small part of a long load. Meanwhile the pumps
-// show, and take clicks on, every entry handed over before.
+// A list is laid out whole at each hand-over, in time that grows with its length, and painted
+// again: short lists take their entries at every pump, longer ones once the time since the last
+// hand-over is some times what it and the painting took, so showing the list stays a small part
+// of a long load. Meanwhile the pumps show, and take clicks on, every entry handed over before.
 bool QtToolkit::handOverDue() const {
     qsizetype held = 0;
+    qint64 painting = 0;
     for (const auto& batch : pending_) {
-        if (batch.list != nullptr) held += batch.list->count();
+        if (batch.list == nullptr) continue;
+        held += batch.list->count();
+        painting = std::max(painting, static_cast<const EntryList*>(batch.list.data())->paintCost());
     }
     return held < ShortList || !lastHandOver_.isValid() ||
-           lastHandOver_.nsecsElapsed() >= HandOverShare * handOverCost_;
+           lastHandOver_.nsecsElapsed() >= HandOverShare * (handOverCost_ + painting);
 }
 
 void QtToolkit::listRemove(Control name, int position) {

@@ -85,9 +85,9 @@ public:
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr int FrameMilliseconds = 16;
     // A pump hands pending entries over to a list of at least ShortList entries once this many
-    // times the last hand-over's cost has passed; to a shorter one at once.
-    static constexpr qint64 HandOverShare = 30;
-    static constexpr qsizetype ShortList = 10'000;
+    // times the last hand-over's cost and the list's painting has passed; to a shorter one at once.
+    static constexpr qint64 HandOverShare = 10;
+    static constexpr qsizetype ShortList = 1'000;
 
 protected:
     void connectClick(std::string_view baseName, ClickHandler handler) override;
