@@ -26,6 +26,10 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
 // device "NUL" on Windows, which every folder holds.
 std::string makeDeviceEntry(const TempDir& tree);
 
+// Makes link a symbolic link to the folder target; false where the host makes none (a Windows
+// without the right to, Wine without support for it).
+bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
 

@@ -34,6 +34,14 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
 
 std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
 
+bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | WithoutPrivilege) != FALSE) {
+        return true;
+    }
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+}
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

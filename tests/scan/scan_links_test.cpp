@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/controls.h"
+#include "tests/support/host_entries.h"
 #include "tests/support/started_program.h"
 
 namespace {
@@ -30,15 +31,21 @@ TEST(ScanLinks, AFolderReplacedByALinkBeforeItsTurnIsNeitherListedNorEntered) {
     ASSERT_EQ(order.size(), 2u);
     const auto& second = order[1];
     const auto moved = tree / (second + ".moved");
+    bool linked = false;
+    toolkit.clearEvents();
     for (const auto& [extension, pump] : {std::pair{"txt", 2}, std::pair{"", 1}}) {
         toolkit.atPump(
             [&] {
                 std::filesystem::rename(tree / second, moved);
-                std::filesystem::create_directory_symlink(tree.path(), tree / second);
+                linked = testing_support::makeFolderLink(tree / second, tree.path());
             },
             pump);
         toolkit.setText(controls::txtESTENSIONE, extension);
         ASSERT_TRUE(toolkit.click(controls::cmdCONFERMA));
+        if (!linked) {
+            const auto boxes = toolkit.messageBoxes();
+            GTEST_SKIP() << "no folder link made here" << (boxes.empty() ? "" : ": " + boxes.front().prompt);
+        }
         ASSERT_TRUE(std::filesystem::is_symlink(tree / second)) << '"' << extension << '"';
         const auto entries = toolkit.listEntries(controls::List1);
         EXPECT_EQ(entries.size(), extension == std::string("txt") ? 2u : 1u) << '"' << extension << '"';
