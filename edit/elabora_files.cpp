@@ -9,6 +9,7 @@
 #include "edit/file_in_progress.h"
 #include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
+#include "edit/pass_end.h"
 #include "edit/range_entries.h"
 #include "log/elenco_sostituzioni.h"
 #include "platform/file_keeping.h"
@@ -86,20 +87,24 @@ public:
           firstPosition_(range.Da_File - 1),
           lastPosition_(range.A_File - 1) {}
 
-    void run() {
+    PassEnd run() {
         toolkit_.setBusyPointer(true);
         // What a pass throws is shown at the toolkit's edge; the window goes on without files
         // held open or the busy pointer left on.
         platform::undoOnFailure(
             [&] {
                 openLog();
-                for (int p = firstPosition_; p <= lastPosition_ && !stop_.requested(); ++p) processEntry(p);
+                for (int p = firstPosition_; p <= lastPosition_ && !stop_.requested() && !stoppedByUser_; ++p) {
+                    processEntry(p);
+                }
+                if (stoppedByUser_) log_.writeNote(stoppedRecord(englishCaptionsShowing(toolkit_)));
             },
             [this] { finish(); });
         finish();
         // A request to end the program waited until the file in progress was safe.
         stop_.endIfRequested();
         toolkit_.beep();
+        return stoppedByUser_ ? PassEnd::StoppedByUser : PassEnd::Completed;
     }
 
 private:
@@ -133,6 +138,11 @@ private:
         file.mode = controls.searchOnly() ? Mode::SearchOnly : Mode::Replace;
         if (file.mode == Mode::Replace) file.backup = Nome_Copia(toolkit_.programFolder(), parts.name);
         toolkit_.showWork(file.fullPath);
+        // Escape seen while the window showed the work stops the pass before this file.
+        if (toolkit_.takeStopRequest()) {
+            stoppedByUser_ = true;
+            return;
+        }
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
         if (!open(file, readAhead(position, file.entry, settings))) return;
@@ -206,6 +216,7 @@ private:
     // of a search; in replace mode it tells only what the reader found of the listed file.
     bool open(const WorkFile& file, std::optional<platform::AheadFile> ahead) {
         if (file.mode == Mode::SearchOnly) {
+            const bool readAheadAsNotText = ahead && ahead->holdsNulByte;
             if (ahead) {
                 input_.open(std::move(*ahead));
             } else if (input_.open(file.entry).failed()) {
@@ -214,6 +225,7 @@ private:
             if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
                 return readError(file);
             }
+            if (ahead ? readAheadAsNotText : files_.holdsNulByte(file.entry)) return passOverNotText(file);
             return true;
         }
         const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
@@ -227,10 +239,7 @@ private:
             return readError(file);
         }
         // The line-by-line rewrite would corrupt a file that is not text.
-        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) {
-            warn("File non di testo, non modificato " + file.fullPath);
-            return false;
-        }
+        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) return passOverNotText(file);
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto original = platform::stateOf(file.entry, platform::Reach::ThroughLinks);
         if (!original || platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
@@ -363,6 +372,14 @@ private:
         toolkit_.setBusyPointer(false);
     }
 
+    // A file holding a NUL byte is not text, in either mode: neither searched nor changed, and
+    // named in the log alone, with no box, since a tree may hold many such files.
+    bool passOverNotText(const WorkFile& file) {
+        input_.close();
+        log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
+        return false;
+    }
+
     // The cause goes along where it is another window's work on the file.
     bool readError(const WorkFile& file, const FileError& cause = {}) {
         input_.close();
@@ -435,6 +452,7 @@ private:
     std::optional<platform::ContentReadAhead> ahead_;
     int aheadFrom_ = 0;  // the list position of the readers' first file
     Settings aheadSettings_;
+    bool stoppedByUser_ = false;
 };
 
 }  // namespace
@@ -443,8 +461,8 @@ std::string Nome_Copia(std::string_view programFolder, std::string_view name) {
     return std::string(programFolder) + "\\" + std::string(withoutLastCharacter(name)) + "_";
 }
 
-void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
-    Pass(toolkit, files, range).run();
+PassEnd Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range) {
+    return Pass(toolkit, files, range).run();
 }
 
 }  // namespace edit

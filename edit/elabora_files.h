@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/pass_range.h"
+#include "edit/pass_end.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -41,8 +42,9 @@ namespace edit {
 // A file that cannot be prepared (missing, not a file, not copied, not opened) is reported with
 // "Errore in lettura file " + path and left untouched, as is a file that is the log itself or
 // its own backup, a file whose backup would replace an entry of the range, and an entry that
-// reaches only by another letter case a file another entry names. In replace mode a file holding
-// a NUL byte is reported as not text and left untouched, without a backup. A read or write
+// reaches only by another letter case a file another entry names. A file holding a NUL byte is
+// not text: in either mode it is neither searched nor changed (no backup), and its only trace is
+// the log's record "FILE NON DI TESTO, NON ELABORATO: " + path, without a box. A read or write
 // failure after the file was opened, a failed allocation (7, a line too long for the memory
 // left) and an original that cannot be kept are reported and, in replace mode, the file is put
 // back from its backup; its log section then ends with a record that says so. Every report beeps
@@ -53,7 +55,11 @@ namespace edit {
 // line, puts the file in progress back from its backup, closes the log, and the program then ends
 // by that request. A program killed outright leaves the record, and the next start puts the file
 // back. Besides the log, one input and one output, the pass holds the record open.
-void Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range);
+//
+// Escape pressed in the window, seen when the pass shows its next file, stops the pass before
+// that file: the files before it are done, the log's last record says the user stopped it (in
+// the language the captions show), and the pass ends as any other, then StoppedByUser.
+PassEnd Elabora_Files(platform::Toolkit& toolkit, platform::FileSystem& files, const common::PassRange& range);
 
 // The backup path of a file whose name part is name: the program folder, "\", the name without
 // its last character and "_" ("index.htm" -> "index.ht_", a one-character name -> "_").

@@ -39,12 +39,11 @@ void RunCommands::Command8_Click() {
     range_.Num_Files = toolkit_.listCount(controls::List1);
     range_.Da_File = 1;
     range_.A_File = range_.Num_Files;
-    Elabora_Files(toolkit_, files_, range_);
+    const auto end = Elabora_Files(toolkit_, files_, range_);
     lock.release();
 
     toolkit_.beep();
-    const bool english = toolkit_.text(controls::cmdFINE) == "E N D";
-    toolkit_.messageBox(english ? "End Work !" : "Elaborazione terminata !", platform::Buttons::Ok);
+    toolkit_.messageBox(endMessage(end, englishCaptionsShowing(toolkit_)), platform::Buttons::Ok);
     toolkit_.setEnabled(controls::Command1, true);
     toolkit_.setEnabled(controls::Command8, true);
 }

@@ -17,8 +17,9 @@ public:
     // folder refuses the start the same way ("Elaborazione gia' in corso in un'altra finestra
     // !!!"). Otherwise, holding the program folder's lock, puts back a file that a killed pass
     // left unfinished, runs the pass over every entry List1 holds, then beeps, shows "End Work !"
-    // while cmdFINE's caption is "E N D" and "Elaborazione terminata !" otherwise, and enables
-    // Command1 and Command8.
+    // while cmdFINE's caption is "E N D" and "Elaborazione terminata !" otherwise ("Work stopped
+    // by the user !" and "Elaborazione interrotta dall'utente !" after Escape stopped the pass),
+    // and enables Command1 and Command8.
     void Command8_Click();
     // Empties Text2, which makes the pass search only, then does what Command8 does.
     void Command1_Click();

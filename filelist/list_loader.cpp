@@ -66,6 +66,7 @@ void ListLoader::cmdCONFERMA_Click() {
     t.listClear(controls::List1);
     t.listSetHorizontalExtent(controls::List1, HorizontalExtent);
     Livello_ = 0;
+    stopped_ = false;
     const auto readyAgain = [&t] {
         t.setEnabled(controls::cmdCONFERMA, true);
         t.setBusyPointer(false);
@@ -83,19 +84,24 @@ void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
     if (!endsWithBackslash(Percorso_)) Percorso_ += '\\';
     Conta_File_[Livello_] = 0;
     if (!platform::trim(extension()).empty()) filePass();
-    if (Livello_ > LastLevelWithFolders) return;
+    if (stopped_ || Livello_ > LastLevelWithFolders) return;
     folderPass();
     if (Conta_Dir_[Livello_] == 0) return;
     visitFolders();
+    if (!stopped_) pump();
+}
+
+void ListLoader::pump() {
     toolkit_.pumpEvents();
+    if (toolkit_.takeStopRequest()) stopped_ = true;
 }
 
 void ListLoader::filePass() {
     auto& count = Conta_File_[Livello_];
     // Percorso stays the same through the file pass; Check3 is still read at each use.
     const bool inUselessFolder = platform::findNoCase(Percorso_, UselessFolder).has_value();
-    for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles); !Voce_Dir_.empty();
-         Voce_Dir_ = files_.nextEntry()) {
+    for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles);
+         !Voce_Dir_.empty() && !stopped_; Voce_Dir_ = files_.nextEntry()) {
         if (isDotEntry(Voce_Dir_)) continue;
         ++count;
         storeAt(Nome_File_, static_cast<std::size_t>(count), Voce_Dir_);
@@ -103,7 +109,7 @@ void ListLoader::filePass() {
         if (!(skipsUselessFolders() && inUselessFolder)) {
             toolkit_.listAppend(controls::List1, Percorso_ + Nome_File_[static_cast<std::size_t>(count)]);
         }
-        toolkit_.pumpEvents();
+        pump();
     }
 }
 
@@ -125,11 +131,15 @@ void ListLoader::folderPass() {
 void ListLoader::visitFolders() {
     const auto level = static_cast<std::size_t>(Livello_);
     const auto last = Conta_Dir_[level];
-    for (Indice_Dir_[level] = 1; Indice_Dir_[level] <= last; ++Indice_Dir_[level]) {
+    for (Indice_Dir_[level] = 1; Indice_Dir_[level] <= last && !stopped_; ++Indice_Dir_[level]) {
         const auto path = Nome_Dir_[level][static_cast<std::size_t>(Indice_Dir_[level])];
+        // Collected as a folder, it may have been replaced by a link since: the kind is checked
+        // again as the scan comes to it.
+        if (!files_.isFolderNow(path)) continue;
         if (platform::trim(extension()).empty()) {
             toolkit_.listAppend(controls::List1, "<" + platform::trim(path) + ">");
-            toolkit_.pumpEvents();
+            pump();
+            if (stopped_) return;
         }
         const LevelDown down(Livello_);
         Legge_Dir(path);

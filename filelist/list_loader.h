@@ -23,17 +23,21 @@ public:
 
     // Checks the extension, scans the input folder into a cleared List1, shows the number of
     // entries in txtNUM_FILE and enables the run buttons when there is at least one. An extension
-    // holding "." is refused with a message and changes nothing.
+    // holding "." is refused with a message and changes nothing. Escape pressed in the window
+    // stops the scan at the pump that sees it: the entries found so far stay, and are counted.
     void cmdCONFERMA_Click();
 
     // Scans one folder at level Livello_: its matching files, then (up to level 50) each
-    // subfolder's tree in enumeration order, pumping events as it goes. Livello_ is the same
-    // when it returns, also when a handler run by the pump unwinds through it.
+    // subfolder's tree in enumeration order, pumping events as it goes. A subfolder that is no
+    // longer a folder when its turn comes (a link put in its place) is not entered. Livello_ is
+    // the same when it returns, also when a handler run by the pump unwinds through it.
     void Legge_Dir(const std::string& Path_Ricerca);
 
 private:
     static constexpr int LastLevelWithFolders = 50;
 
+    // Pumps events; a stop asked meanwhile ends the scan.
+    void pump();
     void filePass();
     void folderPass();
     void visitFolders();
@@ -53,6 +57,7 @@ private:
     std::string Voce_Dir_;
     ExtensionRule extensionRule_;
     std::string Percorso_;
+    bool stopped_ = false;  // the user stopped this scan
 };
 
 }  // namespace filelist

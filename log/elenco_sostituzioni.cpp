@@ -62,6 +62,8 @@ void Elenco_Sostituzioni::writeLeftAsChanged(const std::string& backupPath) {
     write("FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E' - Copia: " + backupPath);
 }
 
+void Elenco_Sostituzioni::writeNote(const std::string& text) { write(text); }
+
 void Elenco_Sostituzioni::Chiude_Elenco() {
     output_.close();
     openedPath_.clear();

@@ -39,6 +39,8 @@ public:
     // rewrite and it was left as it was found: "FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E'
     // - Copia: " and the backup's path.
     void writeLeftAsChanged(const std::string& backupPath);
+    // A record of the pass's own that belongs to no line: a file passed over, the pass stopped.
+    void writeNote(const std::string& text);
     void Chiude_Elenco();
     // Hands what was written to the system, so that a program killed later leaves a log that
     // names every file done and the one in progress.

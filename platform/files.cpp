@@ -197,6 +197,11 @@ std::optional<int> FileSystem::attributes(const std::string& path) const {
     return attributesOf(info->kind, fc::lastName(path));
 }
 
+bool FileSystem::isFolderNow(const std::string& path) const {
+    if (host::isHiddenName(fc::lastName(path))) return false;
+    return host::kindAt(path) == host::EntryKind::Folder;
+}
+
 FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
     const auto input = host::openForReading(source);
     if (input.error.failed()) return input.error;

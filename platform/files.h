@@ -243,6 +243,10 @@ public:
     // order of a depth-first scan, and an enumeration of such a folder gives what was read.
     void reuseListings(bool reuse);
 
+    // Whether path names a folder at this moment, not a link to one nor a hidden or system folder:
+    // asked of the file system each time, never from what an enumeration gave.
+    bool isFolderNow(const std::string& path) const;
+
     // Attributes of a path; FolderAttribute is set for a folder. Empty when they cannot be read.
     std::optional<int> attributes(const std::string& path) const;
 

@@ -106,6 +106,10 @@ std::optional<FileStamp> stampOf(FileHandle file);
 // holds it by that open.
 FileError holdForRewrite(FileHandle file);
 
+// The kind of the entry a system path names now, a symbolic link not followed, from the host's
+// cheapest look (its attributes alone); empty when it names none.
+std::optional<EntryKind> kindAt(std::string_view systemPath);
+
 // The identity of an open file; empty when the host cannot tell it.
 std::optional<FileIdentity> identityOf(FileHandle file);
 

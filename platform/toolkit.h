@@ -215,6 +215,10 @@ public:
     // what it works on and keep answering the desktop (repaint, the window manager's checks), but
     // takes no clicks or typing. Does nothing by default.
     virtual void showWork(const std::string& /*what*/) {}
+    // Whether the user asked the work under way to stop (Escape pressed in the window, seen at a
+    // pump or a work display) since the outermost click began or since this was last asked;
+    // asking clears it. Escape pressed while no click runs asks nothing. Never, by default.
+    virtual bool takeStopRequest() { return false; }
 
     // Modal open-file dialog: the full path chosen in the system's form, or an empty text when
     // the user cancelled or the dialog failed.

@@ -207,6 +207,8 @@ bool WindowWork::sessionMayEnd() {
 void WindowWork::endWork() {
     if (working_) {
         window_.dropHeldInput();
+        // An Escape that came after the work's last look at it stops nothing else.
+        stopAsked_ = false;
         working_ = false;
         window_.showOwnCaption();
     }

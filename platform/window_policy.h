@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -89,10 +90,21 @@ public:
     // The end of the session asked for: it waits for work under way as a close does (false).
     bool sessionMayEnd();
 
+    // The stop key pressed in the window: a request to stop the running click's work, none while
+    // no click runs.
+    void stopKeyPressed() {
+        if (inClick()) stopAsked_ = true;
+    }
+    bool takeStopRequest() { return std::exchange(stopAsked_, false); }
+
 private:
     class Running {
     public:
-        explicit Running(WindowWork& work) : work_(work) { ++work_.running_; }
+        // The outermost click begins with no stop asked: an Escape of an earlier moment is no
+        // request to stop this one.
+        explicit Running(WindowWork& work) : work_(work) {
+            if (work_.running_++ == 0) work_.stopAsked_ = false;
+        }
         ~Running() { --work_.running_; }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
@@ -110,6 +122,7 @@ private:
     int depth_ = 0;  // how many clicks were running when the work began
     bool working_ = false;
     bool closeAsked_ = false;
+    bool stopAsked_ = false;
 };
 
 // A picture of the window as data, on a grid of its own that a toolkit stretches over the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -68,6 +69,8 @@ bool HeadlessToolkit::click(Control name) {
     if (c.layout.kind == ControlKind::CheckBox) c.value = c.value == 1 ? 0 : 1;
     const auto handler = handlers_.find(name.base());
     if (handler == handlers_.end()) return true;
+    // An Escape of an earlier moment is no request to stop this click.
+    if (clicksRunning_ == 0) stopAsked_ = false;
     // A click inside another click's pump lets the end of the program unwind the outer one too.
     ++clicksRunning_;
     try {
@@ -233,16 +236,38 @@ void HeadlessToolkit::setBusyPointer(bool busy) {
     events_.push_back(e);
 }
 
-void HeadlessToolkit::pumpEvents() {
-    ++pumps_;
-    // Actions queued by a running action wait for a later pump, as a click queued during a click would.
+namespace {
+
+// Runs the actions of queue due at now or before. Actions queued by a running action wait for a
+// later turn, as a click queued during a click would.
+template <class Pending>
+void runDue(std::vector<Pending>& queue, int now) {
     std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(),
-                                       [this](const Pending& p) { return p.dueAtPump > pumps_; });
-    std::move(split, pending_.end(), std::back_inserter(due));
-    pending_.erase(split, pending_.end());
+    auto split =
+        std::stable_partition(queue.begin(), queue.end(), [now](const Pending& p) { return p.dueAtPump > now; });
+    std::move(split, queue.end(), std::back_inserter(due));
+    queue.erase(split, queue.end());
     for (auto& p : due) p.action();
 }
+
+}  // namespace
+
+void HeadlessToolkit::pumpEvents() { runDue(pending_, ++pumps_); }
+
+void HeadlessToolkit::showWork(const std::string& what) {
+    workShown_.push_back(what);
+    runDue(workActions_, static_cast<int>(workShown_.size()));
+}
+
+void HeadlessToolkit::atWorkShown(std::function<void()> action, int afterFiles) {
+    workActions_.push_back({static_cast<int>(workShown_.size()) + std::max(afterFiles, 1), std::move(action)});
+}
+
+void HeadlessToolkit::pressEscape() {
+    if (clicksRunning_ > 0) stopAsked_ = true;
+}
+
+bool HeadlessToolkit::takeStopRequest() { return std::exchange(stopAsked_, false); }
 
 std::string HeadlessToolkit::openFileDialog(const OpenDialogRequest& request) {
     Event e;

@@ -45,6 +45,8 @@ public:
     void chooseInNextDialog(std::string path);                      // the next open dialog returns this ("" = cancel)
     void atPump(std::function<void()> action, int afterPumps = 1);  // runs at the n-th pump from now
     void atNextBox(std::function<void()> action);  // runs while the next message box shows, before its answer
+    // Runs when the work display shows its n-th file from now, as a key pressed while a pass works.
+    void atWorkShown(std::function<void()> action, int afterFiles = 1);
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     // A user's click: an enabled control's handler runs; an option button is selected first.
@@ -53,6 +55,8 @@ public:
     // A user's click on a list entry: selects it alone and gives it the focus; with extend, adds it.
     void clickListEntry(Control list, int position, bool extend = false);
     void setListFocus(Control list, int position);
+    // A user's Escape in the window: asks the click under way to stop; nothing while none runs.
+    void pressEscape();
 
     // What happened.
     const std::vector<Event>& events() const { return events_; }
@@ -103,7 +107,8 @@ public:
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
-    void showWork(const std::string& what) override { workShown_.push_back(what); }
+    void showWork(const std::string& what) override;
+    bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string programFolder() const override { return programFolder_; }
     std::string applicationName() const override { return applicationName_; }
@@ -144,6 +149,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::string> dialogChoices_;
     std::vector<Pending> pending_;
+    std::vector<Pending> workActions_;  // due by the number of files shown
     std::deque<std::function<void()>> boxActions_;
     std::string caption_;
     std::string programFolder_ = "\\tmp";
@@ -151,6 +157,7 @@ private:
     int pumps_ = 0;
     int clicksRunning_ = 0;
     bool busy_ = false;
+    bool stopAsked_ = false;
     bool ended_ = false;
     bool shown_ = false;
 };

@@ -304,6 +304,12 @@ FileError holdForRewrite(FileHandle file) {
     return {};
 }
 
+std::optional<EntryKind> kindAt(std::string_view systemPath) {
+    const auto info = lookUp(systemPath, Links::NotFollowed);
+    if (!info) return std::nullopt;
+    return info->kind;
+}
+
 std::optional<FileIdentity> identityOf(FileHandle file) {
     struct stat info {};
     if (fstat(descriptor(file), &info) != 0) return std::nullopt;

@@ -10,9 +10,11 @@
 #include <QHash>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <array>
@@ -195,21 +197,54 @@ private:
     QHash<char16_t, std::int16_t> others_;
 };
 
+// The list, laid out whole as soon as entries reach it: a scan hands it its entries at a pump,
+// right before the window handles its events, so the entries it holds are drawn and take clicks
+// at that pump. Left to Qt, the layout would come after the pump has painted the list, and each
+// insertion would undo it again: a list kept blank for a whole scan.
+class QtToolkit::EntryList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    void layOutNow() { executeDelayedItemsLayout(); }
+    // Nanoseconds the last painting took.
+    qint64 paintCost() const { return paintCost_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QElapsedTimer painting;
+        painting.start();
+        QListWidget::paintEvent(event);
+        paintCost_ = painting.nsecsElapsed();
+    }
+
+private:
+    qint64 paintCost_ = 0;
+};
+
 // While the window shows work, user input for it is swallowed: it takes no clicks or typing,
-// and none is held back to run when the work is over.
+// and none is held back to run when the work is over. Escape pressed in the window, work shown
+// or not, asks the click under way to stop (WindowWork forgets it when the work is over).
 class QtToolkit::InputGuard final : public QObject {
 public:
-    InputGuard() { qApp->installEventFilter(this); }
+    explicit InputGuard(WindowWork& work) : work_(work) { qApp->installEventFilter(this); }
     ~InputGuard() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!active || window == nullptr || !isUserInput(event->type())) return false;
+        if (window == nullptr || !isUserInput(event->type())) return false;
         const auto* w = qobject_cast<const QWidget*>(receiver);
-        return w != nullptr && w->window() == window;
+        if (w == nullptr || w->window() != window) return false;
+        if (isStopKey(*event)) work_.stopKeyPressed();
+        return active;
     }
 
     bool active = false;
     const QWidget* window = nullptr;
+
+private:
+    static bool isStopKey(const QEvent& event) {
+        return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+    }
+
+    WindowWork& work_;
 };
 
 QtToolkit::QtToolkit() = default;
@@ -262,7 +297,7 @@ void QtToolkit::createWindow(const WindowSpec& layout) {
     window_.reset();
 
     window_ = std::make_unique<MainWindow>([this] { return work_.mayClose(); });
-    if (!inputGuard_) inputGuard_ = std::make_unique<InputGuard>();
+    if (!inputGuard_) inputGuard_ = std::make_unique<InputGuard>(work_);
     inputGuard_->window = window_.get();
     window_->setObjectName(QString::fromStdString(layout.name));
     window_->setFixedSize(layout.clientWidth, layout.clientHeight);
@@ -348,7 +383,7 @@ QWidget* QtToolkit::newWidget(const ControlSpec& c, QWidget* parent) {
         return clicks(b);
     }
     case ControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
+        auto* l = new EntryList(parent);
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setSortingEnabled(false);
         // Uniform sizes keep appending and the event pump cheap with thousands of entries.
@@ -449,10 +484,7 @@ void QtToolkit::click(const std::string& name) {
     const auto found = handlers_.find(clicked.base());
     if (found == handlers_.end()) return;
     const auto handler = found->second;
-    work_.click(handler, clicked.index(), [this] {
-        addPendingEntries();
-        if (!work_.inClick()) layOutWholeLists();
-    });
+    work_.click(handler, clicked.index(), [this] { addPendingEntries(); });
 }
 
 void QtToolkit::showOwnCaption() { window_->setWindowTitle(toShown(caption_)); }
@@ -534,12 +566,6 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     if (pending_.empty() || pending_.back().list != l) {
         addPendingEntries();
         pending_.push_back({l, {}, {}});
-        // Qt lays out every entry again after each insertion: while a click appends, a frame
-        // lays out only a part, and the whole list is laid out once when the click ends.
-        if (work_.inClick() && l->layoutMode() == QListView::SinglePass) {
-            l->setLayoutMode(QListView::Batched);
-            laidOutInParts_.emplace_back(l);
-        }
     }
     auto& batch = pending_.back();
     const auto shown = toShown(entry);
@@ -553,15 +579,10 @@ void QtToolkit::listAppend(Control name, const std::string& entry) {
     if (!work_.inClick()) addPendingEntries();
 }
 
-void QtToolkit::layOutWholeLists() {
-    for (const auto& l : std::exchange(laidOutInParts_, {})) {
-        if (l == nullptr) continue;
-        l->setLayoutMode(QListView::SinglePass);
-        l->doItemsLayout();
-    }
-}
-
 void QtToolkit::addPendingEntries() const {
+    if (pending_.empty()) return;
+    QElapsedTimer handing;
+    handing.start();
     // Taken out first: adding entries may run code that reads a list.
     auto batches = std::exchange(pending_, {});
     for (const auto& batch : batches) {
@@ -571,7 +592,26 @@ void QtToolkit::addPendingEntries() const {
         for (const auto& [position, kept] : batch.kept) {
             batch.list->item(first + static_cast<int>(position))->setData(KeptBytesRole, kept);
         }
+        static_cast<EntryList*>(batch.list.data())->layOutNow();
     }
+    handOverCost_ = handing.nsecsElapsed();
+    lastHandOver_.start();
+}
+
+// A list is laid out whole at each hand-over, in time that grows with its length, and painted
+// again: short lists take their entries at every pump, longer ones once the time since the last
+// hand-over is some times what it and the painting took, so showing the list stays a small part
+// of a long load. Meanwhile the pumps show, and take clicks on, every entry handed over before.
+bool QtToolkit::handOverDue() const {
+    qsizetype held = 0;
+    qint64 painting = 0;
+    for (const auto& batch : pending_) {
+        if (batch.list == nullptr) continue;
+        held += batch.list->count();
+        painting = std::max(painting, static_cast<const EntryList*>(batch.list.data())->paintCost());
+    }
+    return held < ShortList || !lastHandOver_.isValid() ||
+           lastHandOver_.nsecsElapsed() >= HandOverShare * (handOverCost_ + painting);
 }
 
 void QtToolkit::listRemove(Control name, int position) {
@@ -670,10 +710,13 @@ void QtToolkit::setBusyPointer(bool busy) {
 
 void QtToolkit::pumpEvents() {
     if (lastPump_.isValid() && lastPump_.elapsed() < FrameMilliseconds) return;
-    addPendingEntries();
-    QCoreApplication::processEvents();
+    // A frame runs from one pump's start to the next: time spent handling events counts.
     lastPump_.start();
+    if (handOverDue()) addPendingEntries();
+    QCoreApplication::processEvents();
 }
+
+bool QtToolkit::takeStopRequest() { return work_.takeStopRequest(); }
 
 void QtToolkit::showWork(const std::string& what) {
     if (!window_) return;
@@ -681,8 +724,9 @@ void QtToolkit::showWork(const std::string& what) {
     if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
     window_->setWindowTitle(toShown(workCaption(what, caption_)));
     addPendingEntries();
+    // Input is handed over and swallowed, not held back: the guard sees Escape meanwhile.
     inputGuard_->active = true;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
     inputGuard_->active = false;
     lastWorkShown_.start();
 }

@@ -74,6 +74,7 @@ public:
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
     void showWork(const std::string& what) override;
+    bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string programFolder() const override;
     // For tests: the program folder to use instead of the executable's (system form).
@@ -83,6 +84,10 @@ public:
 
     // A frame of the screen: the pump and the work display run at most once in this time.
     static constexpr int FrameMilliseconds = 16;
+    // A pump hands pending entries over to a list of at least ShortList entries once this many
+    // times the last hand-over's cost and the list's painting has passed; to a shorter one at once.
+    static constexpr qint64 HandOverShare = 10;
+    static constexpr qsizetype ShortList = 1'000;
 
 protected:
     void connectClick(std::string_view baseName, ClickHandler handler) override;
@@ -100,10 +105,12 @@ private:
         mutable std::optional<std::string> textRead{};
     };
     class ListExtent;
+    class EntryList;
     class InputGuard;
     // Entries appended to a list inside a click and not yet handed to it: one insertion for many
     // entries costs far less than one each. They go in before the toolkit reads the list, before
-    // the window handles an event and when the click ends, so no one sees the list without them.
+    // a box or dialog shows, when the click ends and at a pump when due (handOverDue), so the
+    // core never sees the list without them and the user sees it grow.
     struct PendingEntries {
         QPointer<QListWidget> list;
         QStringList shown;
@@ -118,7 +125,7 @@ private:
     // The list as it is, entries still pending left out.
     QListWidget* listWidget(Control name) const;
     void addPendingEntries() const;
-    void layOutWholeLists();
+    bool handOverDue() const;
     // The widget of a control, with its place, look and start text; null for one not shown.
     QWidget* build(const ControlSpec& layout, QWidget* parent);
     void forgetTextReadOnChange(QLineEdit* box, const std::string& name);
@@ -137,11 +144,12 @@ private:
     std::map<std::string, QButtonGroup*, std::less<>> optionGroups_;
     std::unique_ptr<InputGuard> inputGuard_;
     mutable std::vector<PendingEntries> pending_;
-    std::vector<QPointer<QListWidget>> laidOutInParts_;  // while a click appends to them
     std::string caption_;
     std::string applicationName_;
     mutable std::string programFolder_;
     QElapsedTimer lastPump_;
+    mutable QElapsedTimer lastHandOver_;  // of pending entries to their lists
+    mutable qint64 handOverCost_ = 0;     // nanoseconds the last hand-over took
     QElapsedTimer lastWorkShown_;
     WindowWork work_{*this, *this};
     bool busy_ = false;

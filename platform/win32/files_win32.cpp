@@ -257,6 +257,14 @@ std::optional<FileStamp> stampOf(FileHandle file) { return stampOf(handleOf(file
 // The rewrite's own open shares no writing: no other open for writing gets the file meanwhile.
 FileError holdForRewrite(FileHandle) { return {}; }
 
+// The attributes alone: the whole look-up opens the entry and, under Wine, asks another process
+// for its volume.
+std::optional<EntryKind> kindAt(std::string_view systemPath) {
+    const DWORD attributes = GetFileAttributesA(hostPath(systemPath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return listedKindOf(attributes);
+}
+
 std::optional<FileIdentity> identityOf(FileHandle file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handleOf(file), &info) == FALSE) return std::nullopt;

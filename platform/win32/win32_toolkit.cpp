@@ -565,7 +565,14 @@ bool Win32Toolkit::moveFocusByTab(const MSG& message) {
     return true;
 }
 
+// Escape pressed in the window asks the click under way to stop; none runs, it asks nothing.
+void Win32Toolkit::noteStopKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || window_ == nullptr) return;
+    if (message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE) work_.stopKeyPressed();
+}
+
 bool Win32Toolkit::dispatch(MSG& message) {
+    noteStopKey(message);
     if (moveFocusByTab(message)) return true;
     if (window_ != nullptr && IsDialogMessageA(window_, &message)) return true;
     TranslateMessage(&message);
@@ -901,7 +908,9 @@ void Win32Toolkit::drainMessages(Input input) {
         }
         if (input == Input::Handled) {
             dispatch(message);
-        } else if (!isUserInput(message.message)) {
+        } else if (isUserInput(message.message)) {
+            noteStopKey(message);
+        } else {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -911,9 +920,12 @@ void Win32Toolkit::drainMessages(Input input) {
 void Win32Toolkit::pumpEvents() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < Frame) return;
+    // A frame runs from one pump's start to the next: time spent handling messages counts.
+    lastPump_ = now;
     drainMessages(Input::Handled);
-    lastPump_ = std::chrono::steady_clock::now();
 }
+
+bool Win32Toolkit::takeStopRequest() { return work_.takeStopRequest(); }
 
 void Win32Toolkit::showWork(const std::string& what) {
     if (window_ == nullptr) return;

@@ -71,6 +71,7 @@ public:
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
     void showWork(const std::string& what) override;
+    bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string programFolder() const override;
     std::string applicationName() const override { return applicationName_; }
@@ -124,6 +125,7 @@ private:
     static void drawShape(HDC dc, const RECT& place);
     LRESULT colourStatic(HDC dc, HWND control);
     bool moveFocusByTab(const MSG& message);
+    void noteStopKey(const MSG& message);
     bool dispatch(MSG& message);
     // Handles every pending message; with Input::Dropped clicks and typing are thrown away, so
     // the window repaints and answers the system without taking input.

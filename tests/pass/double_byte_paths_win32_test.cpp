@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "edit/elabora_files.h"
 #include "common/dividi_percorso.h"
+#include "edit/elabora_files.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/started_program.h"
 

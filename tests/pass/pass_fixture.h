@@ -41,6 +41,10 @@ inline std::string section(const std::string& shownPath) {
     return " \r\n===== Elaborato file  " + shownPath + "======= mm-dd-yyyy - hh:mm:ss\r\n";
 }
 inline std::string record(const std::string& line) { return line + "\r\n"; }
+// The one record of a file passed over as not text.
+inline std::string notTextRecord(const std::string& shownPath) {
+    return record("FILE NON DI TESTO, NON ELABORATO: " + shownPath);
+}
 
 struct PassFixture {
     PassFixture() {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 
 #include "common/controls.h"
 #include "tests/pass/pass_fixture.h"
@@ -134,7 +135,7 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) + record("NEEDLE") +
-                         section(shown(pathC)) + record("ab\0needle"s));
+                         notTextRecord(shown(pathC)));
     EXPECT_EQ(data.read("a.txt"), a);
     EXPECT_EQ(data.read("b.txt"), b);
     EXPECT_EQ(data.read("c.doc"), binary);
@@ -323,18 +324,49 @@ INSTANTIATE_TEST_SUITE_P(
                         f.listFile("notes.txt");
                         return f.data / "notes.txt";
                     },
-                    readErrorFor},
-        RefusedCase{"NotText", "pin",
-                    [](PassFixture& f) {
-                        f.data.write("doc.doc", "needle\r\0lone\r"s);
-                        f.listFile("doc.doc");
-                        return f.data / "doc.doc";
-                    },
-                    [](const PassFixture& f, const std::string& entry) {
-                        return "beep\n" + box("File non di testo, non modificato " + f.shown(entry));
-                    }}),
+                    readErrorFor}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// A file holding a NUL byte anywhere is not text, in either mode: not searched, not changed, no
+// backup, no box, and one record in the log naming it; the files around it go as always.
+struct NotTextCase {
+    std::string name;
+    std::string content;
+};
+void PrintTo(const NotTextCase& c, std::ostream* out) { *out << c.name; }
+
+struct NotTextFiles : PassFixture, ::testing::TestWithParam<std::tuple<std::string, NotTextCase>> {};
+
+TEST_P(NotTextFiles, AreNamedOnceInTheLogAndLeftAlone) {
+    const auto& [replacement, c] = GetParam();
+    data.write("before.txt", "needle");
+    const auto before = listFile("before.txt");
+    data.write("image.png", c.content);
+    const auto image = listFile("image.png");
+    data.write("after.txt", "needle");
+    const auto after = listFile("after.txt");
+
+    t.setText(controls::Text2, replacement);
+    commands.Command8_Click();
+
+    const auto found = record(replacement.empty() ? "needle" : replacement);
+    EXPECT_EQ(t.journal(), passJournal());
+    EXPECT_EQ(log(), section(shown(before)) + found + notTextRecord(shown(image)) + section(shown(after)) + found);
+    EXPECT_EQ(data.read("image.png"), c.content);
+    EXPECT_EQ(backups().count("image.pn_"), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, NotTextFiles,
+                         ::testing::Combine(::testing::Values("", "pin"),
+                                            ::testing::Values(NotTextCase{"NulFirst", "\0needle\r\n"s},
+                                                              NotTextCase{"NulAfterAMatchingLine", "needle\r\0lone\r"s},
+                                                              NotTextCase{"NulLast", "needle\nneedle\n\0"s},
+                                                              NotTextCase{"NulOnly", "\0"s})),
+                         [](const auto& info) {
+                             return (std::get<0>(info.param).empty() ? "SearchOnly" : "Replace") +
+                                    std::get<1>(info.param).name;
+                         });
 
 // Guards against a pass reading the log it writes when an entry names the log by another way
 // than it was typed: the entry is refused as unreadable in either mode, and the log holds no

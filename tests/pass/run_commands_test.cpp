@@ -1,4 +1,5 @@
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/captions.h"
@@ -127,6 +128,65 @@ INSTANTIATE_TEST_SUITE_P(Pass, Completion,
                                            CompletionCase{"English", {1}, "End Work !"},
                                            CompletionCase{"BackToItalian", {1, 0}, Completed}),
                          [](const auto& info) { return info.param.name; });
+
+// Escape seen when the pass shows its third file stops it before that file, in either mode: the
+// files before it are done, the log ends with the stop's record, and the closing box says so,
+// both in the language the captions show.
+struct StopCase {
+    std::string name;
+    std::vector<int> flagClicks;  // 0: Italian, 1: English
+    std::string replacement;
+    std::string record;
+    std::string message;
+};
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+struct StopByEscape : PassFixture, ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopByEscape, EndsThePassBeforeTheNextFileWithARecordAndABox) {
+    const auto& c = GetParam();
+    for (const int flag : c.flagClicks) app::Image1_Click(t, flag);
+    std::vector<std::string> entries;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        data.write(name, "needle\r\n");
+        entries.push_back(listFile(name));
+    }
+    t.setText(controls::Text2, c.replacement);
+    t.onClick(controls::Command8, [this](int) { commands.Command8_Click(); });
+    t.setEnabled(controls::Command8, true);
+    t.atWorkShown([this] { t.pressEscape(); }, 3);
+
+    ASSERT_TRUE(t.click(controls::Command8));
+
+    const auto found = record(c.replacement.empty() ? "needle" : c.replacement);
+    EXPECT_EQ(log(), section(shown(entries[0])) + found + section(shown(entries[1])) + found + record(c.record));
+    EXPECT_EQ(t.journal(), "busy\ndefault pointer\nbeep\nbeep\n" + box(c.message));
+    const auto changed = c.replacement.empty() ? "needle\r\n" : c.replacement + "\r\n";
+    EXPECT_EQ(data.read("b.txt"), changed);
+    EXPECT_EQ(data.read("c.txt"), "needle\r\n");
+    EXPECT_TRUE(t.enabled(controls::Command1));
+    EXPECT_TRUE(t.enabled(controls::Command8));
+
+    // Escape while no pass runs stops nothing: the next pass goes over every file.
+    t.clearEvents();
+    t.pressEscape();
+    ASSERT_TRUE(t.click(controls::Command8));
+    EXPECT_EQ(t.messageBoxes().back().prompt,
+              c.flagClicks.empty() || c.flagClicks.back() == 0 ? Completed : "End Work !");
+    EXPECT_EQ(data.read("d.txt"), c.replacement.empty() ? "needle\r\n" : c.replacement + "\r\n");
+}
+
+constexpr const char* StoppedItalian = "ELABORAZIONE INTERROTTA DALL'UTENTE (Esc)";
+constexpr const char* StoppedEnglish = "WORK STOPPED BY THE USER (Esc)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pass, StopByEscape,
+    ::testing::Values(StopCase{"ItalianReplace", {}, "pin", StoppedItalian, "Elaborazione interrotta dall'utente !"},
+                      StopCase{"ItalianSearch", {}, "", StoppedItalian, "Elaborazione interrotta dall'utente !"},
+                      StopCase{"EnglishReplace", {1}, "pin", StoppedEnglish, "Work stopped by the user !"},
+                      StopCase{
+                          "BackToItalianSearch", {1, 0}, "", StoppedItalian, "Elaborazione interrotta dall'utente !"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pass_test

@@ -292,6 +292,31 @@ TEST_F(Scan, Check3ClickedDuringTheScanAppliesFromTheNextEntryOn) {
     EXPECT_EQ(toolkit.value(controls::Check3), 0);
 }
 
+// Each level holds one file, so the pumps come in a known order: after f.txt, g.txt, h.txt.
+TEST_F(Scan, EscapeStopsTheScanAtThePumpThatSeesItAndKeepsWhatItFound) {
+    tree.write("f.txt", "x");
+    tree.write("L1/g.txt", "x");
+    tree.write("L1/L2/h.txt", "x");
+    tree.write("L1/L2/L3/i.txt", "x");
+    toolkit.atPump([&] { toolkit.pressEscape(); }, 2);
+    EXPECT_EQ(load("txt"), (Strings{file("f.txt"), file("L1/g.txt")}));
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "2");
+    EXPECT_EQ(toolkit.journal(), "busy\nbeep\ndefault pointer\n");
+    EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
+    EXPECT_TRUE(toolkit.enabled(controls::Command8));
+    EXPECT_EQ(load("txt").size(), 4u) << "the next load is whole";
+}
+
+// Escape with no scan running, or in another click before the load, stops nothing later.
+TEST_F(Scan, EscapeWhileNothingRunsAsksNothing) {
+    tree.write("f.txt", "x");
+    tree.write("L1/g.txt", "x");
+    toolkit.pressEscape();
+    toolkit.onClick(controls::Command2, [&](int) { toolkit.pressEscape(); });
+    toolkit.click(controls::Command2);
+    EXPECT_EQ(load("txt").size(), 2u);
+}
+
 TEST_F(Scan, LargeFoldersAreScannedWhole) {
     for (int i = 0; i < 700; ++i) tree.write("many/f" + std::to_string(i) + ".txt", "x");
     for (int i = 0; i < 600; ++i) tree.makeFolder("wide/d" + std::to_string(i));

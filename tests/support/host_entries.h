@@ -32,6 +32,10 @@ bool hidesDotNames();
 // Hides an entry whose name begins with "." on a host that does not hide it by its name.
 void hideDotEntry(const std::filesystem::path& entry);
 
+// Makes link a symbolic link to the folder target; false where the host makes none (a Windows
+// without the right to, Wine without support for it).
+bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
 

@@ -29,6 +29,11 @@ bool hidesDotNames() { return true; }
 
 void hideDotEntry(const std::filesystem::path&) {}
 
+bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    std::filesystem::create_directory_symlink(target, link);
+    return true;
+}
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

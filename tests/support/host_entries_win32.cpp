@@ -38,6 +38,14 @@ bool hidesDotNames() { return false; }
 
 void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FILE_ATTRIBUTE_HIDDEN); }
 
+bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | WithoutPrivilege) != FALSE) {
+        return true;
+    }
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+}
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

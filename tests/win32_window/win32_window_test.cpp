@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/captions.h"
@@ -588,6 +589,118 @@ TEST_F(Win32Window, ALoadAndAReplaceRewriteTheFilesAndKeepTheirBackups) {
     const auto log = programFolder.read("Elenco_Files_Modificati.txt");
     EXPECT_NE(log.find("===== Elaborato file  " + platform::toLower(data.system("a.txt"))), std::string::npos) << log;
     EXPECT_NE(log.find("one pin\r\n"), std::string::npos) << log;
+}
+
+// What runs at each WM_TIMER the window's pumps hand out, while a test's timer is set.
+std::function<void()>* atTimer = nullptr;
+void CALLBACK runAtTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (atTimer != nullptr) (*atTimer)();
+}
+
+// A timer due at the first pump of the click that follows, running act at that pump and at the
+// later ones that come when it is due again.
+class EachPump {
+public:
+    explicit EachPump(std::function<void()> act) : act_(std::move(act)) {
+        atTimer = &act_;
+        timer_ = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, runAtTimer);
+        Sleep(2 * USER_TIMER_MINIMUM);
+    }
+    ~EachPump() {
+        KillTimer(nullptr, timer_);
+        atTimer = nullptr;
+    }
+    EachPump(const EachPump&) = delete;
+    EachPump& operator=(const EachPump&) = delete;
+
+private:
+    std::function<void()> act_;
+    UINT_PTR timer_ = 0;
+};
+
+// A load over a tree whose levels hold one file each, so its first pump comes after f.txt.
+class Win32Load : public Win32Window {
+protected:
+    void SetUp() override {
+        Win32Window::SetUp();
+        for (const auto* name : {"f.txt", "L1/g.txt", "L1/L2/h.txt", "L1/L2/L3/i.txt"}) tree.write(name, "x");
+        SetWindowTextA(toolkit.handle("txtPATH_RICERCA"), tree.system().c_str());
+        SetWindowTextA(toolkit.handle("txtESTENSIONE"), "txt");
+    }
+
+    // Loads the list, running atPump with the entries the list holds at the first pump and at
+    // the later ones the timer is due at.
+    void load(const std::function<void(int entries)>& atPump) {
+        const EachPump pumps([&] {
+            if (!toolkit.enabled(controls::cmdCONFERMA)) atPump(toolkit.listCount(controls::List1));
+        });
+        SendMessageA(toolkit.handle("cmdCONFERMA"), BM_CLICK, 0, 0);
+        settle(toolkit);
+    }
+
+    testing_support::TempDir tree;
+};
+
+// At a pump the entries appended so far are painted (nothing of the list waits to be drawn) and
+// take a click, which the selection keeps after the load.
+TEST_F(Win32Load, TheEntriesFoundSoFarAreDrawnAndTakeClicksAtEveryPump) {
+    const HWND list = toolkit.handle("List1");
+    std::vector<int> seen;
+    bool allPainted = true;
+    load([&](int entries) {
+        seen.push_back(entries);
+        allPainted = allPainted && GetUpdateRect(list, nullptr, FALSE) == FALSE;
+        if (seen.size() > 1) return;
+        const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, itemHeight / 2));
+        SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, itemHeight / 2));
+    });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 1);
+    EXPECT_TRUE(allPainted);
+    ASSERT_EQ(toolkit.listCount(controls::List1), 4);
+    EXPECT_EQ(toolkit.listSelection(controls::List1), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(toolkit.listFocused(controls::List1), 0);
+}
+
+// Escape pressed in the window stops the load at that pump with what it found counted; pressed
+// while nothing runs, it does nothing to the next load.
+TEST_F(Win32Load, EscapeStopsTheLoadAtThePumpThatSeesIt) {
+    const auto escape = [&] { PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0); };
+    bool pressed = false;
+    load([&](int) {
+        if (!std::exchange(pressed, true)) escape();
+    });
+    EXPECT_EQ(toolkit.listCount(controls::List1), 1);
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "1");
+    EXPECT_TRUE(toolkit.enabled(controls::cmdCONFERMA));
+
+    escape();
+    settle(toolkit);
+    load([](int) {});
+    EXPECT_EQ(toolkit.listCount(controls::List1), 4);
+}
+
+// Escape pressed while a pass shows its first file stops the pass before that file, and the
+// closing box says so in the language of the captions.
+TEST_F(Win32Load, EscapeStopsAPassAtTheFileItsWindowShows) {
+    load([](int) {});
+    app::Image1_Click(toolkit, 1);
+    SetWindowTextA(toolkit.handle("Text1"), "x");
+    BoxAnswer done;
+    {
+        // The caption names the file at work while the pass shows it.
+        bool pressed = false;
+        const EachPump pressing([&] {
+            if (pressed || windowText(toolkit.window()) == toolkit.windowCaption()) return;
+            pressed = true;
+            PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        done = answerNextBox(IDOK, [&] { SendMessageA(toolkit.handle("Command1"), BM_CLICK, 0, 0); });
+    }
+    EXPECT_EQ(done.prompt, "Work stopped by the user !");
+    EXPECT_EQ(programFolder.read("Elenco_Files_Modificati.txt"), "WORK STOPPED BY THE USER (Esc)\r\n")
+        << "no file was searched";
 }
 
 TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "app/captions.h"
 #include "app/module1.h"
@@ -798,6 +801,105 @@ TEST_F(RealWindow, EntriesAppendedInsideAClickAreInTheListForWhoeverLooks) {
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->item(3)->text(), "\\data\\d.txt");
     EXPECT_EQ(t().listText(controls::List1, 1), "\\data\\caf\xe9.txt") << "a batched entry keeps its bytes";
+}
+
+// What a load over a small tree meets at each pump that handles events, and what it does there.
+// The tree's levels hold one file each, so the pumps come after f.txt, g.txt, h.txt, i.txt; the
+// pumps are made to handle events every time.
+class LoadWithPumps : public RealWindow {
+protected:
+    void SetUp() override {
+        RealWindow::SetUp();
+        for (const auto* name : {"f.txt", "L1/g.txt", "L1/L2/h.txt", "L1/L2/L3/i.txt"}) tree.write(name, "x");
+        t().setText(controls::txtPATH_RICERCA, tree.system());
+        t().setText(controls::txtESTENSIONE, "txt");
+    }
+
+    // Loads the list, running atPump at each pump with the entries the list widget holds then.
+    void load(const std::function<void(int entries)>& atPump) {
+        auto* list = widgetAs<QListWidget>("List1");
+        QTimer pumps;
+        pumps.setInterval(0);
+        QObject::connect(&pumps, &QTimer::timeout, [&] {
+            if (!t().enabled(controls::cmdCONFERMA)) atPump(list->count());
+            QThread::msleep(platform::qt::QtToolkit::FrameMilliseconds + 4);
+        });
+        pumps.start();
+        click("cmdCONFERMA");
+    }
+
+    testing_support::TempDir tree;
+};
+
+// Guards against a list kept blank through a load: at every pump the entries it holds are laid
+// out, drawn, and take a click, which the selection keeps after the load.
+TEST_F(LoadWithPumps, TheEntriesFoundSoFarAreDrawnAndTakeClicksAtEveryPump) {
+    auto* list = widgetAs<QListWidget>("List1");
+    const auto background = list->viewport()->palette().color(QPalette::Base);
+    std::vector<int> drawnRows;
+    load([&](int entries) {
+        // Every entry is as high as the first: the list is built so, and nothing here asks it to
+        // lay itself out.
+        const int rowHeight = QFontMetrics(list->font()).height();
+        const auto image = list->viewport()->grab().toImage();
+        int drawn = 0;
+        for (int row = 0; row < entries && (row + 1) * rowHeight <= image.height(); ++row) {
+            bool inked = false;
+            for (int y = row * rowHeight; y < (row + 1) * rowHeight && !inked; ++y) {
+                for (int x = 0; x < image.width() / 2 && !inked; ++x) inked = image.pixelColor(x, y) != background;
+            }
+            if (inked) ++drawn;
+        }
+        drawnRows.push_back(drawn);
+        if (entries == 2) click(list->viewport(), Qt::NoModifier, QPoint(20, rowHeight + rowHeight / 2));
+    });
+    // After each file, then as the subfolders of L2, L1 and the start folder are done.
+    EXPECT_EQ(drawnRows, (std::vector<int>{1, 2, 3, 4, 4, 4, 4})) << "the rows drawn at each pump";
+    ASSERT_EQ(t().listCount(controls::List1), 4);
+    EXPECT_EQ(t().listSelection(controls::List1), (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(t().listFocused(controls::List1), 1);
+}
+
+// Escape pressed in the window stops the load at that pump, with what it found listed and
+// counted; pressed while nothing runs, it does nothing to the next load.
+TEST_F(LoadWithPumps, EscapeStopsTheLoadAtThePumpThatSeesIt) {
+    load([&](int entries) {
+        if (entries == 2) QTest::keyClick(main()->focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(t().listCount(controls::List1), 2);
+    EXPECT_EQ(t().text(controls::txtNUM_FILE), "2");
+    EXPECT_TRUE(t().enabled(controls::cmdCONFERMA));
+
+    QTest::keyClick(main()->focusWidget(), Qt::Key_Escape);
+    load([](int) {});
+    EXPECT_EQ(t().listCount(controls::List1), 4);
+}
+
+// Escape pressed while a pass shows its first file stops the pass before that file, and the
+// closing box says so in the language of the captions.
+TEST_F(LoadWithPumps, EscapeStopsAPassAtTheFileItsWindowShows) {
+    load([](int) {});
+    click("Image1(1)");
+    t().setText(controls::Text1, "x");
+    QTimer pressing;
+    pressing.setInterval(0);
+    QObject::connect(&pressing, &QTimer::timeout, [&] {
+        // The pass shows the busy pointer while it works.
+        if (QApplication::activeModalWidget() != nullptr || QGuiApplication::overrideCursor() == nullptr) return;
+        pressing.stop();
+        QTest::keyClick(main()->focusWidget(), Qt::Key_Escape);
+    });
+    QString told;
+    WhenModalOpens answer([&](QWidget* box) {
+        told = promptOf(box);
+        press(box, QDialogButtonBox::Ok);
+    });
+    pressing.start();
+    click("Command1");
+    ASSERT_TRUE(answer.acted());
+    EXPECT_EQ(shown(told), "Work stopped by the user !");
+    const auto log = testing_support::readFile(platform::hostPath(t().text(controls::txtNOME_FILE_LOG)));
+    EXPECT_EQ(log, "WORK STOPPED BY THE USER (Esc)\r\n") << "no file was searched";
 }
 
 // A pass pumps no events, but shows its file: the window keeps answering the desktop and
