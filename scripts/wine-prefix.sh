@@ -6,7 +6,9 @@
 # folder.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
+# The stamp holds this script's own hash: a prefix made by an older set-up is made again.
 stamp=$WINEPREFIX/.tessitore-ready
+setup=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)
 
 # The locale the code page 932 tests name in TESSITORE_WINE_LOCALE, made beside the prefix when
 # the system lacks it (wine-env.sh points LOCPATH at it): without it Wine has code page 932 but
@@ -18,7 +20,7 @@ make_locale() {
   localedef -i ja_JP -f UTF-8 "$wine_dir/locale/ja_JP.UTF-8" > /dev/null 2>&1 || true
   [ -f "$wine_dir/locale/ja_JP.UTF-8/LC_CTYPE" ] || { echo "cannot make the locale ja_JP.UTF-8" >&2; exit 1; }
 }
-[ -f "$stamp" ] && { make_locale; exit 0; }
+[ "$(cat "$stamp" 2> /dev/null)" = "$setup" ] && { make_locale; exit 0; }
 
 rm -rf "$wine_dir"
 mkdir -p "$WINEPREFIX" "$wine_home" "$TMPDIR"
@@ -45,4 +47,4 @@ for font in /usr/share/wine/fonts/*; do
   [ -e "$fonts/$(basename "$font")" ] || run ln -s "$font" "$fonts/"
 done
 make_locale
-run touch "$stamp"
+run sh -c 'echo "$1" > "$2"' stamp "$setup" "$stamp"

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "app/module1.h"
 #include "edit/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
+#include "undo/undo_command.h"
 
 namespace pass_test {
 namespace {
@@ -587,11 +589,12 @@ TEST_F(Safety, EveryChangedOriginalIsKeptAndOneCommandUndoesThePass) {
     }
     EXPECT_FALSE(fs::exists(kept[0] / "files" / (data / "site/plain.html").relative_path())) << "unchanged: not kept";
 
-    // The README's command. It copies files only: copying the kept folders too would give every
-    // folder above the files (the temporary folder, the root) the kept folders' permissions.
+    // The undo command, as the README gives it: the files come back, the folders above them stay.
     fs::permissions(data / "site/a", fs::perms(0700));
-    const auto undo = "cd '" + (kept[0] / "files").string() + "' && find . -type f -exec cp -p --parents {} / \\;";
-    ASSERT_EQ(std::system(undo.c_str()), 0);
+    std::ostringstream out;
+    std::ostringstream err;
+    const undo::Host host{[this] { return w.programFolder.system(); }, [] { return std::string("now"); }, false};
+    ASSERT_EQ(undo::runUndo({"--last"}, host, out, err), undo::ExitDone) << out.str() << err.str();
     for (const auto& page : pages) EXPECT_EQ(data.read(page), "<p>needle in " + page + "</p>\r\n");
     EXPECT_EQ(fs::status(data / "site/a").permissions() & fs::perms::all, fs::perms(0700))
         << "folders left as they are";
