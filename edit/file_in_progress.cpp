@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "edit/pass_lock.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace edit {
 

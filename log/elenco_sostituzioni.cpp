@@ -1,6 +1,6 @@
 #include "log/elenco_sostituzioni.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace logfile {
 

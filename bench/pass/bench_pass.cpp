@@ -25,7 +25,7 @@
 #include "common/dividi_percorso.h"
 #include "edit/elabora_files.h"
 #include "edit/run_commands.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/headless/headless_toolkit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 #include <condition_variable>
 #include <deque>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 
 // The half of the keeping operations that every host shares, over the host hooks.
 

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <cstring>
 #include <ctime>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files_common.h"
-#include "platform/files_host.h"
-#include "platform/files_read_ahead.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/files/internal/files_read_ahead.h"
 
 // The half of FileSystem that every host shares, over the host hooks of files_host.h.
 

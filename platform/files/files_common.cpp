@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/files_common.h"
-#include "platform/text.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/text/text.h"
 
 namespace platform::files_common {
 

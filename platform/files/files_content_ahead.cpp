@@ -1,4 +1,4 @@
-#include "platform/files_content_ahead.h"
+#include "platform/files/files_content_ahead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/files_host.h"
-#include "platform/text.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/text/text.h"
 
 namespace platform {
 

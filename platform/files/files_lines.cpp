@@ -2,11 +2,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_content_ahead.h"
-#include "platform/files_host.h"
-#include "platform/keeping_host.h"
+#include "platform/files/files.h"
+#include "platform/files/files_content_ahead.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/files/internal/keeping_host.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 

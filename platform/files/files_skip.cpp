@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 // The skip over lines without the search text: the input hands out whole lines, the matcher
 // finds the text in them.

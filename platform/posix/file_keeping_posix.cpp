@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the keeping operations.

@@ -10,9 +10,9 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive

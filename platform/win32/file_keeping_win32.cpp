@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the keeping operations. A hard link is CreateHardLinkA's (NTFS has them;

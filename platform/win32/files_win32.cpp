@@ -5,9 +5,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"

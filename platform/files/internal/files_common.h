@@ -4,11 +4,13 @@
 // enumeration pattern, the letters of a system path and the case-blind comparison of names. Only
 // the file layer includes this header.
 
+#include "platform/internal_only.h"
+
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform::files_common {
 

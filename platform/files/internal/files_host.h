@@ -12,13 +12,15 @@
 // entry for the same path. Failures come back as a FileError carrying the layer's error numbers
 // (files.h), described by files_common::makeError.
 
+#include "platform/internal_only.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace platform::host {
 

@@ -4,13 +4,15 @@
 // system paths in, resolved without regard to letter case where a name does not exist as
 // written, failures as FileError. Only the file layer includes this header.
 
+#include "platform/internal_only.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/file_keeping.h"
-#include "platform/files_host.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform::host {
 
