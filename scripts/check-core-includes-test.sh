@@ -25,7 +25,7 @@ cases=(
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
   "standard header|edit/d.cpp|#include <string>|"
   "C standard header|edit/e.cpp|#include <cstdio>|"
-  "own header|edit/f.cpp|#include \"platform/files.h\"|"
+  "own header|edit/f.cpp|#include \"platform/files/files.h\"|"
   "commented out|edit/g.cpp|// #include <QString>|"
   "outside the core|platform/a.cpp|#include <QString>|"
   "internal header|edit/h.cpp|#include \"platform/files/internal/files_host.h\"|edit/h.cpp:2: includes <platform/files/internal/files_host.h>, an internal header of platform/"
