@@ -230,7 +230,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     platform::FileError unread;
     const auto text = platform::readOwnFile(path, &unread);
     if (text && (text->empty() || text->front() == '\0')) {
-        platform::removeFile(path);
+        platform::ignoreFailure(platform::removeFile(path), "an empty record left behind tells nothing");
         return;
     }
     if (!text && (unread.code == platform::ErrFileNotFound || unread.code == platform::ErrPathNotFound)) return;
@@ -240,15 +240,15 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         const auto why = text ? "" : "\r\r" + errorText(unread);
         tell(toolkit,
              "Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
-        platform::renameEntry(path, aside);
+        platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }
     const auto recovered = recover(*record);
     tell(toolkit, recovered.report);
     if (recovered.actedOn) {
-        platform::removeFile(path);
+        platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {
-        platform::renameEntry(path, asideName(path));
+        platform::ignoreFailure(platform::renameEntry(path, asideName(path)), "the report told what was not done");
     }
 }
 

@@ -148,16 +148,17 @@ FileError removeEntry(std::string_view systemPath) {
     return removeName(path, attributes);
 }
 
-FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
+Result<Linking> makeLink(std::string_view source, std::string_view target) {
     const auto from = hostPath(source);
     const auto to = hostPath(target);
-    unsupported = false;
-    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return {};
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return Linking::Made;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return fc::makeError(ErrFileAlreadyExists, "File exists");
-    unsupported = error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-                  error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED;
+    if (error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
+        return Linking::Unsupported;
+    }
     return errorFor(error);
 }
 

@@ -19,7 +19,9 @@ std::string firstLine(const std::string& path, int& code) {
     platform::TextInput in;
     code = in.open(path).code;
     std::string line;
-    if (code == 0) in.readLine(line);
+    if (code == 0) {
+        EXPECT_FALSE(in.readLine(line).failed()) << path;
+    }
     return line;
 }
 

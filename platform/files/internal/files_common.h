@@ -64,6 +64,8 @@ bool matchesPattern(std::string_view name, std::string_view patternName);
 
 // Writes all size bytes, taking as many turns of the host's writeSome as it needs.
 FileError writeAll(host::FileHandle file, const char* data, std::size_t size);
+// Closes a file that was only read: nothing of it is lost when that close fails.
+void closeAfterReading(host::FileHandle file);
 
 bool isDotOrDotDot(std::string_view name);
 

@@ -68,13 +68,13 @@ enum class WhenMissing { Create, Refuse };
 // A write beyond a size limit of the process comes back as the error 61, never ends the program.
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing = WhenMissing::Create);
 
-// Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
+// Reads up to size bytes (size > 0) into buffer; gives the number read, 0 only at the end of the
 // file. An interrupted read is resumed, not reported.
-FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got);
+Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size);
 
-// Writes some of the size bytes (size > 0); written is the number taken, at least 1 when nothing
+// Writes some of the size bytes (size > 0); gives the number taken, at least 1 when nothing
 // failed. An interrupted write is resumed, not reported.
-FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written);
+Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size);
 
 // Cuts the file to size bytes, dropping whatever an earlier, longer content left behind. A file
 // already of that size is left as it is.
