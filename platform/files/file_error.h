@@ -42,8 +42,9 @@ public:
 
     bool failed() const { return !value_.has_value(); }
     const FileError& error() const { return error_; }
-    const T& value() const { return *value_; }
     const T& operator*() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T* operator->() const { return &*value_; }
 
 private:
     std::optional<T> value_;

@@ -71,19 +71,19 @@ FileError withCheckedTarget(const std::string& target, const StateCheck& accept,
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readAll(const host::Opened& input) {
-    if (input.error.failed()) return std::nullopt;
+Result<std::string> readAll(const host::Opened& input) {
+    if (input.error.failed()) return input.error;
     std::string content;
     char buffer[4096];
-    bool readFailed = false;
+    FileError failure;
     for (;;) {
         const auto got = host::readSome(input.file, buffer, sizeof buffer);
-        readFailed = got.failed();
-        if (readFailed || *got == 0) break;
+        if (got.failed()) failure = got.error();
+        if (got.failed() || *got == 0) break;
         content.append(buffer, *got);
     }
     fc::closeAfterReading(input.file);
-    if (readFailed) return std::nullopt;
+    if (failure.failed()) return failure;
     return content;
 }
 
@@ -286,13 +286,13 @@ FileError appendToFile(const std::string& path, std::string_view bytes) {
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) { return readAll(host::openForReading(path)); }
-
-std::optional<std::string> readOwnFile(const std::string& path, FileError* failure) {
-    auto input = host::openOwnForReading(path);
-    if (failure != nullptr) *failure = input.error;
-    return readAll(input);
+std::optional<std::string> readWholeFile(const std::string& path) {
+    auto content = readAll(host::openForReading(path));
+    if (content.failed()) return std::nullopt;
+    return std::move(*content);
 }
+
+Result<std::string> readOwnFile(const std::string& path) { return readAll(host::openOwnForReading(path)); }
 
 std::optional<FileState> stateOf(const std::string& path, Reach reach) {
     const auto input = reach == Reach::OwnFile ? host::openOwnForReading(path) : host::openForReading(path);
