@@ -345,7 +345,9 @@ TextOutput::~TextOutput() {
 }
 
 // The caller that cares how the file still open ends closes it before opening the next.
-void closeEarlierFile(TextOutput& output) { ignoreFailure(output.close(), "its caller did not close it itself"); }
+static void closeEarlierFile(TextOutput& output) {
+    ignoreFailure(output.close(), "its caller did not close it itself");
+}
 
 FileError TextOutput::create(const std::string& path) {
     closeEarlierFile(*this);

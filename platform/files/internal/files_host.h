@@ -4,7 +4,8 @@
 // (platform/posix/files_posix.cpp; one such file per host, chosen by the build), together with
 // the two path functions of files.h, hostPath and systemPath. Everything else of the file layer
 // (the line reader and writer, the copy, the NUL-byte scan, the enumeration's filter, the
-// attributes) is written once over these hooks. Only the file layer includes this header.
+// attributes) is written once over these hooks. Only the file layer, the hosts and their tests include
+// this header; the build refuses it elsewhere (platform/internal_only.h).
 //
 // Every path handed to a hook is in the system's form. A hook maps it onto the host
 // (platform::hostPath) and, where the host's names are case-sensitive and the path names nothing

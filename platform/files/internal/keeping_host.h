@@ -2,7 +2,7 @@
 
 // The host hooks behind file_keeping.h, beside those of files_host.h and with the same rules:
 // system paths in, resolved without regard to letter case where a name does not exist as
-// written, failures as FileError. Only the file layer includes this header.
+// written, failures as FileError. Only the file layer and the hosts include this header.
 
 #include "platform/internal_only.h"
 
