@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/controls.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace app {
 

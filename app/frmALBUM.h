@@ -6,8 +6,8 @@
 #include "filelist/list_commands.h"
 #include "filelist/list_loader.h"
 #include "pickers/folder_pickers.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 // and flags, the option groups and the keyboard focus order. A toolkit builds the window from it.
 // Every control is named by its constant of common/controls.h.
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 // builds them. The core names controls only through these, so a name with a slip does not
 // compile; an array's element is written with its index, controls::Label6(4).
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 // A constant whose name and text are the control's name, written once.
 #define TESSITORE_CONTROL(name) inline constexpr platform::Control name{#name};

@@ -1,6 +1,6 @@
 #include "common/dividi_percorso.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace common {
 

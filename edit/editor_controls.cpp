@@ -1,7 +1,7 @@
 #include "edit/editor_controls.h"
 
 #include "common/controls.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace edit {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/text.h"
-#include "platform/toolkit.h"
+#include "platform/text/text.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

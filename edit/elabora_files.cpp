@@ -12,10 +12,10 @@
 #include "edit/pass_end.h"
 #include "edit/range_entries.h"
 #include "log/elenco_sostituzioni.h"
-#include "platform/file_keeping.h"
-#include "platform/files_content_ahead.h"
-#include "platform/stop_requests.h"
-#include "platform/text.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/files_content_ahead.h"
+#include "platform/files/stop_requests.h"
+#include "platform/text/text.h"
 
 namespace edit {
 

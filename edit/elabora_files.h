@@ -9,8 +9,8 @@
 
 #include "common/pass_range.h"
 #include "edit/pass_end.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "edit/pass_lock.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace edit {
 
@@ -227,28 +227,28 @@ void FileInProgress::close() {
 
 void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     const auto path = fileInProgressPath(toolkit.programFolder());
-    platform::FileError unread;
-    const auto text = platform::readOwnFile(path, &unread);
-    if (text && (text->empty() || text->front() == '\0')) {
-        platform::removeFile(path);
+    const auto text = platform::readOwnFile(path);
+    if (!text.failed() && (text->empty() || text->front() == '\0')) {
+        platform::ignoreFailure(platform::removeFile(path), "an empty record left behind tells nothing");
         return;
     }
-    if (!text && (unread.code == platform::ErrFileNotFound || unread.code == platform::ErrPathNotFound)) return;
-    const auto record = text ? parse(*text) : std::nullopt;
+    const auto& unread = text.error();
+    if (text.failed() && (unread.code == platform::ErrFileNotFound || unread.code == platform::ErrPathNotFound)) return;
+    const auto record = text.failed() ? std::nullopt : parse(*text);
     if (!record) {
         const auto aside = asideName(path);
-        const auto why = text ? "" : "\r\r" + errorText(unread);
+        const auto why = text.failed() ? "\r\r" + errorText(unread) : "";
         tell(toolkit,
              "Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
-        platform::renameEntry(path, aside);
+        platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }
     const auto recovered = recover(*record);
     tell(toolkit, recovered.report);
     if (recovered.actedOn) {
-        platform::removeFile(path);
+        platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {
-        platform::renameEntry(path, asideName(path));
+        platform::ignoreFailure(platform::renameEntry(path, asideName(path)), "the report told what was not done");
     }
 }
 

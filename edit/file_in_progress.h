@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_keeping.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

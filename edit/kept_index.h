@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 namespace edit {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "edit/kept_index.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 namespace edit {
 

@@ -7,7 +7,7 @@
 
 #include "common/stato_riga.h"
 #include "edit/editor_controls.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

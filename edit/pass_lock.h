@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_lock.h"
-#include "platform/text.h"
+#include "platform/files/file_lock.h"
+#include "platform/text/text.h"
 
 namespace edit {
 

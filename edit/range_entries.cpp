@@ -1,8 +1,8 @@
 #include "edit/range_entries.h"
 
 #include "common/controls.h"
-#include "platform/file_keeping.h"
-#include "platform/text.h"
+#include "platform/files/file_keeping.h"
+#include "platform/text/text.h"
 
 namespace edit {
 

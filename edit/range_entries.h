@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

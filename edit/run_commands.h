@@ -1,8 +1,8 @@
 #pragma once
 
 #include "edit/elabora_files.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace edit {
 

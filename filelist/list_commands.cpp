@@ -2,7 +2,7 @@
 
 #include "common/controls.h"
 #include "pickers/scegli_file.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace filelist {
 

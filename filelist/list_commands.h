@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "filelist/file_count.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace filelist {
 

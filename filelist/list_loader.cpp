@@ -3,7 +3,7 @@
 #include "common/controls.h"
 #include "filelist/file_count.h"
 #include "filelist/load_rules.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace filelist {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "filelist/load_rules.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace filelist {
 

@@ -1,6 +1,6 @@
 #include "log/elenco_sostituzioni.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace logfile {
 
@@ -26,8 +26,11 @@ void Elenco_Sostituzioni::refuseOpening(const std::string& logPath, const platfo
     reportOpenFailure(platform::trim(logPath), reason);
 }
 
+// Only the log's opening is reported: a log that cannot be written never stops the pass.
+constexpr std::string_view LogNeverStopsPass = "the pass goes on without its log";
+
 void Elenco_Sostituzioni::flush() {
-    if (isOpen()) output_.flush();
+    if (isOpen()) platform::ignoreFailure(output_.flush(), LogNeverStopsPass);
 }
 
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
@@ -65,12 +68,12 @@ void Elenco_Sostituzioni::writeLeftAsChanged(const std::string& backupPath) {
 void Elenco_Sostituzioni::writeNote(const std::string& text) { write(text); }
 
 void Elenco_Sostituzioni::Chiude_Elenco() {
-    output_.close();
+    platform::ignoreFailure(output_.close(), LogNeverStopsPass);
     openedPath_.clear();
 }
 
 void Elenco_Sostituzioni::write(const std::string& line) {
-    if (output_.isOpen()) output_.writeLine(line);
+    if (output_.isOpen()) platform::ignoreFailure(output_.writeLine(line), LogNeverStopsPass);
 }
 
 }  // namespace logfile

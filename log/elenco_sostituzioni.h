@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/stato_riga.h"
-#include "platform/file_keeping.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/files.h"
+#include "platform/toolkit/toolkit.h"
 
 // Not "log": a namespace of that name would clash with ::log of <cmath>.
 namespace logfile {

@@ -1,7 +1,7 @@
 #include "pickers/scegli_file.h"
 
 #include "common/dividi_percorso.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace pickers {
 

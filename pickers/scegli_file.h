@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace pickers {
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs scripts/check-core-includes.sh over small trees: each include it must refuse, named by file
-# and line, and the includes it must let through.
+# and line, and the includes it must let through. Then compiles a core file against this tree's
+# platform/ headers: an internal header refuses to build there, a room's public header builds.
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-core-includes.sh"
+repository="$(cd "$(dirname "$0")/.." && pwd)"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 failures=0
@@ -23,9 +25,16 @@ cases=(
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
   "standard header|edit/d.cpp|#include <string>|"
   "C standard header|edit/e.cpp|#include <cstdio>|"
-  "own header|edit/f.cpp|#include \"platform/files.h\"|"
+  "own header|edit/f.cpp|#include \"platform/files/files.h\"|"
   "commented out|edit/g.cpp|// #include <QString>|"
   "outside the core|platform/a.cpp|#include <QString>|"
+  "internal header|edit/h.cpp|#include \"platform/files/internal/files_host.h\"|edit/h.cpp:2: includes <platform/files/internal/files_host.h>, an internal header of platform/"
+  "internal guard|undo/a.cpp|#include \"platform/internal_only.h\"|undo/a.cpp:2: includes <platform/internal_only.h>, an internal header of platform/"
+  "host's header|app/d.cpp|#include \"platform/posix/posix_host.h\"|app/d.cpp:2: includes <platform/posix/posix_host.h>, a host's own header"
+  "host's toolkit|pickers/c.h|#include \"platform/qt/qt_toolkit.h\"|pickers/c.h:2: includes <platform/qt/qt_toolkit.h>, a host's own header"
+  "internal headers opened|log/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|log/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
+  "room's public header|filelist/a.cpp|#include \"platform/text/text.h\"|"
+  "like-named macro|log/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
 )
 
 for entry in "${cases[@]}"; do
@@ -50,5 +59,35 @@ for entry in "${cases[@]}"; do
   fi
 done
 
+# header | whether it builds in a core file, as the core's targets compile it (no definition)
+builds=(
+  "platform/files/internal/files_host.h|no"
+  "platform/text/internal/text_pairs.h|no"
+  "platform/toolkit/internal/window_policy.h|no"
+  "platform/files/files.h|yes"
+  "platform/text/text.h|yes"
+  "platform/toolkit/toolkit.h|yes"
+)
+compiler="${CXX:-c++}"
+for entry in "${builds[@]}"; do
+  IFS='|' read -r header expected <<<"$entry"
+  rm -rf "${tree:?}"/*
+  mkdir -p "$tree/edit"
+  printf '#include "%s"\n' "$header" >"$tree/edit/a.cpp"
+  set +e
+  output="$("$compiler" -std=c++20 -fsyntax-only -I "$repository" "$tree/edit/a.cpp" 2>&1)"
+  status=$?
+  set -e
+  if [ "$expected" = yes ] && [ $status -ne 0 ]; then
+    echo "FAILED: $header does not build in a core file:"
+    echo "$output"
+    failures=$((failures + 1))
+  elif [ "$expected" = no ] && { [ $status -eq 0 ] || ! grep -qF "an internal header of platform/" <<<"$output"; }; then
+    echo "FAILED: $header built in a core file, or failed for another reason (status $status):"
+    echo "$output"
+    failures=$((failures + 1))
+  fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "all ${#cases[@]} cases passed"
+echo "all ${#cases[@]} include cases and ${#builds[@]} builds passed"

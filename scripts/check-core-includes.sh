@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file of the core (app/, common/, filelist/, edit/, log/, pickers/, undo/) includes a Qt,
-# POSIX or Windows header: only platform/ may. Prints each offending file and line.
+# POSIX or Windows header: only platform/ may. Nor may it include a platform room's internal header
+# (platform/<room>/internal/) or a host's own (platform/posix/, qt/, win32/, headless/), nor define
+# TESSITORE_PLATFORM_INTERNAL, which opens the internal headers; the build refuses those as well.
+# Prints each offending file and line.
 # Usage: scripts/check-core-includes.sh [tree]   (the tree defaults to this repository)
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
@@ -13,9 +16,16 @@ posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'
 posix_names='^(unistd|fcntl|dirent|pwd|grp|pthread|poll|termios|dlfcn|spawn|glob|fnmatch|libgen|netdb|sched|semaphore|syslog|utime|utmpx|wordexp|strings|mqueue|aio|ftw|langinfo|nl_types|regex|iconv|err|syscall|alloca|features|execinfo|mntent|ucontext|search|ulimit|utmp|xlocale)\.h$'
 windows='^(windows|windowsx|win[a-z0-9_]*|ws2[a-z0-9_]*|io|direct|shlobj|shellapi|shlwapi|commdlg|commctrl|tchar|objbase|ole2|oleauto|process|conio|wtypes|crtdbg|mmsystem|richedit|nt[a-z]*|psapi|tlhelp32|dbghelp|[a-z]+api)\.h$'
 
+platform_internal='^platform/(internal_only\.h$|[a-z_]+/internal/)'
+platform_hosts='^platform/(posix|qt|win32|headless)/'
+
 kind_of() {
   local header="$1" lower="${1,,}"
-  if [[ $header =~ $qt ]]; then
+  if [[ $header =~ $platform_internal ]]; then
+    echo "an internal header of platform/"
+  elif [[ $header =~ $platform_hosts ]]; then
+    echo "a host's own header"
+  elif [[ $header =~ $qt ]]; then
     echo "a Qt header"
   elif [[ $header =~ $posix_folders || $header =~ $posix_names ]]; then
     echo "a POSIX header"
@@ -25,6 +35,7 @@ kind_of() {
 }
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
+opening_line='^[[:space:]]*#[[:space:]]*define[[:space:]]+TESSITORE_PLATFORM_INTERNAL\b'
 found=0
 present=()
 for folder in "${core_folders[@]}"; do
@@ -36,6 +47,11 @@ if [ ${#present[@]} -gt 0 ]; then
     rest="${hit#*:}"
     line="${rest%%:*}"
     text="${rest#*:}"
+    if [[ $text =~ $opening_line ]]; then
+      echo "$file:$line: defines TESSITORE_PLATFORM_INTERNAL; only the platform targets may"
+      found=$((found + 1))
+      continue
+    fi
     [[ $text =~ $include_line ]] || continue
     header="${BASH_REMATCH[1]}"
     kind="$(kind_of "$header")"
@@ -43,10 +59,10 @@ if [ ${#present[@]} -gt 0 ]; then
       echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
       found=$((found + 1))
     fi
-  done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*include' "${present[@]}" | sort -t: -k1,1 -k2,2n)
+  done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*(include|define)' "${present[@]}" | sort -t: -k1,1 -k2,2n)
 fi
 
 if [ "$found" -gt 0 ]; then
-  echo "$found include(s) of host or Qt headers in the core"
+  echo "$found include(s) of host, Qt or internal headers in the core"
   exit 1
 fi

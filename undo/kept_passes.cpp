@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 namespace undo {
 

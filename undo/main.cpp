@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/program_folder.h"
+#include "platform/files/console.h"
+#include "platform/files/files.h"
+#include "platform/files/program_folder.h"
 #include "undo/undo_command.h"
 
 int main(int argc, char** argv) {

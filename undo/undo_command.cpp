@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "edit/pass_lock.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "undo/undo_plan.h"
 
 namespace undo {

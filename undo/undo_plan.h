@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 #include "undo/kept_passes.h"
 
 namespace undo {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/window_layout.h"
@@ -25,10 +26,13 @@
 #include "common/dividi_percorso.h"
 #include "edit/elabora_files.h"
 #include "edit/run_commands.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/headless/headless_toolkit.h"
 
 namespace {
+
+// The file layer's own steps are timed here; the pass's results are checked by the tests.
+constexpr std::string_view OnlyTimed = "only the time is measured";
 
 long peakResidentKiB() {
     rusage usage{};
@@ -69,14 +73,14 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
         for (const auto& e : entries) nul += files.holdsNulByte(e) ? 1 : 0;
     });
     const auto copyMs = millisecondsOf([&] {
-        for (const auto& e : entries) files.copyFile(e, backupOf(e));
+        for (const auto& e : entries) platform::ignoreFailure(files.copyFile(e, backupOf(e)), OnlyTimed);
     });
     std::size_t lines = 0;
     const auto readMs = millisecondsOf([&] {
         platform::TextInput input;
         std::string line;
         for (const auto& e : entries) {
-            input.open(e);
+            platform::ignoreFailure(input.open(e), OnlyTimed);
             while (!input.atEnd() && !input.readLine(line).failed()) ++lines;
             input.close();
         }
@@ -88,12 +92,14 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
         std::string line;
         platform::LineEnd end = platform::LineEnd::None;
         for (const auto& e : entries) {
-            files.copyFile(e, backupOf(e));
-            input.open(backupOf(e));
-            output.create(e);
-            while (!input.atEnd() && !input.readLine(line, end).failed()) output.writeLine(line, end);
+            platform::ignoreFailure(files.copyFile(e, backupOf(e)), OnlyTimed);
+            platform::ignoreFailure(input.open(backupOf(e)), OnlyTimed);
+            platform::ignoreFailure(output.create(e), OnlyTimed);
+            while (!input.atEnd() && !input.readLine(line, end).failed()) {
+                platform::ignoreFailure(output.writeLine(line, end), OnlyTimed);
+            }
             input.close();
-            output.close();
+            platform::ignoreFailure(output.close(), OnlyTimed);
         }
     });
     std::printf(

@@ -13,7 +13,7 @@
 
 #include "app/frmALBUM.h"
 #include "common/controls.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_toolkit.h"
 

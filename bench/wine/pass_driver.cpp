@@ -20,7 +20,7 @@
 
 #include "app/module1.h"
 #include "common/controls.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace {

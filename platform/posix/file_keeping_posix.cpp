@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the keeping operations.
@@ -169,18 +169,19 @@ FileError removeEntry(std::string_view systemPath) {
     return {};
 }
 
-FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
+Result<Linking> makeLink(std::string_view source, std::string_view target) {
     const auto from = existingPath(source);
     const auto to = hostPath(target);
-    unsupported = false;
     if (link(from.c_str(), to.c_str()) == 0) {
         noteMade(to);
-        return {};
+        return Linking::Made;
     }
     const int error = errno;
     if (error == EEXIST) return fc::makeError(ErrFileAlreadyExists);
-    unsupported = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
-                  error == ENOSYS;
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
+        error == ENOSYS) {
+        return Linking::Unsupported;
+    }
     return errorFor(error, to);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "platform/files_common.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
 #include "platform/posix/posix_host.h"
 
 namespace platform {

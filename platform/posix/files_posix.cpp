@@ -10,9 +10,9 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive
@@ -235,31 +235,19 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing, Whe
     return opened;
 }
 
-FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
+Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size) {
     for (;;) {
         const auto n = read(descriptor(file), buffer, size);
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            got = 0;
-            return errorFor(errno, {});
-        }
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return errorFor(errno, {});
     }
 }
 
-FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written) {
+Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size) {
     for (;;) {
         const auto n = write(descriptor(file), data, size);
-        if (n >= 0) {
-            written = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            written = 0;
-            return errorFor(errno, {});
-        }
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return errorFor(errno, {});
     }
 }
 

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/files_common.h"
+#include "platform/files/internal/files_common.h"
 #include "platform/posix/posix_host.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 // The case-blind look-up of a name in a folder, and the names kept for it while a pass runs: a
 // folder that grows by one backup per file would otherwise be read whole for every file.

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform::host {
 

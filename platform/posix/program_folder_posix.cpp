@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/program_folder.h"
-#include "platform/program_folder_host.h"
+#include "platform/files/internal/program_folder_host.h"
+#include "platform/files/program_folder.h"
 
 namespace platform::host {
 

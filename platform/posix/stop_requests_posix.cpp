@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/stop_requests.h"
+#include "platform/files/stop_requests.h"
 
 namespace platform {
 

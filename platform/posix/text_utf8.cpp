@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <QChar>
 
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/text_pairs.h"
+#include "platform/text/internal/text_pairs.h"
 
 // The characters of a UTF-8 host. A character is a code point of a valid sequence (shortest form,
 // no surrogates, at most U+10FFFF); any other byte is a character of its own. Such a stray byte is

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
 
 namespace platform::qt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The window's pictures, all our own: the two flags, drawn here from their data
-// (platform/window_policy.h), and the program's icon, kept as a small image file in the program's
+// (platform/toolkit/internal/window_policy.h), and the program's icon, kept as a small image file in the program's
 // resources.
 
 #include <QIcon>

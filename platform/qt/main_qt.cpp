@@ -1,5 +1,5 @@
 #include "app/module1.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/qt/qt_application.h"
 
 int main(int argc, char** argv) {

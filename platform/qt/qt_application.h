@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace platform::qt {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/qt/qt_text.h"
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
 
 namespace platform::qt {
 

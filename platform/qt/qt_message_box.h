@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace platform::qt {
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit.h"
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
+#include "platform/toolkit/toolkit.h"
 
 class QButtonGroup;
 class QLineEdit;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the keeping operations. A hard link is CreateHardLinkA's (NTFS has them;
@@ -148,16 +148,17 @@ FileError removeEntry(std::string_view systemPath) {
     return removeName(path, attributes);
 }
 
-FileError makeLink(std::string_view source, std::string_view target, bool& unsupported) {
+Result<Linking> makeLink(std::string_view source, std::string_view target) {
     const auto from = hostPath(source);
     const auto to = hostPath(target);
-    unsupported = false;
-    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return {};
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return Linking::Made;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return fc::makeError(ErrFileAlreadyExists, "File exists");
-    unsupported = error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-                  error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED;
+    if (error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
+        return Linking::Unsupported;
+    }
     return errorFor(error);
 }
 

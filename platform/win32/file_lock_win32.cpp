@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "platform/files_common.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
 #include "platform/win32/win32_host.h"
 
 // LockFileEx on the lock file: the lock belongs to the handle, so two holders in one process

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host
@@ -152,7 +152,7 @@ Opened openForReading(std::string_view systemPath, Found* found) {
     const auto stamp = stampOf(handleOf(opened.file));
     if (!stamp) {
         const auto error = lastError();
-        close(opened.file);
+        fc::closeAfterReading(opened.file);
         return {NoFile, error};
     }
     *found = {std::move(path), false, *stamp};
@@ -181,35 +181,30 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing, Whe
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (opened.file == NoFile || existing == ExistingContent::Overwrite) return opened;
     if (auto error = cutToLength(opened.file, 0); error.failed()) {
-        close(opened.file);
+        ignoreFailure(close(opened.file), "the failed cut is the one reported");
         return {NoFile, std::move(error)};
     }
     return opened;
 }
 
-FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
+Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size) {
     DWORD read = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
     if (ReadFile(handleOf(file), buffer, wanted, &read, nullptr) == FALSE) {
-        got = 0;
         const DWORD error = GetLastError();
-        return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? FileError{} : errorFor(error);
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return std::size_t{0};
+        return errorFor(error);
     }
-    got = read;
-    return {};
+    return std::size_t{read};
 }
 
-FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written) {
+Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size) {
     DWORD wrote = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-    if (WriteFile(handleOf(file), data, wanted, &wrote, nullptr) == FALSE) {
-        written = 0;
-        return lastError();
-    }
-    written = wrote;
+    if (WriteFile(handleOf(file), data, wanted, &wrote, nullptr) == FALSE) return lastError();
     // A write that took nothing and reported nothing is a full disk.
     if (wrote == 0) return errorFor(ERROR_DISK_FULL);
-    return {};
+    return std::size_t{wrote};
 }
 
 FileError cutToLength(FileHandle file, std::uint64_t size) {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/module1.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/win32/win32_toolkit.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/program_folder.h"
-#include "platform/program_folder_host.h"
-#include "platform/text.h"
+#include "platform/files/internal/program_folder_host.h"
+#include "platform/files/program_folder.h"
+#include "platform/text/text.h"
 
 namespace platform::host {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/text.h"
-#include "platform/text_pairs.h"
+#include "platform/text/internal/text_pairs.h"
+#include "platform/text/text.h"
 
 // The characters of the ANSI code page. On a single-byte code page (1252 and its kin) a byte is a
 // character; on a double-byte one a lead byte and the byte after it are one character, and a lead

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_artwork.h"
 
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
 
 namespace platform::win32 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's pictures drawn with GDI from their data (platform/window_policy.h), as the Qt
+// The window's pictures drawn with GDI from their data (platform/toolkit/internal/window_policy.h), as the Qt
 // toolkit draws them: the two flags, each with a dark border.
 
 #include <windows.h>

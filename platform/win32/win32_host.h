@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace platform::host {
 

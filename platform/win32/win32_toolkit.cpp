@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/program_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/program_folder.h"
+#include "platform/toolkit/internal/window_policy.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/win32_artwork.h"
-#include "platform/window_policy.h"
 
 namespace platform::win32 {
 

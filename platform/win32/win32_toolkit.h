@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit.h"
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace platform::win32 {
 

@@ -7,7 +7,7 @@
 
 #include "common/controls.h"
 #include "edit/modifica_riga.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/host_text.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/module1.h"
 #include "common/controls.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/qt_driver.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_content_ahead.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/files/files_content_ahead.h"
+#include "platform/text/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/support/host_entries.h"
 #include "tests/support/host_text.h"
 #include "tests/support/temp_dir.h"

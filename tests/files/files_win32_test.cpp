@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/file_keeping.h"
-#include "platform/file_lock.h"
-#include "platform/stop_requests.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/stop_requests.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

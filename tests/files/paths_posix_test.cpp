@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_common.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +19,9 @@ std::string firstLine(const std::string& path, int& code) {
     platform::TextInput in;
     code = in.open(path).code;
     std::string line;
-    if (code == 0) in.readLine(line);
+    if (code == 0) {
+        EXPECT_FALSE(in.readLine(line).failed()) << path;
+    }
     return line;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_read_ahead.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_read_ahead.h"
 #include "tests/support/host_entries.h"
 #include "tests/support/temp_dir.h"
 

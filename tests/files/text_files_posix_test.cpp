@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -237,7 +237,7 @@ TEST(TextFiles, ARewriteTellsEveryStepWithTheFileAsItIs) {
     };
     ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
     EXPECT_EQ(out.openedState()->size, 22u);
-    out.writeLine("short", platform::LineEnd::CrLf);
+    EXPECT_FALSE(out.writeLine("short", platform::LineEnd::CrLf).failed());
     EXPECT_FALSE(out.close().failed());
     EXPECT_EQ(steps, "writing to 7, size 22\nwrote to 7, size 22\ncutting to 7, size 22\ncut to 7, size 7\n");
     EXPECT_EQ(dir.read("f.txt"), "short\r\n");
@@ -253,11 +253,11 @@ TEST(TextFiles, ARewriteHoldsItsFileAgainstAnotherRewrite) {
     ASSERT_FALSE(first.rewrite(dir.system("f.txt"), nullptr).failed());
     EXPECT_EQ(second.rewrite(dir.system("f.txt"), nullptr).code, platform::ErrPermissionDenied);
     EXPECT_FALSE(second.isOpen());
-    first.writeLine("x", platform::LineEnd::Lf);
+    EXPECT_FALSE(first.writeLine("x", platform::LineEnd::Lf).failed());
     first.discard();
     EXPECT_EQ(dir.read("f.txt"), "the original\r\n");
     ASSERT_FALSE(second.rewrite(dir.system("f.txt"), nullptr).failed()) << "free once the first is closed";
-    second.writeLine("new", platform::LineEnd::Lf);
+    EXPECT_FALSE(second.writeLine("new", platform::LineEnd::Lf).failed());
     EXPECT_FALSE(second.close().failed());
     EXPECT_EQ(dir.read("f.txt"), "new\n");
 }

@@ -11,7 +11,7 @@
 
 #include "edit/kept_index.h"
 #include "edit/kept_originals.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

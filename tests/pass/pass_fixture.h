@@ -13,8 +13,8 @@
 
 #include "common/controls.h"
 #include "edit/run_commands.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/headless_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files_host.h"
+#include "platform/files/internal/files_host.h"
 #include "tests/pass/pass_fixture.h"
 
 namespace pass_test {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

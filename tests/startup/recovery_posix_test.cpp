@@ -14,7 +14,7 @@
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
@@ -80,8 +80,9 @@ struct Recovery : ::testing::Test {
             (void)!write(ready[1], "r", 1);
             if (holdLock) pause();
             if (death) {
-                output->writeLine("the result", platform::LineEnd::Lf);
-                output->close();
+                // The child ends here; the parent reads what reached the file.
+                platform::ignoreFailure(output->writeLine("the result", platform::LineEnd::Lf), "the parent checks");
+                platform::ignoreFailure(output->close(), "the parent checks");
             }
             std::_Exit(4);
         }

@@ -7,7 +7,7 @@
 
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,8 +48,9 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
         ASSERT_TRUE(backupState);
         ASSERT_FALSE(output.rewrite(listed, watch).failed());
         ASSERT_FALSE(record.begin(listed, *output.openedState(), backup, *backupState).failed());
-        output.writeLine("the result");
-        output.close();
+        // The watch fails the step the case stops at, so the rewrite fails there on purpose.
+        platform::ignoreFailure(output.writeLine("the result"), "the case stops the rewrite");
+        platform::ignoreFailure(output.close(), "the case stops the rewrite");
         // Begun and not ended: the record stays for the next start.
     }
     c.afterwards(data);

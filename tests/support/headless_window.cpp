@@ -1,7 +1,7 @@
 #include "tests/support/headless_window.h"
 
 #include "app/window_layout.h"
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 namespace testing_support {
 

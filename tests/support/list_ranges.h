@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/module1.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 // The case mapping of a UTF-8 host against the Unicode database itself (Debian's unicode-data),
 // for every code point.

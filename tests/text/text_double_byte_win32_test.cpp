@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 // The characters of a double-byte ANSI code page (932, Japanese): a lead byte and the byte after
 // it are one character, and that trail byte may look like an ASCII character ("\" in "ソ"), which

@@ -18,8 +18,8 @@
 #include "app/module1.h"
 #include "app/window_layout.h"
 #include "common/controls.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "platform/win32/win32_toolkit.h"
 #include "tests/support/temp_dir.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/module1.h"
 #include "common/controls.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/window/child_modes.h"
 #include "tests/window/qt_driver.h"
 

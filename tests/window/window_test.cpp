@@ -38,7 +38,7 @@
 #include "app/window_layout.h"
 #include "common/controls.h"
 #include "edit/modifica_riga.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_widgets.h"
 #include "tests/support/list_ranges.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/headless/headless_toolkit.h"
-#include "platform/text.h"
-#include "platform/window_policy.h"
+#include "platform/text/text.h"
+#include "platform/toolkit/internal/window_policy.h"
 #include "tests/support/host_text.h"
 
 namespace {

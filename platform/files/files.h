@@ -14,25 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_error.h"
+
 namespace platform {
-
-// Error numbers the core knows, as the desktop the system comes from gives them: 75 for a file or
-// folder that may not be read or written (a read-only file or medium, no permission), 70 for a
-// file another program holds. A description is the number's own text, one phrase.
-inline constexpr int ErrOutOfMemory = 7;
-inline constexpr int ErrFileNotFound = 53;
-inline constexpr int ErrFileAlreadyExists = 58;
-inline constexpr int ErrDiskFull = 61;
-inline constexpr int ErrPermissionDenied = 70;
-inline constexpr int ErrPathFileAccess = 75;
-inline constexpr int ErrPathNotFound = 76;
-
-struct FileError {
-    int code = 0;  // 0: no error
-    std::string description;
-
-    bool failed() const { return code != 0; }
-};
 
 inline constexpr int FolderAttribute = 16;
 
@@ -120,8 +104,9 @@ public:
     FileError readLine(std::string& line);
     // The whole lines buffered from the next line on, line ends included, read on when none is
     // whole yet: empty at the end of the file and before a line longer than the buffer, which the
-    // next readLine reads whole. A read failure is reported as by readLine.
-    FileError wholeLines(std::string_view& lines);
+    // next readLine reads whole. A read failure is reported as by readLine. They stay valid until
+    // the next read.
+    Result<std::string_view> wholeLines();
     // Takes the first count bytes of the lines last handed out by wholeLines as read; they end
     // a line.
     void passOver(std::size_t count);

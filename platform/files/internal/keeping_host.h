@@ -2,15 +2,17 @@
 
 // The host hooks behind file_keeping.h, beside those of files_host.h and with the same rules:
 // system paths in, resolved without regard to letter case where a name does not exist as
-// written, failures as FileError. Only the file layer includes this header.
+// written, failures as FileError. Only the file layer and the hosts include this header.
+
+#include "platform/internal_only.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/file_keeping.h"
-#include "platform/files_host.h"
+#include "platform/files/file_keeping.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform::host {
 
@@ -46,10 +48,13 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
 // Removes a file or a symbolic link; one that is missing is no failure, a folder is refused.
 FileError removeEntry(std::string_view systemPath);
 
+// Whether makeLink gave the file its second name, or the file system (or the pair of them)
+// allows no such name: that is no failure, the caller makes a copy instead.
+enum class Linking { Made, Unsupported };
+
 // Gives the file source a second name target, a new name taken as written; an entry standing
-// there is refused with 58. unsupported tells that the file system (or the pair of them) allows
-// no such name; the failure is then not the caller's to report.
-FileError makeLink(std::string_view source, std::string_view target, bool& unsupported);
+// there is refused with 58.
+Result<Linking> makeLink(std::string_view source, std::string_view target);
 
 // Makes a folder of the program's own and the folders leading to it, taken as written.
 FileError makeFolders(std::string_view systemFolder);

@@ -4,7 +4,8 @@
 // (platform/posix/files_posix.cpp; one such file per host, chosen by the build), together with
 // the two path functions of files.h, hostPath and systemPath. Everything else of the file layer
 // (the line reader and writer, the copy, the NUL-byte scan, the enumeration's filter, the
-// attributes) is written once over these hooks. Only the file layer includes this header.
+// attributes) is written once over these hooks. Only the file layer, the hosts and their tests include
+// this header; the build refuses it elsewhere (platform/internal_only.h).
 //
 // Every path handed to a hook is in the system's form. A hook maps it onto the host
 // (platform::hostPath) and, where the host's names are case-sensitive and the path names nothing
@@ -12,13 +13,15 @@
 // entry for the same path. Failures come back as a FileError carrying the layer's error numbers
 // (files.h), described by files_common::makeError.
 
+#include "platform/internal_only.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace platform::host {
 
@@ -66,13 +69,13 @@ enum class WhenMissing { Create, Refuse };
 // A write beyond a size limit of the process comes back as the error 61, never ends the program.
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing = WhenMissing::Create);
 
-// Reads up to size bytes (size > 0) into buffer; got is the number read, 0 only at the end of the
+// Reads up to size bytes (size > 0) into buffer; gives the number read, 0 only at the end of the
 // file. An interrupted read is resumed, not reported.
-FileError readSome(FileHandle file, char* buffer, std::size_t size, std::size_t& got);
+Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size);
 
-// Writes some of the size bytes (size > 0); written is the number taken, at least 1 when nothing
+// Writes some of the size bytes (size > 0); gives the number taken, at least 1 when nothing
 // failed. An interrupted write is resumed, not reported.
-FileError writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& written);
+Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size);
 
 // Cuts the file to size bytes, dropping whatever an earlier, longer content left behind. A file
 // already of that size is left as it is.

@@ -1,4 +1,4 @@
-#include "platform/file_keeping.h"
+#include "platform/files/file_keeping.h"
 
 #include <condition_variable>
 #include <deque>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/files_common.h"
-#include "platform/keeping_host.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/keeping_host.h"
 
 // The half of the keeping operations that every host shares, over the host hooks.
 
@@ -26,12 +26,11 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     std::uint64_t copied = 0;
     for (;;) {
-        std::size_t got = 0;
-        auto failure = host::readSome(input, buffer.get(), CopyBufferSize, got);
-        if (failure.failed()) return failure;
-        if (got == 0) return host::cutToLength(output, copied);
-        if (failure = fc::writeAll(output, buffer.get(), got); failure.failed()) return failure;
-        copied += got;
+        const auto got = host::readSome(input, buffer.get(), CopyBufferSize);
+        if (got.failed()) return got.error();
+        if (*got == 0) return host::cutToLength(output, copied);
+        if (auto failure = fc::writeAll(output, buffer.get(), *got); failure.failed()) return failure;
+        copied += *got;
     }
 }
 
@@ -39,7 +38,9 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
 // system allows: one that keeps no owner or time (a FAT disk) still holds the backup, made with
 // no more access than its source.
 void giveFactsOf(host::FileHandle input, host::FileHandle output) {
-    if (const auto facts = host::factsOf(input)) (void)host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly);
+    if (const auto facts = host::factsOf(input))
+        ignoreFailure(host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly),
+                      "the copy holds the content without them");
 }
 
 FileError copyOpened(host::FileHandle input, const std::string& target) {
@@ -49,7 +50,7 @@ FileError copyOpened(host::FileHandle input, const std::string& target) {
     if (!failure.failed()) giveFactsOf(input, output.file);
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
-    if (failure.failed()) host::removeEntry(target);
+    if (failure.failed()) ignoreFailure(host::removeEntry(target), "the failed copy is the one reported");
     return failure;
 }
 
@@ -70,17 +71,19 @@ FileError withCheckedTarget(const std::string& target, const StateCheck& accept,
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readAll(const host::Opened& input) {
-    if (input.error.failed()) return std::nullopt;
+Result<std::string> readAll(const host::Opened& input) {
+    if (input.error.failed()) return input.error;
     std::string content;
     char buffer[4096];
-    std::size_t got = 0;
     FileError failure;
-    while (!(failure = host::readSome(input.file, buffer, sizeof buffer, got)).failed() && got > 0) {
-        content.append(buffer, got);
+    for (;;) {
+        const auto got = host::readSome(input.file, buffer, sizeof buffer);
+        if (got.failed()) failure = got.error();
+        if (got.failed() || *got == 0) break;
+        content.append(buffer, *got);
     }
-    host::close(input.file);
-    if (failure.failed()) return std::nullopt;
+    fc::closeAfterReading(input.file);
+    if (failure.failed()) return failure;
     return content;
 }
 
@@ -94,11 +97,11 @@ std::optional<ContentMark> markOf(host::FileHandle file, const host::FileStamp& 
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     ContentMark mark{0, stamp.modified, HashStart};
     for (;;) {
-        std::size_t got = 0;
-        if (host::readSome(file, buffer.get(), CopyBufferSize, got).failed()) return std::nullopt;
-        if (got == 0) return mark;
-        mark.hash = continueHash(mark.hash, {buffer.get(), got});
-        mark.size += got;
+        const auto got = host::readSome(file, buffer.get(), CopyBufferSize);
+        if (got.failed()) return std::nullopt;
+        if (*got == 0) return mark;
+        mark.hash = continueHash(mark.hash, {buffer.get(), *got});
+        mark.size += *got;
     }
 }
 
@@ -143,14 +146,14 @@ PutBackResult putBackOver(host::FileHandle kept, const std::string& target, cons
     const auto mark = markOf(current.file, found.stamp);
     const bool unchanged = mark && expected && *mark == *expected;
     if (!unchanged && !force) {
-        host::close(current.file);
+        fc::closeAfterReading(current.file);
         return {PutBack::Changed, {}};
     }
     const auto output = host::openForWriting(found.hostPath, host::ExistingContent::Overwrite);
-    host::close(current.file);
+    fc::closeAfterReading(current.file);
     if (output.error.failed()) return failed(output.error);
     if (!isTheCheckedFile(output.file, found.stamp)) {
-        host::close(output.file);
+        ignoreFailure(host::close(output.file), "opened over another file, it was never written");
         return {PutBack::Changed, {}};
     }
     if (auto failure = writeKept(kept, output.file, facts); failure.failed()) return failed(failure);
@@ -184,7 +187,7 @@ private:
             waiting_.pop_front();
             removing_ = true;
             lock.unlock();
-            (void)host::removeTree(folder);  // what stays is found again by its name
+            ignoreFailure(host::removeTree(folder), "what stays is found again by its name");
             lock.lock();
             removing_ = false;
             changed_.notify_all();
@@ -210,7 +213,7 @@ std::optional<FileFacts> factsOf(const std::string& path) {
     const auto input = host::openForReading(path);
     if (input.error.failed()) return std::nullopt;
     auto facts = host::factsOf(input.file);
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return facts;
 }
 
@@ -227,7 +230,7 @@ std::optional<ContentMark> contentMarkOf(const std::string& path) {
     const auto input = host::openForReading(path, &found);
     if (input.error.failed()) return std::nullopt;
     auto mark = markOf(input.file, found.stamp);
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return mark;
 }
 
@@ -238,7 +241,7 @@ PutBackResult checkPutBack(const std::string& target, const std::optional<Conten
         return isMissing(current.error) ? PutBackResult{missingOutcome(target), {}} : failed(current.error);
     }
     const auto mark = markOf(current.file, found.stamp);
-    host::close(current.file);
+    fc::closeAfterReading(current.file);
     if (!mark) return failed(refused("Read error"));
     return {expected && *mark == *expected ? PutBack::Restored : PutBack::Changed, {}};
 }
@@ -248,7 +251,7 @@ PutBackResult putBack(const std::string& kept, const std::string& target, const 
     const auto input = host::openForReading(kept);
     if (input.error.failed()) return failed(input.error);
     auto result = putBackOver(input.file, target, facts, expected, force);
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return result;
 }
 
@@ -256,21 +259,21 @@ FileError copyToNewFile(const std::string& source, const std::string& target) {
     const auto input = host::openForReading(source);
     if (input.error.failed()) return input.error;
     auto failure = copyOpened(input.file, target);
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return failure;
 }
 
 FileError linkOrCopy(const std::string& source, const std::string& target) {
-    bool unsupported = false;
-    auto failure = host::makeLink(source, target, unsupported);
+    auto linked = host::makeLink(source, target);
     // Most targets go to a folder made for an earlier one: the folders are made only when missing.
-    if (failure.code == ErrPathNotFound || failure.code == ErrFileNotFound) {
+    if (linked.failed() && (linked.error().code == ErrPathNotFound || linked.error().code == ErrFileNotFound)) {
         if (const auto folder = folderOf(target); !folder.empty()) {
             if (auto made = host::makeFolders(folder); made.failed()) return made;
         }
-        failure = host::makeLink(source, target, unsupported);
+        linked = host::makeLink(source, target);
     }
-    if (!unsupported) return failure;
+    if (linked.failed()) return linked.error();
+    if (*linked == host::Linking::Made) return {};
     if (host::existsAsWritten(target)) return fc::makeError(ErrFileAlreadyExists);
     return copyToNewFile(source, target);
 }
@@ -283,19 +286,19 @@ FileError appendToFile(const std::string& path, std::string_view bytes) {
     return failure.failed() ? failure : closed;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) { return readAll(host::openForReading(path)); }
-
-std::optional<std::string> readOwnFile(const std::string& path, FileError* failure) {
-    auto input = host::openOwnForReading(path);
-    if (failure != nullptr) *failure = input.error;
-    return readAll(input);
+std::optional<std::string> readWholeFile(const std::string& path) {
+    auto content = readAll(host::openForReading(path));
+    if (content.failed()) return std::nullopt;
+    return std::move(*content);
 }
+
+Result<std::string> readOwnFile(const std::string& path) { return readAll(host::openOwnForReading(path)); }
 
 std::optional<FileState> stateOf(const std::string& path, Reach reach) {
     const auto input = reach == Reach::OwnFile ? host::openOwnForReading(path) : host::openForReading(path);
     if (input.error.failed()) return std::nullopt;
     auto state = host::stampOf(input.file);
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return state;
 }
 
@@ -311,7 +314,7 @@ FileError copyOverChecked(const std::string& source, const FileState& sourceStat
         failure =
             withCheckedTarget(target, accept, [&](host::FileHandle output) { return copyAll(input.file, output); });
     }
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return failure;
 }
 
@@ -366,7 +369,7 @@ FileError RecordFile::open(const std::string& path) {
     if (opened.error.failed()) return opened.error;
     // An older file reused at the name must not lend its content to the new record.
     if (auto cut = host::cutToLength(opened.file, 0); cut.failed()) {
-        host::close(opened.file);
+        ignoreFailure(host::close(opened.file), "the failed cut is the one reported");
         return cut;
     }
     handle_ = static_cast<long long>(opened.file);
@@ -381,7 +384,7 @@ FileError RecordFile::writeAtStart(std::string_view bytes) {
 
 void RecordFile::close() {
     if (!isOpen()) return;
-    host::close(host::FileHandle(handle_));
+    ignoreFailure(host::close(host::FileHandle(handle_)), "each write of a record reports its own failure");
     handle_ = -1;
     path_.clear();
 }
@@ -390,7 +393,7 @@ void RecordFile::remove() {
     if (!isOpen()) return;
     const auto path = path_;
     close();
-    host::removeEntry(path);
+    ignoreFailure(host::removeEntry(path), "a record left behind is found again by its name");
 }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
-#include "platform/window_policy.h"
+#include "platform/toolkit/internal/window_policy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace platform {
 

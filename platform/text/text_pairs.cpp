@@ -1,4 +1,4 @@
-#include "platform/text_pairs.h"
+#include "platform/text/internal/text_pairs.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/files_common.h"
-#include "platform/text.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/text/text.h"
 
 namespace platform::files_common {
 
@@ -75,12 +75,16 @@ bool hasDrivePrefix(std::string_view path) {
 
 FileError writeAll(host::FileHandle file, const char* data, std::size_t size) {
     while (size > 0) {
-        std::size_t written = 0;
-        if (auto error = host::writeSome(file, data, size, written); error.failed()) return error;
-        data += written;
-        size -= written;
+        const auto written = host::writeSome(file, data, size);
+        if (written.failed()) return written.error();
+        data += *written;
+        size -= *written;
     }
     return {};
+}
+
+void closeAfterReading(host::FileHandle file) {
+    ignoreFailure(host::close(file), "nothing was written through it, so nothing is lost");
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }

@@ -6,13 +6,15 @@
 // places at a time, and has the characters compared only where both stand. The two sets belong
 // to the rarest characters of the text that stand at the same offsets in every occurrence.
 
+#include "platform/internal_only.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace platform::text_pairs {
 

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/files_common.h"
-#include "platform/files_content_ahead.h"
-#include "platform/files_host.h"
-#include "platform/keeping_host.h"
+#include "platform/files/files.h"
+#include "platform/files/files_content_ahead.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/files/internal/keeping_host.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -55,13 +55,24 @@ struct TextInput::Impl {
     bool fill() {
         if (begin < end) return true;
         if (ended || pending.failed()) return false;
-        std::size_t got = 0;
-        pending = host::readSome(file, buffer.data(), buffer.size(), got);
+        const auto got = readAt(0);
         begin = 0;
         end = got;
         nextCr = nextLf = Unknown;
-        if (got == 0 && !pending.failed()) ended = true;
         return got > 0;
+    }
+
+    // Reads into the buffer from at on: the number read, 0 at the end of the file (which ends
+    // it) or on a failure (kept for the next readLine).
+    std::size_t readAt(std::size_t at) {
+        const auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        if (read.failed()) {
+            pending = read.error();
+            return 0;
+        }
+        pending = {};
+        if (*read == 0) ended = true;
+        return *read;
     }
 
     // Hands over a pending failure once; the file then counts as ended.
@@ -103,10 +114,8 @@ struct TextInput::Impl {
         // The places found so far may have moved, and "none before the end" no longer holds.
         nextCr = nextLf = Unknown;
         if (end == buffer.size()) return false;
-        std::size_t got = 0;
-        pending = host::readSome(file, buffer.data() + end, buffer.size() - end, got);
+        const auto got = readAt(end);
         end += got;
-        if (got == 0 && !pending.failed()) ended = true;
         return got > 0;
     }
 
@@ -198,19 +207,18 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
     }
 }
 
-FileError TextInput::wholeLines(std::string_view& lines) {
-    lines = {};
+Result<std::string_view> TextInput::wholeLines() {
     if (!isOpen()) return notOpen();
     auto& in = *impl_;
     for (;;) {
-        if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
-        const auto whole = in.wholeLinesEnd();
-        if (whole > in.begin) {
-            lines = std::string_view(in.buffer.data() + in.begin, whole - in.begin);
-            return {};
+        if (!in.fill()) {
+            if (in.pending.failed()) return in.takePending();
+            return std::string_view();
         }
+        const auto whole = in.wholeLinesEnd();
+        if (whole > in.begin) return std::string_view(in.buffer.data() + in.begin, whole - in.begin);
         // The line goes on past the bytes read: read more of it, or leave it to readLine.
-        if (!in.readMore()) return {};
+        if (!in.readMore()) return std::string_view();
     }
 }
 
@@ -224,7 +232,7 @@ std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
 
 void TextInput::close() {
     auto& in = *impl_;
-    if (in.file != host::NoFile) host::close(in.file);
+    if (in.file != host::NoFile) files_common::closeAfterReading(in.file);
     // The buffer stays for the next file: a pass opens thousands.
     if (in.readBefore) in.buffer = std::move(in.ownBuffer);
     in.readBefore = false;
@@ -332,27 +340,32 @@ TextOutput::~TextOutput() {
     if (impl_->checked) {
         discard();
     } else {
-        close();
+        ignoreFailure(close(), "an output destroyed open has no caller left to tell");
     }
 }
 
+// The caller that cares how the file still open ends closes it before opening the next.
+static void closeEarlierFile(TextOutput& output) {
+    ignoreFailure(output.close(), "its caller did not close it itself");
+}
+
 FileError TextOutput::create(const std::string& path) {
-    close();
+    closeEarlierFile(*this);
     return impl_->open(path, host::ExistingContent::Empty);
 }
 
 FileError TextOutput::createOwn(const std::string& path) {
-    close();
+    closeEarlierFile(*this);
     return impl_->open(host::openOwnCreated(path), host::ExistingContent::Empty);
 }
 
 FileError TextOutput::overwrite(const std::string& path) {
-    close();
+    closeEarlierFile(*this);
     return impl_->open(path, host::ExistingContent::Overwrite);
 }
 
 FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
-    close();
+    closeEarlierFile(*this);
     auto& out = *impl_;
     if (auto failure = out.open(path, host::ExistingContent::Overwrite); failure.failed()) return failure;
     if (auto failure = out.holdAndStamp(); failure.failed()) {
@@ -400,7 +413,7 @@ FileError TextOutput::close() {
 void TextOutput::discard() {
     auto& out = *impl_;
     if (out.file == host::NoFile) return;
-    host::close(out.file);
+    ignoreFailure(host::close(out.file), "the file is left as it is, for the caller to put back");
     out.closeFile();
 }
 

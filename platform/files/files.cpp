@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <cstring>
 #include <ctime>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files_common.h"
-#include "platform/files_host.h"
-#include "platform/files_read_ahead.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/files/internal/files_read_ahead.h"
 
 // The half of FileSystem that every host shares, over the host hooks of files_host.h.
 
@@ -208,29 +208,32 @@ FileError FileSystem::copyFile(const std::string& source, const std::string& tar
     // A target that is the source under another name already holds the copy. Writing over it
     // would gain nothing, and the cut after a failed read would shorten the source itself.
     if (isTargetOf(input.file, target)) {
-        host::close(input.file);
+        fc::closeAfterReading(input.file);
         return {};
     }
     const auto output = host::openForWriting(target, host::ExistingContent::Overwrite);
     if (output.error.failed()) {
-        host::close(input.file);
+        fc::closeAfterReading(input.file);
         return output.error;
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     FileError failure;
     std::uint64_t copied = 0;
     for (;;) {
-        std::size_t got = 0;
-        failure = host::readSome(input.file, buffer.get(), CopyBufferSize, got);
-        if (failure.failed() || got == 0) break;
-        failure = fc::writeAll(output.file, buffer.get(), got);
+        const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
+        if (got.failed()) {
+            failure = got.error();
+            break;
+        }
+        if (*got == 0) break;
+        failure = fc::writeAll(output.file, buffer.get(), *got);
         if (failure.failed()) break;
-        copied += got;
+        copied += *got;
     }
     // Cut to what was copied even after a failure, so no tail of the old content stays behind.
     const auto cut = host::cutToLength(output.file, copied);
     if (!failure.failed()) failure = cut;
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     const auto closed = host::close(output.file);
     return failure.failed() ? failure : closed;
 }
@@ -252,14 +255,14 @@ bool FileSystem::holdsNulByte(const std::string& path) const {
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
     bool found = false;
     for (;;) {
-        std::size_t got = 0;
-        if (host::readSome(input.file, buffer.get(), CopyBufferSize, got).failed() || got == 0) break;
-        if (std::memchr(buffer.get(), '\0', got) != nullptr) {
+        const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
+        if (got.failed() || *got == 0) break;
+        if (std::memchr(buffer.get(), '\0', *got) != nullptr) {
             found = true;
             break;
         }
     }
-    host::close(input.file);
+    fc::closeAfterReading(input.file);
     return found;
 }
 

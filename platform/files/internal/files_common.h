@@ -4,11 +4,13 @@
 // enumeration pattern, the letters of a system path and the case-blind comparison of names. Only
 // the file layer includes this header.
 
+#include "platform/internal_only.h"
+
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/files_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform::files_common {
 
@@ -62,6 +64,8 @@ bool matchesPattern(std::string_view name, std::string_view patternName);
 
 // Writes all size bytes, taking as many turns of the host's writeSome as it needs.
 FileError writeAll(host::FileHandle file, const char* data, std::size_t size);
+// Closes a file that was only read: nothing of it is lost when that close fails.
+void closeAfterReading(host::FileHandle file);
 
 bool isDotOrDotDot(std::string_view name);
 

@@ -4,13 +4,15 @@
 // shows, what a close asked for while work is under way does, and what the window's pictures
 // are. A toolkit shows, draws and takes input; it asks these for every decision.
 
+#include "platform/internal_only.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace platform {
 

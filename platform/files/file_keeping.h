@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace platform {
 
@@ -93,9 +93,9 @@ FileError appendToFile(const std::string& path, std::string_view bytes);
 
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
-// The same for a file of the program's own, never read through a symbolic link; failure tells
-// why it could not be read (a link there: 58, "A symbolic link").
-std::optional<std::string> readOwnFile(const std::string& path, FileError* failure = nullptr);
+// The same for a file of the program's own, never read through a symbolic link, or why it could
+// not be opened or read (a link there: 58, "A symbolic link").
+Result<std::string> readOwnFile(const std::string& path);
 
 // How a path is taken: as the user's, links followed; or as a file of the program's own, where a
 // symbolic link is no file.

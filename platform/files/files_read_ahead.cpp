@@ -1,9 +1,9 @@
-#include "platform/files_read_ahead.h"
+#include "platform/files/internal/files_read_ahead.h"
 
 #include <algorithm>
 
-#include "platform/files_common.h"
-#include "platform/text.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/text/text.h"
 
 namespace platform {
 

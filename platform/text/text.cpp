@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 // The parts of the text layer that do not depend on the code page; its characters are the host's:
 // posix/text_utf8.cpp (UTF-8) on Linux, win32/text_win32.cpp (the ANSI code page) on Windows.

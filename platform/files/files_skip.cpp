@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/text/text.h"
 
 // The skip over lines without the search text: the input hands out whole lines, the matcher
 // finds the text in them.
@@ -33,8 +33,10 @@ FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
                            const std::function<bool(std::string_view lines)>& passOver) {
     const bool inNoLine = text.text().empty() || text.text().find_first_of("\r\n") != std::string::npos;
     for (;;) {
-        std::string_view lines;
-        if (auto read = input.wholeLines(lines); read.failed() || lines.empty()) return read;
+        const auto read = input.wholeLines();
+        if (read.failed()) return read.error();
+        const auto lines = *read;
+        if (lines.empty()) return {};
         // Line ends are ASCII and never part of a character, so an occurrence in the buffered
         // lines is one in its own line and a line without one holds none.
         const auto found = inNoLine ? std::nullopt : occurrence(input, lines, text);

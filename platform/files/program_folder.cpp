@@ -1,7 +1,7 @@
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 
-#include "platform/files.h"
-#include "platform/program_folder_host.h"
+#include "platform/files/files.h"
+#include "platform/files/internal/program_folder_host.h"
 
 namespace platform {
 

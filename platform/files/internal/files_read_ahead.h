@@ -7,6 +7,8 @@
 // would be; a scan that asks for a folder the reader has not read, or under another pattern,
 // reads it itself, so the scan's result never depends on how far the reader got.
 
+#include "platform/internal_only.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files_host.h"
+#include "platform/files/internal/files_host.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/files_content_ahead.h"
+#include "platform/files/files_content_ahead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/files_host.h"
-#include "platform/text.h"
+#include "platform/files/internal/files_common.h"
+#include "platform/files/internal/files_host.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -40,9 +41,9 @@ bool writtenRecently(const host::FileStamp& stamp) {
 bool readExactly(host::FileHandle file, std::vector<char>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        std::size_t got = 0;
-        if (host::readSome(file, bytes.data() + done, bytes.size() - done, got).failed() || got == 0) return false;
-        done += got;
+        const auto got = host::readSome(file, bytes.data() + done, bytes.size() - done);
+        if (got.failed() || *got == 0) return false;
+        done += *got;
     }
     return true;
 }
@@ -176,7 +177,7 @@ struct ContentReadAhead::State {
             if (readExactly(opened.file, slot.file.bytes)) slot.stage = Stage::Read;
         }
         if (slot.stage != Stage::Read) {
-            host::close(opened.file);
+            files_common::closeAfterReading(opened.file);
             release(slot);
             return;
         }
@@ -186,7 +187,7 @@ struct ContentReadAhead::State {
         if (!found.stamp.hasWholeIdentity()) {
             const auto whole = host::identityOf(opened.file);
             if (!whole) {
-                host::close(opened.file);
+                files_common::closeAfterReading(opened.file);
                 release(slot);
                 return;
             }
@@ -196,7 +197,7 @@ struct ContentReadAhead::State {
         file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
         file.searched = search.text();
         if (const auto match = search.find(bytes)) file.firstOccurrence = match->start;
-        host::close(opened.file);
+        files_common::closeAfterReading(opened.file);
         slot.hostPath = std::move(found.hostPath);
         slot.stamp = found.stamp;
     }
