@@ -40,9 +40,15 @@ FileError clearName(const std::string& path, const struct stat& standing, const 
     return {};
 }
 
+// The user the program runs as, asked once: it does not change while the program runs.
+uid_t effectiveUser() {
+    static const uid_t user = geteuid();
+    return user;
+}
+
 // An older file of the program's own: a regular file of this user's that no other name shares.
 bool isReusable(const struct stat& standing, const struct stat& like) {
-    return S_ISREG(standing.st_mode) && standing.st_nlink == 1 && standing.st_uid == geteuid() &&
+    return S_ISREG(standing.st_mode) && standing.st_nlink == 1 && standing.st_uid == effectiveUser() &&
            !(standing.st_dev == like.st_dev && standing.st_ino == like.st_ino);
 }
 
@@ -254,8 +260,8 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     const int fd = descriptor(file);
     struct stat info {};
     if (fstat(fd, &info) != 0) return errorFor(errno, {});
-    const bool superuser = geteuid() == 0;
-    const bool mayChange = superuser || info.st_uid == geteuid();
+    const bool superuser = effectiveUser() == 0;
+    const bool mayChange = superuser || info.st_uid == effectiveUser();
     const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
     const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
     if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && superuser &&
