@@ -200,11 +200,14 @@ platform::FileError FileInProgress::note(const platform::RewriteStep& step) {
     switch (step.kind) {
     case Kind::Writing: record_.stage = Stage::Rewriting; break;
     case Kind::Cutting: record_.stage = Stage::Written; break;
-    case Kind::Wrote: break;
+    case Kind::Wrote:
+        if (step.toItsEnd) record_.stage = Stage::Written;
+        break;
     case Kind::Cut: record_.stage = Stage::Cut; break;
     }
     record_.stepPending = step.kind == Kind::Writing || step.kind == Kind::Cutting;
-    record_.pendingEnd = record_.stepPending ? step.end : 0;
+    // A file written to its end keeps the length of its cut due, which its last write left it at.
+    record_.pendingEnd = record_.stepPending || record_.stage == Stage::Written ? step.end : 0;
     if (!record_.stepPending) record_.listedState = step.state;
     return write();
 }

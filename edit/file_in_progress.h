@@ -32,7 +32,7 @@ struct RewriteRecord {
     platform::FileState listedState;  // after the last step done
     platform::FileState backupState;
     bool stepPending = false;      // a step was told and may or may not have been taken
-    std::uint64_t pendingEnd = 0;  // where its write ends, or the length of its cut
+    std::uint64_t pendingEnd = 0;  // where its write ends, or the length of the cut (Written)
 
     // Whether the listed file in that state is the one the rewrite left: as its last step left it,
     // or as the pending step may have left it, whole or in part.

@@ -63,6 +63,8 @@ struct RewriteStep {
     Kind kind = Kind::Writing;
     std::uint64_t end = 0;
     FileState state;  // the file before the step (Writing, Cutting) or after it (Wrote, Cut)
+    // Wrote: the last write left the file at its length, so no cut follows and the file is its result.
+    bool toItsEnd = false;
 };
 using RewriteWatch = std::function<FileError(const RewriteStep&)>;
 

@@ -256,24 +256,28 @@ struct TextOutput::Impl {
     std::optional<FileState> stateAtOpen;
     RewriteWatch watch;
     bool changedMeanwhile = false;
+    bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
 
-    void flush() {
-        if (!failure.failed() && !buffer.empty()) failure = writeBuffer();
+    // closing: the bytes flushed are the last.
+    void flush(bool closing = false) {
+        if (!failure.failed() && !buffer.empty()) failure = writeBuffer(closing);
         if (!failure.failed()) written += buffer.size();
         buffer.clear();
     }
 
-    FileError writeBuffer() {
+    FileError writeBuffer(bool closing) {
         if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
-        if (auto step = tell(RewriteStep::Kind::Writing, written + buffer.size()); step.failed()) return step;
+        const auto end = written + buffer.size();
+        if (auto step = tell(RewriteStep::Kind::Writing, end); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
         if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
-        return taken(RewriteStep::Kind::Wrote, written + buffer.size());
+        return taken(RewriteStep::Kind::Wrote, end, closing);
     }
 
     // Checks that the file is as the last step left it, then tells the step about to be taken.
-    FileError tell(RewriteStep::Kind kind, std::uint64_t end) {
-        const auto now = host::stampOf(file);
+    // stampedJustNow: the last step took the file's state with nothing done to it since.
+    FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false) {
+        const auto now = stampedJustNow ? last : host::stampOf(file);
         if (!now) return stateUnknown();
         if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
@@ -282,16 +286,19 @@ struct TextOutput::Impl {
         return watch ? watch({kind, end, *now}) : FileError{};
     }
 
-    // Takes the file's state after a step of this output's own and tells it.
-    FileError taken(RewriteStep::Kind kind, std::uint64_t end) {
+    // Takes the file's state after a step of this output's own and tells it. closing: the step is
+    // the last write, which ends the rewrite when it leaves the file at its length.
+    FileError taken(RewriteStep::Kind kind, std::uint64_t end, bool closing = false) {
         last = host::stampOf(file);
         if (!last) return stateUnknown();
-        return watch ? watch({kind, end, *last}) : FileError{};
+        writtenToItsEnd = closing && last->size == end;
+        return watch ? watch({kind, end, *last, writtenToItsEnd}) : FileError{};
     }
 
-    FileError cut() {
+    FileError cut(bool stampedJustNow) {
         if (!checked) return host::cutToLength(file, written);
-        if (auto step = tell(RewriteStep::Kind::Cutting, written); step.failed()) return step;
+        if (writtenToItsEnd) return {};
+        if (auto step = tell(RewriteStep::Kind::Cutting, written, stampedJustNow); step.failed()) return step;
         if (auto done = host::cutToLength(file, written); done.failed()) return done;
         return taken(RewriteStep::Kind::Cut, written);
     }
@@ -310,6 +317,7 @@ struct TextOutput::Impl {
         stateAtOpen.reset();
         watch = nullptr;
         changedMeanwhile = false;
+        writtenToItsEnd = false;
         return opened.error;
     }
 
@@ -329,6 +337,7 @@ struct TextOutput::Impl {
         checked = false;
         last.reset();
         watch = nullptr;
+        writtenToItsEnd = false;
     }
 
     static FileError stateUnknown() { return files_common::makeError(ErrPathFileAccess, "File state unknown"); }
@@ -401,9 +410,10 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
 FileError TextOutput::close() {
     auto& out = *impl_;
     if (out.file == host::NoFile) return {};
-    out.flush();
+    const bool writesNow = !out.buffer.empty();
+    out.flush(true);
     // After a failure the file is left as it is: the caller puts it back from its copy.
-    if (out.cutAtClose && !out.failure.failed()) out.failure = out.cut();
+    if (out.cutAtClose && !out.failure.failed()) out.failure = out.cut(writesNow);
     const auto closed = host::close(out.file);
     auto result = out.failure.failed() ? out.failure : closed;
     out.closeFile();
