@@ -243,6 +243,25 @@ TEST(TextFiles, ARewriteTellsEveryStepWithTheFileAsItIs) {
     EXPECT_EQ(dir.read("f.txt"), "short\r\n");
 }
 
+// Guards against a rewrite that keeps its file's length cutting it or ending unseen: its last
+// write is told as the end of the rewrite, and no cut follows.
+TEST(TextFiles, ARewriteToTheSameLengthEndsAtItsLastWrite) {
+    TempDir dir;
+    dir.write("f.txt", "the original\r\n");
+    platform::TextOutput out;
+    std::string steps;
+    const auto watch = [&steps](const platform::RewriteStep& step) {
+        steps += std::string(stepName(step.kind)) + " " + std::to_string(step.end) + ", size " +
+                 std::to_string(step.state.size) + (step.toItsEnd ? ", to its end" : "") + "\n";
+        return platform::FileError{};
+    };
+    ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
+    EXPECT_FALSE(out.writeLine("the result!!", platform::LineEnd::CrLf).failed());
+    EXPECT_FALSE(out.close().failed());
+    EXPECT_EQ(steps, "writing to 14, size 14\nwrote to 14, size 14, to its end\n");
+    EXPECT_EQ(dir.read("f.txt"), "the result!!\r\n");
+}
+
 // Guards against two windows rewriting one file at once: while one rewrite holds it, another gets
 // 70 and writes nothing; a rewrite given up is neither written out nor cut.
 TEST(TextFiles, ARewriteHoldsItsFileAgainstAnotherRewrite) {

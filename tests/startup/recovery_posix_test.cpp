@@ -243,6 +243,32 @@ TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
     EXPECT_FALSE(recordLeft());
 }
 
+// Guards against a file rewritten to its own length being put back after its last write: that
+// write's record is the last, and says the file is its result.
+TEST_F(Recovery, AFileRewrittenToItsOwnLengthIsFinishedFromItsLastWrite) {
+    const auto sameLength = std::string(std::string_view(Original).size() - 1, 'r');
+    {
+        // Left open, as by a kill once the last write is recorded.
+        edit::FileInProgress record(program.system());
+        platform::TextOutput output;
+        const auto backup = platform::stateOf(backupPath(), platform::Reach::OwnFile);
+        ASSERT_TRUE(backup);
+        ASSERT_FALSE(output.rewrite(listed(), [&record](const auto& step) { return record.note(step); }).failed());
+        ASSERT_FALSE(record.begin(listed(), *output.openedState(), backupPath(), *backup).failed());
+        ASSERT_FALSE(output.writeLine(sameLength, platform::LineEnd::Lf).failed());
+        ASSERT_FALSE(output.close().failed());
+    }
+    ASSERT_TRUE(recordLeft());
+
+    StartIn start(program);
+
+    EXPECT_EQ(data.read("note.txt"), sameLength + "\n");
+    EXPECT_EQ(start.toolkit.journal(),
+              box(start, "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " +
+                             backupPath()));
+    EXPECT_FALSE(recordLeft());
+}
+
 TEST_F(Recovery, AnEndedRecordPutsNothingBack) {
     data.write("note.txt", "half written\r\n");
     {
