@@ -241,10 +241,10 @@ private:
         // The line-by-line rewrite would corrupt a file that is not text.
         if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) return passOverNotText(file);
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
-        const auto original = platform::stateOf(file.entry, platform::Reach::ThroughLinks);
-        if (!original || platform::copyToNewFile(file.entry, file.backup).failed()) return readError(file);
-        const auto backupState = platform::stateOf(file.backup, platform::Reach::OwnFile);
-        if (!backupState || input_.open(file.backup).failed()) return readError(file);
+        const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
+        if (copied.failed() || input_.open(file.backup).failed()) return readError(file);
+        const auto& original = copied->source;
+        const auto& backupState = copied->copy;
         if (const auto opened =
                 output_.rewrite(file.entry, [this](const auto& step) { return inProgress_.note(step); });
             opened.failed()) {
@@ -252,8 +252,8 @@ private:
         }
         // The backup holds the file as it was when it was copied, and the file is still that.
         const auto rewritten = *output_.openedState();
-        if (!rewritten.sameAs(*original) || backupState->size != original->size) return readError(file);
-        if (inProgress_.begin(file.entry, rewritten, file.backup, *backupState).failed()) return readError(file);
+        if (!rewritten.sameAs(original) || backupState.size != original.size) return readError(file);
+        if (inProgress_.begin(file.entry, rewritten, file.backup, backupState).failed()) return readError(file);
         return true;
     }
 

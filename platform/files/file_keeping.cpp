@@ -43,11 +43,16 @@ void giveFactsOf(host::FileHandle input, host::FileHandle output) {
                       "the copy holds the content without them");
 }
 
-FileError copyOpened(host::FileHandle input, const std::string& target) {
+// With made, the new file's state once it is whole, read from the copy's own handle.
+FileError copyOpened(host::FileHandle input, const std::string& target, std::optional<FileState>* made = nullptr) {
     const auto output = host::createNew(target, input);
     if (output.error.failed()) return output.error;
     auto failure = copyAll(input, output.file);
     if (!failure.failed()) giveFactsOf(input, output.file);
+    if (!failure.failed() && made != nullptr) {
+        *made = host::stampOf(output.file);
+        if (!*made) failure = fc::stateUnknown();
+    }
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
     if (failure.failed()) ignoreFailure(host::removeEntry(target), "the failed copy is the one reported");
@@ -261,6 +266,17 @@ FileError copyToNewFile(const std::string& source, const std::string& target) {
     auto failure = copyOpened(input.file, target);
     fc::closeAfterReading(input.file);
     return failure;
+}
+
+Result<CopyStates> copyToNewFileWithStates(const std::string& source, const std::string& target) {
+    const auto input = host::openForReading(source);
+    if (input.error.failed()) return input.error;
+    std::optional<FileState> copy;
+    const auto original = host::stampOf(input.file);
+    auto failure = original ? copyOpened(input.file, target, &copy) : fc::stateUnknown();
+    fc::closeAfterReading(input.file);
+    if (failure.failed()) return failure;
+    return CopyStates{*original, *copy};
 }
 
 FileError linkOrCopy(const std::string& source, const std::string& target) {

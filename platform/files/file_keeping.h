@@ -82,6 +82,14 @@ PutBackResult putBack(const std::string& kept, const std::string& target, const 
 // leaves no half file behind.
 FileError copyToNewFile(const std::string& source, const std::string& target);
 
+// copyToNewFile telling the source's state as it was opened for the copy and the new file's once
+// it is whole, each read from the copy's own handle.
+struct CopyStates {
+    FileState source;
+    FileState copy;
+};
+Result<CopyStates> copyToNewFileWithStates(const std::string& source, const std::string& target);
+
 // Gives the file at source a second name at target (a hard link) where the file system allows it,
 // otherwise copies it there as copyToNewFile does; makes the folders leading to target. Target is
 // a new name of the program's own, taken as written; one that exists already is refused with 58.

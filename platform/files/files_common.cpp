@@ -43,6 +43,8 @@ FileError makeError(int code, std::string_view hostReason) {
     return {code, std::move(description)};
 }
 
+FileError stateUnknown() { return makeError(ErrPathFileAccess, "File state unknown"); }
+
 std::string formatDate(int year, int month, int day) {
     char yearText[16];
     std::snprintf(yearText, sizeof yearText, "%04d", year);

@@ -278,7 +278,7 @@ struct TextOutput::Impl {
     // stampedJustNow: the last step took the file's state with nothing done to it since.
     FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false) {
         const auto now = stampedJustNow ? last : host::stampOf(file);
-        if (!now) return stateUnknown();
+        if (!now) return files_common::stateUnknown();
         if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
             return files_common::makeError(ErrPermissionDenied, "File changed by another program");
@@ -290,7 +290,7 @@ struct TextOutput::Impl {
     // the last write, which ends the rewrite when it leaves the file at its length.
     FileError taken(RewriteStep::Kind kind, std::uint64_t end, bool closing = false) {
         last = host::stampOf(file);
-        if (!last) return stateUnknown();
+        if (!last) return files_common::stateUnknown();
         writtenToItsEnd = closing && last->size == end;
         return watch ? watch({kind, end, *last, writtenToItsEnd}) : FileError{};
     }
@@ -324,7 +324,7 @@ struct TextOutput::Impl {
     FileError holdAndStamp() {
         if (auto held = host::holdForRewrite(file); held.failed()) return held;
         last = host::stampOf(file);
-        if (!last) return stateUnknown();
+        if (!last) return files_common::stateUnknown();
         checked = true;
         stateAtOpen = last;
         return {};
@@ -339,8 +339,6 @@ struct TextOutput::Impl {
         watch = nullptr;
         writtenToItsEnd = false;
     }
-
-    static FileError stateUnknown() { return files_common::makeError(ErrPathFileAccess, "File state unknown"); }
 };
 
 TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}

@@ -28,6 +28,9 @@ inline constexpr int SystemAttribute = 4;
 // number's text says is left out, so no phrase shows twice.
 FileError makeError(int code, std::string_view hostReason = {});
 
+// An open file whose state (identity, size, times) could not be read.
+FileError stateUnknown();
+
 // "mm-dd-yyyy" for month 1 to 12 and day 1 to 31; "hh:mm:ss" for hour 0 to 23.
 std::string formatDate(int year, int month, int day);
 std::string formatTime(int hour, int minute, int second);
