@@ -15,6 +15,7 @@
 #include "platform/files/file_keeping.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/stop_requests.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -216,26 +217,13 @@ TEST(FileLock, HasOneHolderAtATime) {
 TEST(FileLock, IsHeldByAnotherProcessAndLetGoWhenItIsKilled) {
     TempDir dir;
     const auto path = dir.system("lock");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        platform::FileLock lock;
-        const char taken = lock.take(path) == platform::FileLock::Outcome::Taken ? 'y' : 'n';
-        (void)!write(ready[1], &taken, 1);
-        pause();
-        std::_Exit(0);
-    }
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    ASSERT_EQ(taken, 'y');
+    platform::FileLock held;
+    testing_support::HeldByChild holder([&] { return held.take(path) == platform::FileLock::Outcome::Taken; });
+    ASSERT_TRUE(holder.taken());
     platform::FileLock lock;
     EXPECT_EQ(lock.take(path), platform::FileLock::Outcome::HeldElsewhere);
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.end();
     EXPECT_EQ(lock.take(path), platform::FileLock::Outcome::Taken);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 // Guards against a lock skipped for a reason other than a read-only folder: two passes would then

@@ -224,42 +224,37 @@ std::string_view stepName(platform::RewriteStep::Kind kind) {
 }
 
 // Guards against a rewrite whose steps a record cannot follow: every step is told before and
-// after it, with the file's size as the step found or left it.
+// after it, with the file's size as the step found or left it; one that keeps its file's length
+// tells its last write as the end of the rewrite, and no cut follows.
 TEST(TextFiles, ARewriteTellsEveryStepWithTheFileAsItIs) {
-    TempDir dir;
-    dir.write("f.txt", "the original, longer\r\n");
-    platform::TextOutput out;
-    std::string steps;
-    const auto watch = [&steps](const platform::RewriteStep& step) {
-        steps += std::string(stepName(step.kind)) + " " + std::to_string(step.end) + ", size " +
-                 std::to_string(step.state.size) + "\n";
-        return platform::FileError{};
+    struct Case {
+        const char* original;
+        const char* line;
+        const char* steps;
     };
-    ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
-    EXPECT_EQ(out.openedState()->size, 22u);
-    EXPECT_FALSE(out.writeLine("short", platform::LineEnd::CrLf).failed());
-    EXPECT_FALSE(out.close().failed());
-    EXPECT_EQ(steps, "writing to 7, size 22\nwrote to 7, size 22\ncutting to 7, size 22\ncut to 7, size 7\n");
-    EXPECT_EQ(dir.read("f.txt"), "short\r\n");
-}
-
-// Guards against a rewrite that keeps its file's length cutting it or ending unseen: its last
-// write is told as the end of the rewrite, and no cut follows.
-TEST(TextFiles, ARewriteToTheSameLengthEndsAtItsLastWrite) {
-    TempDir dir;
-    dir.write("f.txt", "the original\r\n");
-    platform::TextOutput out;
-    std::string steps;
-    const auto watch = [&steps](const platform::RewriteStep& step) {
-        steps += std::string(stepName(step.kind)) + " " + std::to_string(step.end) + ", size " +
-                 std::to_string(step.state.size) + (step.toItsEnd ? ", to its end" : "") + "\n";
-        return platform::FileError{};
+    const Case cases[] = {
+        {"the original, longer\r\n", "short",
+         "writing to 7, size 22\nwrote to 7, size 22\ncutting to 7, size 22\ncut to 7, size 7\n"},
+        {"the original\r\n", "the result!!", "writing to 14, size 14\nwrote to 14, size 14, to its end\n"},
     };
-    ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
-    EXPECT_FALSE(out.writeLine("the result!!", platform::LineEnd::CrLf).failed());
-    EXPECT_FALSE(out.close().failed());
-    EXPECT_EQ(steps, "writing to 14, size 14\nwrote to 14, size 14, to its end\n");
-    EXPECT_EQ(dir.read("f.txt"), "the result!!\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        dir.write("f.txt", c.original);
+        platform::TextOutput out;
+        std::string steps;
+        const auto watch = [&steps](const platform::RewriteStep& step) {
+            steps += std::string(stepName(step.kind)) + " " + std::to_string(step.end) + ", size " +
+                     std::to_string(step.state.size) + (step.toItsEnd ? ", to its end" : "") + "\n";
+            return platform::FileError{};
+        };
+        ASSERT_FALSE(out.rewrite(dir.system("f.txt"), watch).failed());
+        EXPECT_EQ(out.openedState()->size, std::string(c.original).size());
+        EXPECT_FALSE(out.writeLine(c.line, platform::LineEnd::CrLf).failed());
+        EXPECT_FALSE(out.close().failed());
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(dir.read("f.txt"), std::string(c.line) + "\r\n");
+    }
 }
 
 // Guards against two windows rewriting one file at once: while one rewrite holds it, another gets

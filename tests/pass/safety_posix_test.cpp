@@ -19,6 +19,7 @@
 #include "app/module1.h"
 #include "edit/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
+#include "tests/support/child_process.h"
 #include "undo/undo_command.h"
 
 namespace pass_test {
@@ -282,19 +283,9 @@ TEST_F(KilledAtAQuestion, AFileEditedByHandSinceIsLeftAsItIs) {
 TEST_F(Safety, APassOfAnotherWindowAtWorkRefusesTheStart) {
     data.write("x.txt", "needle\r\n");
     listFile("x.txt");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t other = fork();
-    if (other == 0) {
-        platform::FileLock lock;
-        const char taken = edit::takePassLock(lock, w.programFolder.system()) ? 'y' : 'n';
-        (void)!write(ready[1], &taken, 1);
-        pause();
-        std::_Exit(0);
-    }
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    ASSERT_EQ(taken, 'y');
+    platform::FileLock held;
+    testing_support::HeldByChild other([&] { return edit::takePassLock(held, w.programFolder.system()); });
+    ASSERT_TRUE(other.taken());
 
     replace("pin");
 
@@ -303,10 +294,7 @@ TEST_F(Safety, APassOfAnotherWindowAtWorkRefusesTheStart) {
     EXPECT_EQ(backups(), std::set<std::string>{});
     EXPECT_FALSE(fs::exists(logFile)) << "two logs at one path are held apart too";
 
-    kill(other, SIGKILL);
-    waitpid(other, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    other.end();
     t.clearEvents();
     replace("pin");
     EXPECT_EQ(t.journal(), passJournal());

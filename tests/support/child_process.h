@@ -19,4 +19,24 @@ void dropFileAccessOverride();
 // "child failed, status N" instead, which no test expects.
 std::string textFromChild(const std::function<std::string()>& act);
 
+// A child process that takes something (a lock) with take and holds it, as another window
+// would, until end() or the destructor kills it. The objects take uses are the child's copies of
+// the parent's, so they stay alive in the child while it waits.
+class HeldByChild {
+public:
+    explicit HeldByChild(const std::function<bool()>& take);
+    ~HeldByChild();
+    HeldByChild(const HeldByChild&) = delete;
+    HeldByChild& operator=(const HeldByChild&) = delete;
+
+    // Whether the child took it.
+    bool taken() const { return taken_; }
+    // Kills the child and waits for it: what it held is let go.
+    void end();
+
+private:
+    int pid_ = -1;
+    bool taken_ = false;
+};
+
 }  // namespace testing_support

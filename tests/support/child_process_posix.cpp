@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -59,6 +60,31 @@ std::string textFromChild(const std::function<std::string()>& act) {
     if (child < 0 || waitpid(child, &status, 0) != child) return "child failed, not started";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed, status " + std::to_string(status);
     return text;
+}
+
+HeldByChild::HeldByChild(const std::function<bool()>& take) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        const char answer = take() ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        pause();
+        std::_Exit(0);
+    }
+    char answer = 'n';
+    if (pid_ > 0 && read(ready[0], &answer, 1) == 1) taken_ = answer == 'y';
+    close(ready[0]);
+    close(ready[1]);
+}
+
+HeldByChild::~HeldByChild() { end(); }
+
+void HeldByChild::end() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 }  // namespace testing_support
