@@ -40,10 +40,12 @@ void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FIL
 
 bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target) {
     constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | WithoutPrivilege) != FALSE) {
-        return true;
-    }
-    return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+    const bool made =
+        CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | WithoutPrivilege) != FALSE ||
+        CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+    // Wine may report success and leave no link there: a link only counts when it is seen as one.
+    std::error_code unseen;
+    return made && std::filesystem::is_symlink(link, unseen);
 }
 
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
