@@ -266,6 +266,23 @@ bool FileSystem::holdsNulByte(const std::string& path) const {
     return found;
 }
 
+std::optional<TextEncoding> FileSystem::encodingOf(const std::string& path) const {
+    const auto input = host::openForReading(path);
+    if (input.error.failed()) return std::nullopt;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
+    EncodingDetector detector;
+    bool failed = false;
+    while (!detector.notTextWhatever()) {
+        const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
+        failed = got.failed();
+        if (failed || *got == 0) break;
+        detector.add(std::string_view(buffer.get(), *got));
+    }
+    fc::closeAfterReading(input.file);
+    if (failed) return std::nullopt;
+    return detector.encoding();
+}
+
 std::string FileSystem::currentDate() const {
     clock_->update();
     return clock_->date;

@@ -7,6 +7,8 @@
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/files/internal/utf16_text.h"
+#include "platform/files/text_encoding.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -50,6 +52,12 @@ struct TextInput::Impl {
     std::vector<char> ownBuffer;
     std::string searched;             // what the reader before searched for
     std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
+    // The file's encoding (readAs): the bytes of its mark still to pass over, and a UTF-16 file's
+    // decoder with its bytes as read.
+    std::size_t markLeft = 0;
+    std::optional<utf16_text::Decoder> utf16;
+    std::string raw;
+    std::string decoded;
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -65,7 +73,13 @@ struct TextInput::Impl {
     // Reads into the buffer from at on: the number read, 0 at the end of the file (which ends
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
-        const auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        if (utf16) return readDecodedAt(at);
+        auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        while (!read.failed() && *read > 0 && markLeft > 0) {
+            const auto dropped = passOverMark(buffer.data() + at, *read);
+            if (dropped < *read) return *read - dropped;
+            read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        }
         if (read.failed()) {
             pending = read.error();
             return 0;
@@ -73,6 +87,44 @@ struct TextInput::Impl {
         pending = {};
         if (*read == 0) ended = true;
         return *read;
+    }
+
+    // Drops what is left of the mark from the front of the count bytes at data: how many it took.
+    std::size_t passOverMark(char* data, std::size_t count) {
+        const auto dropped = std::min(markLeft, count);
+        std::memmove(data, data + dropped, count - dropped);
+        markLeft -= dropped;
+        return dropped;
+    }
+
+    // The same for a UTF-16 file, decoded into the room at at; 0 also when too little room is
+    // left for what a read may give (the buffer is full).
+    std::size_t readDecodedAt(std::size_t at) {
+        const auto room = buffer.size() - at;
+        const auto wanted = (room / 3) * 2;
+        if (wanted < 8 || utf16_text::Decoder::mostOutput(wanted - 4) > room) return 0;
+        decoded.clear();
+        raw.resize(wanted - 4);
+        while (decoded.empty() && !ended) {
+            const auto read = host::readSome(file, raw.data(), raw.size());
+            if (read.failed()) {
+                pending = read.error();
+                return 0;
+            }
+            if (*read == 0) {
+                ended = true;
+                if (!utf16->finish(decoded)) {
+                    pending = files_common::makeError(ErrPathFileAccess, "Half a UTF-16 unit at the end of the file");
+                    return 0;
+                }
+                break;
+            }
+            const auto bytes = *read - passOverMark(raw.data(), *read);
+            utf16->decode(std::string_view(raw.data(), bytes), decoded);
+        }
+        pending = {};
+        std::memcpy(buffer.data() + at, decoded.data(), decoded.size());
+        return decoded.size();
     }
 
     // Hands over a pending failure once; the file then counts as ended.
@@ -143,6 +195,15 @@ FileError TextInput::open(const std::string& path) {
         impl_->foundAsWritten = found.asWritten;
     }
     return opened.error;
+}
+
+void TextInput::readAs(TextEncoding encoding) {
+    auto& in = *impl_;
+    in.markLeft = markOf(encoding).size();
+    if (isUtf16(encoding)) {
+        in.utf16.emplace(encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian
+                                                           : utf16_text::Order::BigEndian);
+    }
 }
 
 void TextInput::open(AheadFile&& file) {
@@ -242,6 +303,8 @@ void TextInput::close() {
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
+    in.markLeft = 0;
+    in.utf16.reset();
 }
 
 struct TextOutput::Impl {
@@ -257,6 +320,7 @@ struct TextOutput::Impl {
     RewriteWatch watch;
     bool changedMeanwhile = false;
     bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
+    std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
@@ -338,6 +402,15 @@ struct TextOutput::Impl {
         last.reset();
         watch = nullptr;
         writtenToItsEnd = false;
+        utf16.reset();
+    }
+
+    void append(std::string_view text) {
+        if (utf16) {
+            utf16_text::encode(text, *utf16, buffer);
+        } else {
+            buffer.append(text);
+        }
     }
 };
 
@@ -395,12 +468,20 @@ FileError TextOutput::flush() {
 
 bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
 
+void TextOutput::writeAs(TextEncoding encoding) {
+    auto& out = *impl_;
+    out.buffer.append(markOf(encoding));
+    if (isUtf16(encoding)) {
+        out.utf16 = encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian : utf16_text::Order::BigEndian;
+    }
+}
+
 FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
-    out.buffer.append(line);
-    out.buffer.append(endBytes(end));
+    out.append(line);
+    out.append(endBytes(end));
     if (out.buffer.size() >= BufferSize) out.flush();
     return out.failure;
 }

@@ -18,6 +18,8 @@ namespace platform {
 
 Characters systemCharacters() { return Characters::Utf8; }
 
+std::string codePageName() { return "Windows-1252"; }
+
 namespace text_host {
 
 namespace {

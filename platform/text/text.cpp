@@ -40,8 +40,16 @@ std::optional<std::string> fromSystemText(std::string_view text, Characters char
 }
 
 std::string toSystemText(std::string_view text, Characters characters) {
-    if (characters == systemCharacters()) return std::string(text);
-    return text_host::toSystemText(text);
+    if (characters != systemCharacters()) return text_host::toSystemText(text);
+    if (characters == Characters::CodePage || utf8::isWholeCharacters(text)) return std::string(text);
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto character = utf8::codePointAt(text, at);
+        const auto length = character ? character->length : 1;
+        shown.append(character ? text.substr(at, length) : "?");
+        at += length;
+    }
+    return shown;
 }
 
 struct CaseBlindMatcher::Plan {

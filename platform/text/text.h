@@ -20,6 +20,8 @@ enum class Characters { Utf8, CodePage };
 
 // The characters of the system's code page.
 Characters systemCharacters();
+// The legacy code page's name: "Windows-1252", "Windows-932".
+std::string codePageName();
 
 std::string toUpper(std::string_view text, Characters characters = systemCharacters());
 std::string toLower(std::string_view text, Characters characters = systemCharacters());

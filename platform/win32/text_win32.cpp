@@ -13,6 +13,8 @@ namespace platform {
 
 Characters systemCharacters() { return Characters::CodePage; }
 
+std::string codePageName() { return "Windows-" + std::to_string(GetACP()); }
+
 namespace text_host {
 
 const CodePageTable& codePage() {
