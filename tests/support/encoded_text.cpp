@@ -1,5 +1,6 @@
 #include "tests/support/encoded_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -46,10 +47,14 @@ std::string utf16Le(std::string_view utf8) { return utf16(utf8, false); }
 std::string utf16Be(std::string_view utf8) { return utf16(utf8, true); }
 
 std::string windows1252(std::string_view utf8) {
+    // Some of the letters it has in place of the C1 controls.
+    const std::vector<std::pair<char32_t, char>> above{{0x20AC, '\x80'}, {0x0160, '\x8A'}, {0x0152, '\x8C'},
+                                                       {0x0161, '\x9A'}, {0x0153, '\x9C'}, {0x0178, '\x9F'}};
     std::string out;
     for (const auto value : codePoints(utf8)) {
-        if (value == 0x20AC) {
-            out += '\x80';
+        const auto found = std::find_if(above.begin(), above.end(), [&](const auto& pair) { return pair.first == value; });
+        if (found != above.end()) {
+            out += found->second;
         } else if (value < 0x100 && (value < 0x80 || value > 0x9F)) {
             out += static_cast<char>(value);
         } else {
