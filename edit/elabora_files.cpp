@@ -310,7 +310,8 @@ private:
                 return outcome;
             }
             const auto edited = Modifica_Riga(controls, line, file.fullPath);
-            if (edited.state != common::Stato_Riga::Nessuna) log_.Scrive_Esito(controls.shown(edited.line), edited.state);
+            if (edited.state != common::Stato_Riga::Nessuna)
+                log_.Scrive_Esito(controls.shown(edited.line), edited.state);
             if (file.mode == Mode::SearchOnly) continue;
             // Each line goes back with the end it was read with, so only the text tells a change.
             if (edited.line != line) outcome.changed = true;

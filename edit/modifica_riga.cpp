@@ -87,8 +87,9 @@ public:
         afterReplacement_ = 0;
         resume_ = literal_ || !clean_
                       ? 0
-                      : platform::boundaryBefore(head_, start, platform::characterCount(search.text(), search.characters()) - 1,
-                                             search.characters());
+                      : platform::boundaryBefore(head_, start,
+                                                 platform::characterCount(search.text(), search.characters()) - 1,
+                                                 search.characters());
         clean_ = true;
     }
 

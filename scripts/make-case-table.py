@@ -53,6 +53,7 @@ def main():
     print()
     print("namespace platform::case_runs {")
     print()
+    print("// clang-format off")
     print("struct CaseRun {")
     print("    char32_t first;")
     print("    char32_t last;")
@@ -63,6 +64,7 @@ def main():
     print(table("Upper", mappings(path, 12)))
     print()
     print(table("Lower", mappings(path, 13)))
+    print("// clang-format on")
     print()
     print("}  // namespace platform::case_runs")
 

@@ -6,12 +6,11 @@
 // each folder. Names are made of words and a number, a few with a blank.
 // KIND is "text" (text files from one to about sixty kilobytes, twenty on average), "tiny"
 // (text files of about 200 to 500 bytes), or "utf16" or "cp1252": the text tree's files, the same
-// text, written in UTF-16 (little endian, with its mark) or in Windows-1252. Text files hold lines of words, a few with accented
-// letters, two files in three with CR LF line ends and the others with LF; about one text file in
-// seven holds "needle" in some letter case on one to three lines, some lines twice. No name is
-// hidden and no folder is named _vti_cnf, so `find TARGET -type f -iname '*.txt'` lists exactly
-// what a load with the extension txt lists. The same FILES and KIND always give the same tree,
-// byte for byte.
+// text, written in UTF-16 (little endian, with its mark) or in Windows-1252. Text files hold lines of words, a few with
+// accented letters, two files in three with CR LF line ends and the others with LF; about one text file in seven holds
+// "needle" in some letter case on one to three lines, some lines twice. No name is hidden and no folder is named
+// _vti_cnf, so `find TARGET -type f -iname '*.txt'` lists exactly what a load with the extension txt lists. The same
+// FILES and KIND always give the same tree, byte for byte.
 //
 // usage: bench_make_tree TARGET FILES [text|tiny|utf16|cp1252]      (KIND defaults to text)
 // TARGET must be missing or empty. Prints the number of files, text files and bytes written.
@@ -72,7 +71,8 @@ std::vector<char32_t> codePoints(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        for (std::size_t i = 1; i < length; ++i)
+            value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
         points.push_back(value);
         at += length;
     }

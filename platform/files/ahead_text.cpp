@@ -22,7 +22,7 @@ void AheadSearch::prepare(AheadFile& file) const {
     const auto mark = markOf(file.encoding).size();
     if (isUtf16(file.encoding)) {
         utf16_text::Decoder decoder(file.encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian
-                                                                          : utf16_text::Order::BigEndian);
+                                                                           : utf16_text::Order::BigEndian);
         std::string lines;
         lines.reserve(bytes.size());
         decoder.decode(std::string_view(bytes.data() + mark, bytes.size() - mark), lines);

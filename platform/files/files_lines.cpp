@@ -319,7 +319,7 @@ struct TextOutput::Impl {
     std::optional<FileState> stateAtOpen;
     RewriteWatch watch;
     bool changedMeanwhile = false;
-    bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
+    bool writtenToItsEnd = false;            // the last write left the file at its length: no cut is due
     std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
 
     // closing: the bytes flushed are the last.

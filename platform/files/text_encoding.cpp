@@ -15,7 +15,8 @@ bool plainAscii(std::uint64_t word) { return ((word | (word - LowBits)) & HighBi
 }  // namespace
 
 void EncodingDetector::add(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size() && size_ + i < 3; ++i) first_[size_ + i] = static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size() && size_ + i < 3; ++i)
+        first_[size_ + i] = static_cast<unsigned char>(bytes[i]);
     size_ += bytes.size();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
@@ -71,7 +72,8 @@ TextEncoding EncodingDetector::encoding() const {
     if (utf16Mark()) return first_[0] == 0xFF ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
     if (nul_) return TextEncoding::NotText;
     if (!validUtf8_ || due_ > 0) return TextEncoding::CodePage;
-    return size_ >= 3 && first_[0] == 0xEF && first_[1] == 0xBB && first_[2] == 0xBF ? TextEncoding::Utf8WithMark : TextEncoding::Utf8;
+    return size_ >= 3 && first_[0] == 0xEF && first_[1] == 0xBB && first_[2] == 0xBF ? TextEncoding::Utf8WithMark
+                                                                                     : TextEncoding::Utf8;
 }
 
 TextEncoding encodingOf(std::string_view wholeFile) {

@@ -27,11 +27,13 @@ std::string trim(std::string_view text) {
 }
 
 std::string toUpper(std::string_view text, Characters characters) {
-    return byCharacters(characters, [&] { return utf8::toUpper(text); }, [&] { return code_page::toUpper(text); });
+    return byCharacters(
+        characters, [&] { return utf8::toUpper(text); }, [&] { return code_page::toUpper(text); });
 }
 
 std::string toLower(std::string_view text, Characters characters) {
-    return byCharacters(characters, [&] { return utf8::toLower(text); }, [&] { return code_page::toLower(text); });
+    return byCharacters(
+        characters, [&] { return utf8::toLower(text); }, [&] { return code_page::toLower(text); });
 }
 
 std::optional<std::string> fromSystemText(std::string_view text, Characters characters) {
@@ -107,8 +109,7 @@ std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t co
 
 bool isWholeCharacters(std::string_view text, Characters characters) {
     return byCharacters(
-        characters, [&] { return utf8::isWholeCharacters(text); },
-        [&] { return code_page::isWholeCharacters(text); });
+        characters, [&] { return utf8::isWholeCharacters(text); }, [&] { return code_page::isWholeCharacters(text); });
 }
 
 // No byte of a multi-byte UTF-8 sequence is below 0x80.

@@ -82,7 +82,8 @@ std::size_t advanceCharacters(std::string_view text, std::size_t at, std::size_t
 // little earlier than exactly count characters back); 0 when fewer characters precede at.
 std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t count,
                            Characters characters = systemCharacters());
-// Whether text is made of whole characters only (in UTF-8: no byte outside a valid sequence). Only such a text, set between two others, leaves the characters of both as they were.
+// Whether text is made of whole characters only (in UTF-8: no byte outside a valid sequence). Only such a text, set
+// between two others, leaves the characters of both as they were.
 bool isWholeCharacters(std::string_view text, Characters characters = systemCharacters());
 
 // Where the ASCII character c stands as a character of its own, never as the second byte of a

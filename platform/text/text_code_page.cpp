@@ -24,7 +24,9 @@ std::size_t lengthAt(const CodePageTable& page, std::string_view text, std::size
     return page.lead[byteAt(text, at)] && at + 1 < text.size() ? 2 : 1;
 }
 
-void appendCasedPair(std::string& out, std::string_view pair, Case wanted) { out += text_host::casedPair(pair, wanted); }
+void appendCasedPair(std::string& out, std::string_view pair, Case wanted) {
+    out += text_host::casedPair(pair, wanted);
+}
 
 std::string mapCase(std::string_view text, Case wanted) {
     const auto& page = codePage();
@@ -44,7 +46,8 @@ std::string mapCase(std::string_view text, Case wanted) {
 }
 
 // Where the occurrence of the upper-cased needle that begins at the boundary at ends, or npos.
-std::size_t matchEnd(const CodePageTable& page, std::string_view haystack, std::size_t at, std::string_view upperNeedle) {
+std::size_t matchEnd(const CodePageTable& page, std::string_view haystack, std::size_t at,
+                     std::string_view upperNeedle) {
     for (std::size_t k = 0; k < upperNeedle.size();) {
         if (at >= haystack.size()) return std::string_view::npos;
         const auto hayLength = lengthAt(page, haystack, at);
@@ -168,7 +171,8 @@ std::size_t findLastCharacter(std::string_view text, char c) {
     const auto& page = codePage();
     if (!page.doubleByte) return text.rfind(c);
     auto last = std::string_view::npos;
-    for (auto at = findCharacter(text, c, 0); at != std::string_view::npos; at = findCharacter(text, c, at + 1)) last = at;
+    for (auto at = findCharacter(text, c, 0); at != std::string_view::npos; at = findCharacter(text, c, at + 1))
+        last = at;
     return last;
 }
 

@@ -67,9 +67,10 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
         const auto& lines = files[i].lines.value_or(files[i].bytes);
         EXPECT_EQ(std::string(read->bytes.begin(), read->bytes.end()), lines) << files[i].name;
         EXPECT_EQ(read->encoding, files[i].encoding) << files[i].name;
-        const auto found = files[i].encoding == TextEncoding::NotText
-                               ? std::nullopt
-                               : platform::CaseBlindMatcher("needle", platform::charactersOf(files[i].encoding)).find(lines);
+        const auto found =
+            files[i].encoding == TextEncoding::NotText
+                ? std::nullopt
+                : platform::CaseBlindMatcher("needle", platform::charactersOf(files[i].encoding)).find(lines);
         EXPECT_EQ(read->firstOccurrence, found ? std::optional(found->start) : std::nullopt) << files[i].name;
         platform::FileSystem layer;
         EXPECT_EQ(read->identity, layer.identity(paths[i])) << files[i].name;

@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Detection,
     testing::Values(Detected{"Empty", "", TextEncoding::Utf8}, Detected{"Ascii", "plain text\r\n", TextEncoding::Utf8},
                     Detected{"Utf8", "città 𝄞 ok, a long line past eight bytes", TextEncoding::Utf8},
-                    Detected{"Utf8WithMark", "\xEF\xBB\xBF" "caffè", TextEncoding::Utf8WithMark},
+                    Detected{"Utf8WithMark",
+                             "\xEF\xBB\xBF"
+                             "caffè",
+                             TextEncoding::Utf8WithMark},
                     Detected{"MarkAlone", "\xEF\xBB\xBF", TextEncoding::Utf8WithMark},
                     Detected{"HalfAMark", "\xEF\xBB", TextEncoding::CodePage},
                     Detected{"Latin", "caff\xE8 forte, and more words after it", TextEncoding::CodePage},

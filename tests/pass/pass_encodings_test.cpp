@@ -77,17 +77,11 @@ const std::vector<EncodedCase>& cases() {
          "città",
          "paese",
          {Answer::Yes, Answer::No, Answer::Yes},
-         {"Confermi la nuova stringa paese CITTÀ", "Confermi la nuova stringa paese paese", "Confermi la nuova stringa paese"},
+         {"Confermi la nuova stringa paese CITTÀ", "Confermi la nuova stringa paese paese",
+          "Confermi la nuova stringa paese"},
          "paese CITTÀ\rpaese",
          {"ANNULLATA SOSTITUZIONE - Stringa: paese CITTÀ", "paese"}},
-        {"NothingReplacedComesBackAsItWas",
-         "Ÿ è\r\n\r\nÿ\n",
-         "nulla",
-         "altro",
-         {},
-         {},
-         "Ÿ è\r\n\r\nÿ\n",
-         {}},
+        {"NothingReplacedComesBackAsItWas", "Ÿ è\r\n\r\nÿ\n", "nulla", "altro", {}, {}, "Ÿ è\r\n\r\nÿ\n", {}},
         {"LettersOfTheCodePageAboveLatin1",
          "ŸES Œuvre\r\nœuvre",
          "ÿes œuvre",
@@ -147,7 +141,8 @@ TEST_P(EncodingsTable, FindAndReplaceByCharactersInTheFilesEncoding) {
     EXPECT_TRUE(data.read("note.txt") == result) << testing::PrintToString(data.read("note.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pass, EncodingsTable, ::testing::Combine(::testing::ValuesIn(encodings()), ::testing::ValuesIn(cases())),
+INSTANTIATE_TEST_SUITE_P(Pass, EncodingsTable,
+                         ::testing::Combine(::testing::ValuesIn(encodings()), ::testing::ValuesIn(cases())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
@@ -173,8 +168,8 @@ TEST_P(ReadBoundaries, SplitNoCharacter) {
         listFile("long.txt");
         replace("ago");
         ASSERT_TRUE(data.read("long.txt") == encoding.write(filler + "\r\ncittà 𝄞 ago\r\nend")) << length;
-        ASSERT_EQ(log(), section(shown(data.system("long.txt"))) +
-                             record(testing_support::shownInHostText("città 𝄞 ago")))
+        ASSERT_EQ(log(),
+                  section(shown(data.system("long.txt"))) + record(testing_support::shownInHostText("città 𝄞 ago")))
             << length;
     }
 }
@@ -203,8 +198,8 @@ TEST_F(Encodings, AReplacementTheCodePageCannotHoldLeavesThatFileAsItWas) {
 
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(file)) +
-                         record("FILE NON MODIFICATO: IL TESTO SOSTITUTIVO HA CARATTERI CHE " + platform::codePageName() +
-                                " NON HA") +
+                         record("FILE NON MODIFICATO: IL TESTO SOSTITUTIVO HA CARATTERI CHE " +
+                                platform::codePageName() + " NON HA") +
                          section(shown(next)) + record(typed));
     EXPECT_EQ(data.read("latin.txt"), latin);
     EXPECT_EQ(backups().count("latin.tx_"), 0U);
@@ -222,8 +217,8 @@ TEST_F(Encodings, TheLogShowsWhatItsCodePageLacksAsQuestionMarks) {
 
     search();
 
-    EXPECT_EQ(log(), section(shown(a)) + record(testing_support::shownInHostText("tea ☕ and caffè")) + section(shown(b)) +
-                         record(testing_support::shownInHostText("tea 𝄞")));
+    EXPECT_EQ(log(), section(shown(a)) + record(testing_support::shownInHostText("tea ☕ and caffè")) +
+                         section(shown(b)) + record(testing_support::shownInHostText("tea 𝄞")));
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST_P(PassProperty, EqualsEveryLineThroughTheEditor) {
         for (std::size_t f = 0; f < names.size(); ++f) {
             const auto shownPath = pass.shown(pass.data.system(names[f]));
             expectedLog += section(shownPath);
-            const auto characters = wide ? platform::Characters::Utf8
-                                         : platform::charactersOf(platform::encodingOf(contents[f]));
+            const auto characters =
+                wide ? platform::Characters::Utf8 : platform::charactersOf(platform::encodingOf(contents[f]));
             std::string rewritten;
             for (const auto& [line, end] : linesWithEnds(contents[f])) {
                 edit::EditorControls controls(rule.toolkit);

@@ -14,7 +14,8 @@ std::vector<char32_t> codePoints(std::string_view utf8) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+        for (std::size_t i = 1; i < length; ++i)
+            value = (value << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
         points.push_back(value);
         at += length;
     }
@@ -52,7 +53,8 @@ std::string windows1252(std::string_view utf8) {
                                                        {0x0161, '\x9A'}, {0x0153, '\x9C'}, {0x0178, '\x9F'}};
     std::string out;
     for (const auto value : codePoints(utf8)) {
-        const auto found = std::find_if(above.begin(), above.end(), [&](const auto& pair) { return pair.first == value; });
+        const auto found =
+            std::find_if(above.begin(), above.end(), [&](const auto& pair) { return pair.first == value; });
         if (found != above.end()) {
             out += found->second;
         } else if (value < 0x100 && (value < 0x80 || value > 0x9F)) {

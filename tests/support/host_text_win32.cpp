@@ -24,9 +24,9 @@ std::string inAnsi(std::string_view utf8, bool lossless) {
     BOOL lost = FALSE;
     const int wideSize = static_cast<int>(wide.size());
     const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    std::string text(static_cast<std::size_t>(
-                         WideCharToMultiByte(CP_ACP, flags, wide.data(), wideSize, nullptr, 0, "?", &lost)),
-                     '\0');
+    std::string text(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, flags, wide.data(), wideSize, nullptr, 0, "?", &lost)),
+        '\0');
     WideCharToMultiByte(CP_ACP, flags, wide.data(), wideSize, text.data(), static_cast<int>(text.size()), "?", &lost);
     if (lossless && lost != FALSE) throw std::invalid_argument("the code page has no such character");
     return text;

@@ -30,8 +30,8 @@ private:
     void unit(char16_t value, std::string& out);
 
     Order order_;
-    int heldByte_ = -1;       // the first byte of a unit whose second is still to come
-    char16_t heldHigh_ = 0;   // a high surrogate waiting for its low half
+    int heldByte_ = -1;      // the first byte of a unit whose second is still to come
+    char16_t heldHigh_ = 0;  // a high surrogate waiting for its low half
 };
 
 // Appends text (UTF-8, lone surrogates in their three-byte form) as UTF-16; a byte that is no

@@ -8,6 +8,7 @@
 
 namespace platform::case_runs {
 
+// clang-format off
 struct CaseRun {
     char32_t first;
     char32_t last;
@@ -402,5 +403,6 @@ inline constexpr CaseRun Lower[] = {
     {0x16E40, 0x16E5F, 1, 32},
     {0x1E900, 0x1E921, 1, 34},
 };
+// clang-format on
 
 }  // namespace platform::case_runs

@@ -51,4 +51,3 @@ bool isWholeCharacters(std::string_view text);
 std::size_t findCharacter(std::string_view text, char c, std::size_t from);
 std::size_t findLastCharacter(std::string_view text, char c);
 }  // namespace platform::code_page
-
