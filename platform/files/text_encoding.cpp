@@ -15,8 +15,18 @@ bool plainAscii(std::uint64_t word) { return ((word | (word - LowBits)) & HighBi
 }  // namespace
 
 void EncodingDetector::add(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size() && size_ + i < 3; ++i)
+    const bool markSeen = size_ >= 2 && utf16MarkBytes();
+    for (std::size_t i = 0; i < bytes.size() && size_ + i < 3; ++i) {
         first_[size_ + i] = static_cast<unsigned char>(bytes[i]);
+    }
+    // Behind a UTF-16 mark only the number of bytes counts, and a NUL byte for an odd number (no
+    // UTF-8 begins with FF or FE).
+    if (markSeen || (size_ + bytes.size() >= 2 && utf16MarkBytes())) {
+        size_ += bytes.size();
+        validUtf8_ = false;
+        nul_ = nul_ || std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
+        return;
+    }
     size_ += bytes.size();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
@@ -63,10 +73,11 @@ void EncodingDetector::add(std::string_view bytes) {
     }
 }
 
-bool EncodingDetector::utf16Mark() const {
-    return size_ >= 2 && size_ % 2 == 0 &&
-           ((first_[0] == 0xFF && first_[1] == 0xFE) || (first_[0] == 0xFE && first_[1] == 0xFF));
+bool EncodingDetector::utf16MarkBytes() const {
+    return (first_[0] == 0xFF && first_[1] == 0xFE) || (first_[0] == 0xFE && first_[1] == 0xFF);
 }
+
+bool EncodingDetector::utf16Mark() const { return size_ >= 2 && size_ % 2 == 0 && utf16MarkBytes(); }
 
 TextEncoding EncodingDetector::encoding() const {
     if (utf16Mark()) return first_[0] == 0xFF ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;

@@ -28,10 +28,11 @@ public:
     // What the bytes added so far are, as a whole file.
     TextEncoding encoding() const;
     // Whether no bytes added later can make them text (a NUL byte and no UTF-16 mark).
-    bool notTextWhatever() const { return nul_ && !utf16Mark(); }
+    bool notTextWhatever() const { return nul_ && !(size_ >= 2 && utf16MarkBytes()); }
 
 private:
     bool utf16Mark() const;
+    bool utf16MarkBytes() const;  // the first two bytes, whatever the size
 
     unsigned char first_[3] = {};
     std::uint64_t size_ = 0;

@@ -1,10 +1,21 @@
 #include "platform/files/internal/utf16_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text/internal/character_sets.h"
 
 namespace platform::utf16_text {
 
 namespace {
+
+// Whether the eight bytes at at are there and none of bits is set in them.
+bool noneOf(std::string_view bytes, std::size_t at, std::uint64_t bits) {
+    if (at + 8 > bytes.size()) return false;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return (word & bits) == 0;
+}
 
 bool isHigh(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLow(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -70,7 +81,20 @@ void Decoder::decode(std::string_view bytes, std::string& out) {
         heldByte_ = -1;
         at = 1;
     }
-    for (; at + 1 < bytes.size(); at += 2) unit(join(byte(at), byte(at + 1)), out);
+    out.reserve(out.size() + mostOutput(bytes.size()));
+    // Most text is ASCII: four units at a time while they are, when no high surrogate waits.
+    const std::uint64_t notAscii = order_ == Order::LittleEndian ? 0xFF80FF80FF80FF80ULL : 0x80FF80FF80FF80FFULL;
+    const std::size_t low = order_ == Order::LittleEndian ? 0 : 1;
+    while (at + 1 < bytes.size()) {
+        if (heldHigh_ == 0 && noneOf(bytes, at, notAscii)) {
+            const char ascii[4] = {bytes[at + low], bytes[at + 2 + low], bytes[at + 4 + low], bytes[at + 6 + low]};
+            out.append(ascii, 4);
+            at += 8;
+            continue;
+        }
+        unit(join(byte(at), byte(at + 1)), out);
+        at += 2;
+    }
     if (at < bytes.size()) heldByte_ = static_cast<int>(byte(at));
 }
 
@@ -83,7 +107,17 @@ bool Decoder::finish(std::string& out) {
 }
 
 void encode(std::string_view text, Order order, std::string& out) {
+    out.reserve(out.size() + 2 * text.size());
+    const std::size_t low = order == Order::LittleEndian ? 0 : 1;
     for (std::size_t at = 0; at < text.size();) {
+        // Most text is ASCII: eight bytes at a time while they are.
+        if (noneOf(text, at, 0x8080808080808080ULL)) {
+            char units[16] = {};
+            for (std::size_t i = 0; i < 8; ++i) units[2 * i + low] = text[at + i];
+            out.append(units, 16);
+            at += 8;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
             appendUnit(out, byte, order);

@@ -98,6 +98,14 @@ const std::vector<EncodedCase>& cases() {
          {},
          "英国語のテキスト\r\nにほんご 英国\n",
          {"英国語のテキスト", "にほんご 英国"}},
+        {"DoubleByteCharactersConfirmed",
+         "日本語\r\n日本",
+         "日本",
+         "英国",
+         {Answer::Yes, Answer::No},
+         {"Confermi la nuova stringa 英国語", "Confermi la nuova stringa 英国"},
+         "英国語\r\n日本",
+         {"英国語", "ANNULLATA SOSTITUZIONE - Stringa: 日本"}},
     };
     return all;
 }
