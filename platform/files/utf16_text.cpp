@@ -5,6 +5,9 @@
 
 #include "platform/text/internal/character_sets.h"
 
+// Both ways write through a pointer into room made beforehand: a pass turns every byte of a
+// UTF-16 file, so the cost per unit is what counts.
+
 namespace platform::utf16_text {
 
 namespace {
@@ -20,127 +23,149 @@ bool noneOf(std::string_view bytes, std::size_t at, std::uint64_t bits) {
 bool isHigh(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLow(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// A lone surrogate in the UTF-8 form its value would have (three bytes, ED A0-BF 80-BF).
-void appendLoneSurrogate(std::string& out, char16_t unit) {
-    out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+// A unit that is no half of a pair in UTF-8: a lone surrogate in the three-byte form its value
+// would have (ED A0-BF 80-BF).
+char* putUnit(char* out, char32_t unit) {
+    if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    return out;
 }
 
-void appendUnit(std::string& out, char16_t unit, Order order) {
+char* putPair(char* out, char32_t high, char32_t low) {
+    const char32_t value = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    *out++ = static_cast<char>(0xF0 | (value >> 18));
+    *out++ = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (value & 0x3F));
+    return out;
+}
+
+char* putUnitBytes(char* out, char32_t unit, Order order) {
     const auto high = static_cast<char>(unit >> 8);
     const auto low = static_cast<char>(unit & 0xFF);
-    if (order == Order::LittleEndian) {
-        out.push_back(low);
-        out.push_back(high);
-    } else {
-        out.push_back(high);
-        out.push_back(low);
-    }
+    *out++ = order == Order::LittleEndian ? low : high;
+    *out++ = order == Order::LittleEndian ? high : low;
+    return out;
 }
 
 // The surrogate whose three-byte form begins at at, or 0.
-char16_t loneSurrogateAt(std::string_view text, std::size_t at) {
+char32_t loneSurrogateAt(std::string_view text, std::size_t at) {
     if (at + 3 > text.size()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     if (byte(0) != 0xED || byte(1) < 0xA0 || byte(1) > 0xBF || (byte(2) & 0xC0) != 0x80) return 0;
-    return static_cast<char16_t>(0xD000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
+    return 0xD000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+}
+
+// Room for count more bytes behind out's own; the pointer to write them at.
+char* roomFor(std::string& out, std::size_t count, std::size_t& start) {
+    start = out.size();
+    out.resize(start + count);
+    return out.data() + start;
 }
 
 }  // namespace
 
-void Decoder::unit(char16_t value, std::string& out) {
+char* Decoder::unit(char16_t value, char* out) {
     if (heldHigh_ != 0) {
-        const auto high = heldHigh_;
+        const char32_t high = heldHigh_;
         heldHigh_ = 0;
-        if (isLow(value)) {
-            utf8::appendCodePoint(out, 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (value - 0xDC00));
-            return;
-        }
-        appendLoneSurrogate(out, high);
+        if (isLow(value)) return putPair(out, high, value);
+        out = putUnit(out, high);
     }
     if (isHigh(value)) {
         heldHigh_ = value;
-    } else if (isLow(value)) {
-        appendLoneSurrogate(out, value);
-    } else if (value < 0x80) {
-        out.push_back(static_cast<char>(value));
-    } else {
-        utf8::appendCodePoint(out, value);
+        return out;
     }
+    return putUnit(out, value);
 }
 
 void Decoder::decode(std::string_view bytes, std::string& out) {
-    std::size_t at = 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
-    const auto join = [&](unsigned first, unsigned second) {
-        return static_cast<char16_t>(order_ == Order::LittleEndian ? first | (second << 8) : (first << 8) | second);
+    std::size_t start = 0;
+    char* const first = roomFor(out, mostOutput(bytes.size()), start);
+    char* at = first;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto join = [&](unsigned a, unsigned b) {
+        return static_cast<char16_t>(order_ == Order::LittleEndian ? a | (b << 8) : (a << 8) | b);
     };
+    std::size_t i = 0;
     if (heldByte_ >= 0 && !bytes.empty()) {
-        unit(join(static_cast<unsigned>(heldByte_), byte(0)), out);
+        at = unit(join(static_cast<unsigned>(heldByte_), in[0]), at);
         heldByte_ = -1;
-        at = 1;
+        i = 1;
     }
-    out.reserve(out.size() + mostOutput(bytes.size()));
     // Most text is ASCII: four units at a time while they are, when no high surrogate waits.
     const std::uint64_t notAscii = order_ == Order::LittleEndian ? 0xFF80FF80FF80FF80ULL : 0x80FF80FF80FF80FFULL;
     const std::size_t low = order_ == Order::LittleEndian ? 0 : 1;
-    while (at + 1 < bytes.size()) {
-        if (heldHigh_ == 0 && noneOf(bytes, at, notAscii)) {
-            const char ascii[4] = {bytes[at + low], bytes[at + 2 + low], bytes[at + 4 + low], bytes[at + 6 + low]};
-            out.append(ascii, 4);
-            at += 8;
+    while (i + 1 < bytes.size()) {
+        if (heldHigh_ == 0 && noneOf(bytes, i, notAscii)) {
+            for (std::size_t k = 0; k < 4; ++k) *at++ = static_cast<char>(in[i + 2 * k + low]);
+            i += 8;
             continue;
         }
-        unit(join(byte(at), byte(at + 1)), out);
-        at += 2;
+        at = unit(join(in[i], in[i + 1]), at);
+        i += 2;
     }
-    if (at < bytes.size()) heldByte_ = static_cast<int>(byte(at));
+    if (i < bytes.size()) heldByte_ = in[i];
+    out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 bool Decoder::finish(std::string& out) {
-    if (heldHigh_ != 0) appendLoneSurrogate(out, heldHigh_);
+    if (heldHigh_ != 0) {
+        std::size_t start = 0;
+        char* const first = roomFor(out, 3, start);
+        out.resize(start + static_cast<std::size_t>(putUnit(first, heldHigh_) - first));
+    }
     heldHigh_ = 0;
     const bool whole = heldByte_ < 0;
     heldByte_ = -1;
     return whole;
 }
 
+// At most two bytes of UTF-16 come of each byte of UTF-8.
 void encode(std::string_view text, Order order, std::string& out) {
-    out.reserve(out.size() + 2 * text.size());
+    std::size_t start = 0;
+    char* const first = roomFor(out, 2 * text.size(), start);
+    char* at = first;
     const std::size_t low = order == Order::LittleEndian ? 0 : 1;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t i = 0; i < text.size();) {
         // Most text is ASCII: eight bytes at a time while they are.
-        if (noneOf(text, at, 0x8080808080808080ULL)) {
-            char units[16] = {};
-            for (std::size_t i = 0; i < 8; ++i) units[2 * i + low] = text[at + i];
-            out.append(units, 16);
-            at += 8;
+        if (noneOf(text, i, 0x8080808080808080ULL)) {
+            std::memset(at, 0, 16);
+            for (std::size_t k = 0; k < 8; ++k) at[2 * k + low] = text[i + k];
+            at += 16;
+            i += 8;
             continue;
         }
-        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            appendUnit(out, byte, order);
-            ++at;
-            continue;
-        }
-        if (const auto character = utf8::codePointAt(text, at)) {
+            at = putUnitBytes(at, byte, order);
+            ++i;
+        } else if (const auto character = utf8::codePointAt(text, i)) {
             const auto value = character->value;
             if (value < 0x10000) {
-                appendUnit(out, static_cast<char16_t>(value), order);
+                at = putUnitBytes(at, value, order);
             } else {
-                appendUnit(out, static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)), order);
-                appendUnit(out, static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)), order);
+                at = putUnitBytes(at, 0xD800 + ((value - 0x10000) >> 10), order);
+                at = putUnitBytes(at, 0xDC00 + ((value - 0x10000) & 0x3FF), order);
             }
-            at += character->length;
-        } else if (const auto surrogate = loneSurrogateAt(text, at)) {
-            appendUnit(out, surrogate, order);
-            at += 3;
+            i += character->length;
+        } else if (const auto surrogate = loneSurrogateAt(text, i)) {
+            at = putUnitBytes(at, surrogate, order);
+            i += 3;
         } else {
-            appendUnit(out, 0xFFFD, order);
-            ++at;
+            at = putUnitBytes(at, 0xFFFD, order);
+            ++i;
         }
     }
+    out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 }  // namespace platform::utf16_text

@@ -27,7 +27,8 @@ public:
     static std::size_t mostOutput(std::size_t bytes) { return (bytes + 1) / 2 * 3 + 3; }
 
 private:
-    void unit(char16_t value, std::string& out);
+    // Writes the UTF-8 of a unit (with a high surrogate before it) at out; where it ends.
+    char* unit(char16_t value, char* out);
 
     Order order_;
     int heldByte_ = -1;      // the first byte of a unit whose second is still to come
