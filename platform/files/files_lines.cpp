@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/files_content_ahead.h"
+#include "platform/files/internal/encoded_input.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/files/internal/keeping_host.h"
@@ -50,14 +51,9 @@ struct TextInput::Impl {
     // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
-    std::string searched;             // what the reader before searched for
-    std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
-    // The file's encoding (readAs): the bytes of its mark still to pass over, and a UTF-16 file's
-    // decoder with its bytes as read.
-    std::size_t markLeft = 0;
-    std::optional<utf16_text::Decoder> utf16;
-    std::string raw;
-    std::string decoded;
+    std::string searched;                 // what the reader before searched for
+    std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
+    std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -73,58 +69,18 @@ struct TextInput::Impl {
     // Reads into the buffer from at on: the number read, 0 at the end of the file (which ends
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
-        if (utf16) return readDecodedAt(at);
-        auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
-        while (!read.failed() && *read > 0 && markLeft > 0) {
-            const auto dropped = passOverMark(buffer.data() + at, *read);
-            if (dropped < *read) return *read - dropped;
-            read = host::readSome(file, buffer.data() + at, buffer.size() - at);
-        }
+        const auto room = buffer.size() - at;
+        const auto read =
+            encoded ? encoded->read(buffer.data() + at, room,
+                                    [this](char* to, std::size_t count) { return host::readSome(file, to, count); })
+                    : host::readSome(file, buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
         }
         pending = {};
-        if (*read == 0) ended = true;
+        if (*read == 0 && (!encoded || encoded->ended())) ended = true;
         return *read;
-    }
-
-    // Drops what is left of the mark from the front of the count bytes at data: how many it took.
-    std::size_t passOverMark(char* data, std::size_t count) {
-        const auto dropped = std::min(markLeft, count);
-        std::memmove(data, data + dropped, count - dropped);
-        markLeft -= dropped;
-        return dropped;
-    }
-
-    // The same for a UTF-16 file, decoded into the room at at; 0 also when too little room is
-    // left for what a read may give (the buffer is full).
-    std::size_t readDecodedAt(std::size_t at) {
-        const auto room = buffer.size() - at;
-        const auto wanted = (room / 3) * 2;
-        if (wanted < 8 || utf16_text::Decoder::mostOutput(wanted - 4) > room) return 0;
-        decoded.clear();
-        raw.resize(wanted - 4);
-        while (decoded.empty() && !ended) {
-            const auto read = host::readSome(file, raw.data(), raw.size());
-            if (read.failed()) {
-                pending = read.error();
-                return 0;
-            }
-            if (*read == 0) {
-                ended = true;
-                if (!utf16->finish(decoded)) {
-                    pending = files_common::makeError(ErrPathFileAccess, "Half a UTF-16 unit at the end of the file");
-                    return 0;
-                }
-                break;
-            }
-            const auto bytes = *read - passOverMark(raw.data(), *read);
-            utf16->decode(std::string_view(raw.data(), bytes), decoded);
-        }
-        pending = {};
-        std::memcpy(buffer.data() + at, decoded.data(), decoded.size());
-        return decoded.size();
     }
 
     // Hands over a pending failure once; the file then counts as ended.
@@ -197,14 +153,7 @@ FileError TextInput::open(const std::string& path) {
     return opened.error;
 }
 
-void TextInput::readAs(TextEncoding encoding) {
-    auto& in = *impl_;
-    in.markLeft = markOf(encoding).size();
-    if (isUtf16(encoding)) {
-        in.utf16.emplace(encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian
-                                                           : utf16_text::Order::BigEndian);
-    }
-}
+void TextInput::readAs(TextEncoding encoding) { impl_->encoded = EncodedInput::of(encoding); }
 
 void TextInput::open(AheadFile&& file) {
     close();
@@ -303,8 +252,7 @@ void TextInput::close() {
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
-    in.markLeft = 0;
-    in.utf16.reset();
+    in.encoded.reset();
 }
 
 struct TextOutput::Impl {
