@@ -310,8 +310,9 @@ private:
                 return outcome;
             }
             const auto edited = Modifica_Riga(controls, line, file.fullPath);
-            if (edited.state != common::Stato_Riga::Nessuna)
+            if (edited.state != common::Stato_Riga::Nessuna) {
                 log_.Scrive_Esito(controls.shown(edited.line), edited.state);
+            }
             if (file.mode == Mode::SearchOnly) continue;
             // Each line goes back with the end it was read with, so only the text tells a change.
             if (edited.line != line) outcome.changed = true;
@@ -394,8 +395,8 @@ private:
         return true;
     }
 
-    // A replacement the file's encoding cannot hold would change the file into another text: it
-    // is left as it is, in either mode, and its section says why, with no box.
+    // A replacement the file's encoding cannot hold would make the file another text: it is left
+    // as it is, with no backup, and its section says why, with no box.
     bool leaveAsCannotHold(const WorkFile& file) {
         input_.close();
         log_.Scrive_Intestazione(file.fullPath);
