@@ -20,10 +20,10 @@ void EditorControls::read() {
     if (!matcher_ || matcher_->text() != search_ || matcher_->characters() != characters_) {
         matcher_.emplace(search_, characters_);
     }
-    const auto typed = toolkit_.text(controls::Text2);
+    auto typed = toolkit_.text(controls::Text2);
     auto replacement = platform::fromSystemText(typed, characters_);
     holdsReplacement_ = replacement.has_value();
-    replacement_ = holdsReplacement_ ? std::move(*replacement) : typed;
+    replacement_ = holdsReplacement_ ? std::move(*replacement) : std::move(typed);
     searchOnly_ = platform::trim(replacement_).empty();
     withConfirmation_ = toolkit_.value(controls::Check1) == 1;
 }

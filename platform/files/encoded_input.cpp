@@ -43,7 +43,7 @@ Result<std::size_t> EncodedInput::read(char* to, std::size_t room, const ReadSom
     decoded_.clear();
     raw_.resize(wanted - 4);
     while (decoded_.empty() && !ended_) {
-        const auto read = readSome(raw_.data(), raw_.size());
+        auto read = readSome(raw_.data(), raw_.size());
         if (read.failed()) return read;
         if (*read == 0) {
             ended_ = true;

@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -30,9 +31,11 @@ constexpr const char* CodePageName = "WINDOWS-1252";
 std::array<char32_t, 256> codePoints() {
     std::array<char32_t, 256> points{};
     const auto convert = iconv_open("UTF-32LE", CodePageName);
+    // iconv_open tells a failure by the handle -1.
+    const bool opened = reinterpret_cast<std::intptr_t>(convert) != -1;
     for (unsigned byte = 0; byte < 256; ++byte) {
         points[byte] = byte;
-        if (convert == reinterpret_cast<iconv_t>(-1)) continue;
+        if (!opened) continue;
         char in = static_cast<char>(byte);
         unsigned char out[4] = {};
         char* from = &in;
@@ -44,7 +47,7 @@ std::array<char32_t, 256> codePoints() {
         }
         iconv(convert, nullptr, nullptr, nullptr, nullptr);
     }
-    if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
+    if (opened) iconv_close(convert);
     return points;
 }
 

@@ -99,8 +99,8 @@ struct SearchPlan : Plan {};
 
 std::shared_ptr<const SearchPlan> planFor(std::string_view text) {
     auto upper = mapCase(text, Case::Upper);
-    auto pairs = pairsFor(codePage(), upper);
-    return std::make_shared<const SearchPlan>(SearchPlan{{std::move(upper), std::move(pairs)}});
+    const auto pairs = pairsFor(codePage(), upper);
+    return std::make_shared<const SearchPlan>(SearchPlan{{std::move(upper), pairs}});
 }
 
 std::optional<Match> find(const SearchPlan& plan, std::string_view haystack, std::size_t from) {
