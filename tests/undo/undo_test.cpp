@@ -94,7 +94,7 @@ const std::vector<UndoCase> SinglePassCases = {
     {"a dry run of an edited file",
      [](Undo& u) { u.data.write("b/note.txt", "edited\n"); },
      {"--dry-run"},
-     undo::ExitDone,
+     undo::ExitIncomplete,
      {{"a/note.txt", "a pin in a/note.txt\r\n"}, {"b/note.txt", "edited\n"}, {"c/note.txt", "a pin in c/note.txt\r\n"}},
      "would skip (changed since the pass) %b"},
 };
@@ -229,7 +229,7 @@ TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
     ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
     data.write("f.txt", "pin by hand\n");
 
-    const auto summary = undo::carryOut(plan, false, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
+    const auto summary = undo::carryOut(plan, false, platform::PutBackRun::Write, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
 
     EXPECT_EQ(summary.changed, 1);
     EXPECT_EQ(data.read("f.txt"), "pin by hand\n");
