@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "edit/pass_lock.h"
+#include "tests/support/host_entries.h"
 #include "tests/undo/undo_fixture.h"
 
 namespace undo_test {
@@ -40,6 +42,7 @@ struct Undo : UndoFixture, ::testing::Test {
     }
 
     std::map<std::string, fs::file_time_type> before;
+    fs::path elsewhere = logs / "elsewhere";  // a folder no pass lists
 };
 
 struct UndoCase {
@@ -217,6 +220,111 @@ TEST_F(Undo, BadInputChangesNothing) {
         if (const auto at = said.find("%b"); at != std::string::npos) said.replace(at, 2, shownPath("b/note.txt"));
         EXPECT_NE(undone.err.find(said), std::string::npos) << undone.err;
         for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
+    }
+}
+
+// Links swapped in after the pass, each where the undo would otherwise write through it or read
+// another file's bytes. make gives false where the host makes no such link.
+struct Swap {
+    const char* name;
+    std::function<bool(Undo&)> make;
+    std::vector<std::string> options;
+    int status;
+    std::string said;  // on the output or the errors, with %b for b's path
+};
+
+// Elsewhere holds a file of the very bytes and time the pass left in b/note.txt: a check by
+// content and time alone would take it for b.
+const std::vector<Swap> Swaps = {
+    {"the listed file swapped for a link",
+     [](Undo& u) {
+         fs::remove(u.data / "b/note.txt");
+         return testing_support::makeFileLink(u.data / "b/note.txt", u.elsewhere / "victim.txt");
+     },
+     {},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"the listed file swapped for a link, forced",
+     [](Undo& u) {
+         fs::remove(u.data / "b/note.txt");
+         return testing_support::makeFileLink(u.data / "b/note.txt", u.elsewhere / "victim.txt");
+     },
+     {"--force"},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"a folder above the files swapped for a link",
+     [](Undo& u) {
+         fs::rename(u.data / "b", u.data / "b-moved");
+         return testing_support::makeFolderLink(u.data / "b", u.elsewhere);
+     },
+     {},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"the kept copy swapped for a link to a file of its size",
+     [](Undo& u) {
+         const auto kept = u.keptCopyOf("b/note.txt");
+         fs::remove(kept);
+         std::ofstream(u.elsewhere / "same size.txt", std::ios::binary) << std::string(original("b/note.txt").size(), 'z');
+         return testing_support::makeFileLink(kept, u.elsewhere / "same size.txt");
+     },
+     {"--force"},
+     undo::ExitRefused,
+     "the kept copy of %b cannot be taken"},
+    {"a folder of the kept copies swapped for a link",
+     [](Undo& u) {
+         const auto folder = u.keptCopyOf("b/note.txt").parent_path();
+         fs::rename(folder, u.elsewhere / "copies");
+         return testing_support::makeFolderLink(folder, u.elsewhere / "copies");
+     },
+     {},
+     undo::ExitRefused,
+     "the kept copy of %b cannot be taken"},
+    {"an index naming a kept copy outside its pass",
+     [](Undo& u) {
+         const auto index = u.keptPasses().at(0) / "index.txt";
+         auto text = testing_support::readFile(index);
+         const auto kept = u.keptCopyOf("b/note.txt").string();
+         text.replace(text.find(kept), kept.size(), (u.elsewhere / "victim.txt").string());
+         std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
+         return true;
+     },
+     {"--force"},
+     undo::ExitRefused,
+     "the kept copy of %b is not in the pass's own folder of copies"},
+};
+
+TEST_F(Undo, GoesThroughNoLinkSwappedInAfterThePass) {
+    for (const auto& swap : Swaps) {
+        SCOPED_TRACE(swap.name);
+        passAnewOverSameNamed();
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        const auto left = data.read("b/note.txt");
+        std::ofstream(elsewhere / "victim.txt", std::ios::binary) << left;
+        fs::last_write_time(elsewhere / "victim.txt", modified("b/note.txt"));
+        if (!swap.make(*this)) {
+            std::cout << "[  SKIPPED ] " << swap.name << ": the host makes no such link\n";
+            continue;
+        }
+        auto arguments = swap.options;
+        arguments.push_back("--last");
+
+        const auto undone = undo(arguments);
+
+        EXPECT_EQ(undone.status, swap.status) << undone.out << undone.err;
+        auto said = swap.said;
+        said.replace(said.find("%b"), 2, shownPath("b/note.txt"));
+        EXPECT_NE((undone.out + undone.err).find(said), std::string::npos) << undone.out << undone.err;
+        EXPECT_EQ(testing_support::readFile(elsewhere / "victim.txt"), left) << "nothing written through a link";
+        EXPECT_FALSE(fs::exists(elsewhere / "note.txt")) << "nothing made through a link";
+        for (const auto* relative : {"a/note.txt", "c/note.txt"}) {
+            if (swap.status == undo::ExitRefused) {
+                EXPECT_NE(data.read(relative), original(relative)) << relative << ": nothing changed";
+            } else {
+                expectOriginal(relative);
+            }
+        }
+        fs::remove_all(elsewhere);
     }
 }
 
