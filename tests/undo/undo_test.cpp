@@ -392,12 +392,17 @@ TEST_F(Undo, AnOlderIndexIsReadAndItsFilesGoBackOnlyByForce) {
     EXPECT_EQ(data.read("x.txt"), "older original\r\n");
 }
 
+// An empty argument is what an unset shell variable gives: it must stand for nothing.
 TEST_F(Undo, WrongUsageIsToldAndChangesNothing) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--bogus"}, {"--last", "other"}}) {
+    passOverSameNamed();
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--last", "other"}, {""}, {"--dry-run", ""}, {"--folder", "", "--last"}, {"--folder"}}) {
         const auto undone = undo(arguments);
         EXPECT_EQ(undone.status, undo::ExitRefused) << arguments.front();
         EXPECT_NE(undone.err.find("tessitore-undo: "), std::string::npos) << undone.err;
+        for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
     }
+    EXPECT_TRUE(undo::findKeptPasses(w.programFolder.system()).at(0).undone == false);
     EXPECT_EQ(undo({"--help"}).status, undo::ExitDone);
 }
 
