@@ -391,9 +391,11 @@ private:
     }
 
     // A file holding a NUL byte is not text, in either mode: neither searched nor changed, and
-    // named in the log alone, with no box, since a tree may hold many such files.
+    // named in the log alone, under a header of its own, with no box, since a tree may hold many
+    // such files.
     bool passOverNotText(const WorkFile& file) {
         input_.close();
+        log_.Scrive_Intestazione(file.fullPath);
         log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
         return false;
     }

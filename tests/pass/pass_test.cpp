@@ -135,7 +135,7 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) + record("NEEDLE") +
-                         notTextRecord(shown(pathC)));
+                         notTextSection(shown(pathC)));
     EXPECT_EQ(data.read("a.txt"), a);
     EXPECT_EQ(data.read("b.txt"), b);
     EXPECT_EQ(data.read("c.doc"), binary);
@@ -352,7 +352,7 @@ TEST_P(NotTextFiles, AreNamedOnceInTheLogAndLeftAlone) {
 
     const auto found = record(replacement.empty() ? "needle" : replacement);
     EXPECT_EQ(t.journal(), passJournal());
-    EXPECT_EQ(log(), section(shown(before)) + found + notTextRecord(shown(image)) + section(shown(after)) + found);
+    EXPECT_EQ(log(), section(shown(before)) + found + notTextSection(shown(image)) + section(shown(after)) + found);
     EXPECT_EQ(data.read("image.png"), c.content);
     EXPECT_EQ(backups().count("image.pn_"), 0U);
 }
