@@ -64,14 +64,37 @@ void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
 
 struct LineEnds : PassFixture, ::testing::TestWithParam<LineEndCase> {};
 
-TEST_P(LineEnds, WithoutAMatchTheFileComesBackByteForByte) {
+// Its time too: nothing that goes by times (a build, a backup, the undo) may see a change.
+TEST_P(LineEnds, WithoutAMatchTheFileComesBackByteForByteWithItsTime) {
     const auto& c = GetParam();
     data.write("f.txt", c.original);
+    data.dateBack("f.txt");
+    const auto before = std::filesystem::last_write_time(data / "f.txt");
     listFile("f.txt");
     t.setText(controls::Text1, "absent");
     replace("pin");
     EXPECT_EQ(data.read("f.txt"), c.original);
     EXPECT_EQ(backup("f.tx_"), c.original);
+    EXPECT_EQ(std::filesystem::last_write_time(data / "f.txt"), before);
+}
+
+// A file whose every occurrence was replaced by itself holds its own bytes, and keeps its time.
+TEST_F(Pass, AFileReplacedWithItsOwnTextKeepsItsTime) {
+    data.write("same.txt", "a needle\n");
+    data.write("other.txt", "a needle\n");
+    data.dateBack("same.txt");
+    data.dateBack("other.txt");
+    const auto before = std::filesystem::last_write_time(data / "same.txt");
+    const auto otherBefore = std::filesystem::last_write_time(data / "other.txt");
+    listFile("same.txt");
+    replace("needle");
+    listFile("other.txt");
+    t.listRemove(controls::List1, 0);
+    replace("pin");
+    EXPECT_EQ(data.read("same.txt"), "a needle\n");
+    EXPECT_EQ(std::filesystem::last_write_time(data / "same.txt"), before);
+    EXPECT_EQ(data.read("other.txt"), "a pin\n");
+    EXPECT_NE(std::filesystem::last_write_time(data / "other.txt"), otherBefore) << "a changed file has the pass's time";
 }
 
 TEST_P(LineEnds, WithMatchesOnlyTheReplacedStretchesChange) {

@@ -149,6 +149,27 @@ TEST_F(Undo, TwoPassesUndoneNewestFirstBringBackTheFilesOfBefore) {
     EXPECT_NE(third.err.find("no pass left to undo"), std::string::npos) << third.err;
 }
 
+// The second pass lists b.txt and changes nothing in it: that must not make the first pass's
+// undo take b.txt for a file edited since.
+TEST_F(Undo, AFileALaterPassListedAndLeftAloneStillComesBack) {
+    writeFiles({{"a.txt", "alpha beta"}, {"b.txt", "alpha"}});
+    const auto bBefore = modified("b.txt");
+    t.setText(controls::Text1, "alpha");
+    pass({"a.txt", "b.txt"}, "X");
+    t.setText(controls::Text1, "beta");
+    pass({"a.txt", "b.txt"}, "Y");
+    ASSERT_EQ(data.read("b.txt"), "X");
+
+    const auto second = undo({"--last"});
+    const auto first = undo({"--last"});
+
+    EXPECT_EQ(second.status, undo::ExitDone) << second.out << second.err;
+    EXPECT_EQ(first.status, undo::ExitDone) << first.out << first.err;
+    EXPECT_EQ(data.read("a.txt"), "alpha beta");
+    EXPECT_EQ(data.read("b.txt"), "alpha");
+    EXPECT_EQ(modified("b.txt"), bBefore);
+}
+
 // The pass writes such a file twice: the undo compares it with what the pass wrote last.
 TEST_F(Undo, AFileListedTwiceComesBackToItsOriginal) {
     writeFiles({{"x.txt", "needle\r\n"}});
