@@ -25,9 +25,9 @@ struct Plan {
 
 // The plan for undoing passes[chosen] (passes newest first). Refused, with nothing to do, when
 // its index cannot be read or does not parse, a kept copy is not a regular file inside the pass's
-// own folder of copies (its "files"; an index of the older form: the pass's folder) (reached through no link) or not of the original's size, or (unless
-// force) the pass was undone already, its index is of the older form (which marks nothing of
-// what the pass wrote), or a newer pass that is not undone kept one of its files.
+// own folder of copies (its "files"; an index of the older form: the pass's folder) (reached through no link) or not of
+// the original's size, or (unless force) the pass was undone already, its index is of the older form (which marks
+// nothing of what the pass wrote), or a newer pass that is not undone kept one of its files.
 Plan planUndo(const std::vector<KeptPass>& passes, std::size_t chosen, bool force);
 
 struct Summary {

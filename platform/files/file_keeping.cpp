@@ -157,8 +157,8 @@ PutBackResult recreate(host::FileHandle kept, const KeptOriginal& original, PutB
 }
 
 // The target open for reading and writing: checked, then written over from its start.
-PutBackResult putBackOpened(host::FileHandle kept, host::FileHandle target, const KeptOriginal& original,
-                            bool force, PutBackRun run) {
+PutBackResult putBackOpened(host::FileHandle kept, host::FileHandle target, const KeptOriginal& original, bool force,
+                            PutBackRun run) {
     if (auto held = host::holdForRewrite(target); held.failed()) return failed(held);
     const auto before = host::stampOf(target);
     const auto mark = before ? markOf(target, *before) : std::nullopt;

@@ -72,10 +72,10 @@ struct PutBackResult {
 // inside keptFolder (its pass's own folder of copies), the target an absolute path; both are
 // reached without going through a link (file_keeping's openWithoutLinks rules), taken as written.
 struct KeptOriginal {
-    std::string keptFolder;  // system path
-    std::string keptBelow;   // the copy's path below keptFolder, in the system's form
-    std::string target;      // system path
-    FileFacts facts;         // what the file gets back besides its bytes; the original's size
+    std::string keptFolder;               // system path
+    std::string keptBelow;                // the copy's path below keptFolder, in the system's form
+    std::string target;                   // system path
+    FileFacts facts;                      // what the file gets back besides its bytes; the original's size
     std::optional<ContentMark> expected;  // what the pass left in the file; none: unknown
 };
 

@@ -140,9 +140,8 @@ std::optional<std::vector<std::string>> stepsFrom(const std::string& path, std::
 // held it can be neither renamed nor removed, so the path through it stays the one checked.
 HANDLE holdFolder(const std::string& path, bool followed, FileError& failure) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    const HANDLE handle =
-        CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    flags, nullptr);
+    const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         failure = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? fc::makeError(ErrPathNotFound)
@@ -167,13 +166,13 @@ Opened openHeldFile(const std::string& path, NoLinkAccess access) {
                          : access == NoLinkAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE
                                                              : GENERIC_WRITE;
     const DWORD share = access == NoLinkAccess::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    const HANDLE handle =
-        CreateFileA(path.c_str(), wanted | FILE_READ_ATTRIBUTES, share, nullptr,
-                    access == NoLinkAccess::MakeNew ? CREATE_NEW : OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = CreateFileA(path.c_str(), wanted | FILE_READ_ATTRIBUTES, share, nullptr,
+                                      access == NoLinkAccess::MakeNew ? CREATE_NEW : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {NoFile, fc::makeError(ErrFileAlreadyExists)};
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return {NoFile, fc::makeError(ErrFileAlreadyExists)};
         if (error == ERROR_FILE_NOT_FOUND) return {NoFile, fc::makeError(ErrFileNotFound)};
         return {NoFile, errorFor(error)};
     }

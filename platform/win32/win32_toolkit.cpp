@@ -849,8 +849,9 @@ Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const st
     releaseListRedraw();
     work_.beforeAsking();
     const auto caption = title.value_or(applicationName_);
-    const HHOOK keys =
-        buttons == Buttons::YesNo ? SetWindowsHookExA(WH_MSGFILTER, answerByKey, nullptr, GetCurrentThreadId()) : nullptr;
+    const HHOOK keys = buttons == Buttons::YesNo
+                           ? SetWindowsHookExA(WH_MSGFILTER, answerByKey, nullptr, GetCurrentThreadId())
+                           : nullptr;
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = boxOverWindow(shown, caption, buttons == Buttons::YesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK);
     if (keys != nullptr) UnhookWindowsHookEx(keys);

@@ -94,7 +94,8 @@ TEST_F(Pass, AFileReplacedWithItsOwnTextKeepsItsTime) {
     EXPECT_EQ(data.read("same.txt"), "a needle\n");
     EXPECT_EQ(std::filesystem::last_write_time(data / "same.txt"), before);
     EXPECT_EQ(data.read("other.txt"), "a pin\n");
-    EXPECT_NE(std::filesystem::last_write_time(data / "other.txt"), otherBefore) << "a changed file has the pass's time";
+    EXPECT_NE(std::filesystem::last_write_time(data / "other.txt"), otherBefore)
+        << "a changed file has the pass's time";
 }
 
 TEST_P(LineEnds, WithMatchesOnlyTheReplacedStretchesChange) {

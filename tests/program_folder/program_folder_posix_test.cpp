@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,23 +73,21 @@ struct SystemFolderCase {
 
 // An installed program's folder is never its program folder, even where its user may write there.
 const std::vector<SystemFolderCase> SystemFolders = {
-    {"below an install prefix, writable",
-     false,
+    {"below an install prefix, writable", false,
      [](const testing_support::TempDir& dir) {
          dir.makeFolder("prefix/bin");
          return std::pair{(dir / "prefix/bin").string(), std::vector<std::string>{(dir / "prefix").string()}};
      }},
-    {"the install prefix itself, written with a trailing separator",
-     false,
+    {"the install prefix itself, written with a trailing separator", false,
      [](const testing_support::TempDir& dir) {
          dir.makeFolder("prefix");
          return std::pair{(dir / "prefix").string(), std::vector<std::string>{(dir / "prefix/").string()}};
      }},
-    {"the package's folder, which the superuser may write in",
-     true,
-     [](const testing_support::TempDir&) { return std::pair{std::string("/usr/bin"), platform::systemFolders()}; }},
-    {"a writable folder of another user's",
-     true,
+    {"the package's folder, which the superuser may write in", true,
+     [](const testing_support::TempDir&) {
+         return std::pair{std::string("/usr/bin"), platform::systemFolders()};
+     }},
+    {"a writable folder of another user's", true,
      [](const testing_support::TempDir& dir) {
          dir.makeFolder("theirs");
          chown((dir / "theirs").c_str(), 65534, 65534);

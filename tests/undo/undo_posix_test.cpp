@@ -1,8 +1,8 @@
 // Undoing a pass on POSIX: modes and, as the superuser, owners and groups come back, and names
 // holding TAB, LF or bytes that are no UTF-8 are read back from the index as they were.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -285,7 +285,8 @@ const std::vector<Swap> Swaps = {
      [](Undo& u) {
          const auto kept = u.keptCopyOf("b/note.txt");
          fs::remove(kept);
-         std::ofstream(u.elsewhere / "same size.txt", std::ios::binary) << std::string(original("b/note.txt").size(), 'z');
+         std::ofstream(u.elsewhere / "same size.txt", std::ios::binary)
+             << std::string(original("b/note.txt").size(), 'z');
          return testing_support::makeFileLink(kept, u.elsewhere / "same size.txt");
      },
      {"--force"},
@@ -358,7 +359,8 @@ TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
     ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
     data.write("f.txt", "pin by hand\n");
 
-    const auto summary = undo::carryOut(plan, false, platform::PutBackRun::Write, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
+    const auto summary = undo::carryOut(plan, false, platform::PutBackRun::Write,
+                                        [](const undo::PlannedFile&, const platform::PutBackResult&) {});
 
     EXPECT_EQ(summary.changed, 1);
     EXPECT_EQ(data.read("f.txt"), "pin by hand\n");

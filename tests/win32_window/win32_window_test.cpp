@@ -385,8 +385,10 @@ struct KeyCase {
 // button, the default one (Yes) when the box opens.
 TEST_F(Win32Window, AQuestionAnswersToTheKeysItsPromptNames) {
     const std::vector<KeyCase> cases = {
-        {"S on Yes", IDYES, 'S', platform::Answer::Yes}, {"S on No", IDNO, 'S', platform::Answer::Yes},
-        {"N on Yes", IDYES, 'N', platform::Answer::No},  {"N on No", IDNO, 'N', platform::Answer::No},
+        {"S on Yes", IDYES, 'S', platform::Answer::Yes},
+        {"S on No", IDNO, 'S', platform::Answer::Yes},
+        {"N on Yes", IDYES, 'N', platform::Answer::No},
+        {"N on No", IDNO, 'N', platform::Answer::No},
         {"Enter on Yes", IDYES, VK_RETURN, platform::Answer::Yes},
         {"Enter on No", IDNO, VK_RETURN, platform::Answer::No},
     };
