@@ -97,7 +97,7 @@ public:
         ::close(highest);
         fillers_.pop_back();
         rlimit few = before_;
-        few.rlim_cur = static_cast<rlim_t>(highest + room);
+        few.rlim_cur = static_cast<rlim_t>(highest) + static_cast<rlim_t>(room);
         setrlimit(RLIMIT_NOFILE, &few);
     }
     ~FewFilesLeft() {

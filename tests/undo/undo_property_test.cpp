@@ -25,6 +25,11 @@ const std::vector<std::string> Pieces = {"needle", "NeEdLe", "hay", "pin", " ", 
 const std::vector<std::string> Replacements = {"pin", "pin needle", "NEEDLE", "x"};
 const std::vector<fs::perms> Modes = {fs::perms(0600), fs::perms(0644), fs::perms(0640), fs::perms(0700)};
 constexpr int MostPasses = 5;  // the program folder keeps five
+#ifdef _WIN32
+constexpr unsigned Rounds = 20;  // every file operation costs far more under Wine
+#else
+constexpr unsigned Rounds = 60;
+#endif
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -176,7 +181,7 @@ struct UndoProperty : UndoFixture, ::testing::Test {
 };
 
 TEST_F(UndoProperty, UndoingEveryPassNewestFirstBringsBackEveryFileNotEditedByHand) {
-    for (unsigned round = 0; round < 60; ++round) {
+    for (unsigned round = 0; round < Rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         random.seed(20270103 + round);
         for (const auto* folder : {&w.programFolder, &data}) {
