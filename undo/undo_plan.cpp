@@ -92,8 +92,11 @@ std::string keptCopyProblem(const KeptPass& pass, PlannedFile& file) {
 PlannedFile planFile(const KeptPass& pass, const edit::KeptEntry& entry) {
     PlannedFile file;
     file.entry = &entry;
-    file.original.keptFolder = pass.folder;
-    file.original.keptBelow = keptBelow(pass, platform::systemPath(entry.kept));
+    // From the program folder on, so that the pass's own folder is reached through no link either.
+    file.original.keptFolder = pass.folder.substr(0, pass.folder.size() - pass.name.name.size() - 1);
+    if (auto below = keptBelow(pass, platform::systemPath(entry.kept)); !below.empty()) {
+        file.original.keptBelow = pass.name.name + "\\" + below;
+    }
     file.original.target = platform::systemPath(entry.path);
     if (entry.original) file.original.facts = *entry.original;
     file.original.expected = entry.written;

@@ -301,6 +301,15 @@ const std::vector<Swap> Swaps = {
      {},
      undo::ExitRefused,
      "the kept copy of %b cannot be taken"},
+    {"the pass's folder of copies swapped for a link",
+     [](Undo& u) {
+         const auto folder = u.keptPasses().at(0) / "files";
+         fs::rename(folder, u.elsewhere / "files");
+         return testing_support::makeFolderLink(folder, u.elsewhere / "files");
+     },
+     {},
+     undo::ExitRefused,
+     "(A link in the path)); nothing was changed."},
     {"an index naming a kept copy outside its pass",
      [](Undo& u) {
          const auto index = u.keptPasses().at(0) / "index.txt";
@@ -335,7 +344,7 @@ TEST_F(Undo, GoesThroughNoLinkSwappedInAfterThePass) {
 
         EXPECT_EQ(undone.status, swap.status) << undone.out << undone.err;
         auto said = swap.said;
-        said.replace(said.find("%b"), 2, shownPath("b/note.txt"));
+        if (const auto at = said.find("%b"); at != std::string::npos) said.replace(at, 2, shownPath("b/note.txt"));
         EXPECT_NE((undone.out + undone.err).find(said), std::string::npos) << undone.out << undone.err;
         EXPECT_EQ(testing_support::readFile(elsewhere / "victim.txt"), left) << "nothing written through a link";
         EXPECT_FALSE(fs::exists(elsewhere / "note.txt")) << "nothing made through a link";
