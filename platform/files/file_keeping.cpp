@@ -223,8 +223,8 @@ std::optional<FileFacts> factsOf(const std::string& path) {
 }
 
 std::uint64_t continueHash(std::uint64_t hash, std::string_view bytes) {
-    for (const unsigned char byte : bytes) {
-        hash ^= byte;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ULL;
     }
     return hash;
