@@ -375,8 +375,6 @@ KeptPlace placeBelow(const std::string& folder, const std::string& path) {
     return {folder + full, std::move(shown)};
 }
 
-std::string hostShownPath(const std::string& path) { return host::absolutePath(path); }
-
 RecordFile::~RecordFile() { remove(); }
 
 FileError RecordFile::open(const std::string& path) {
