@@ -141,7 +141,8 @@ FileError removeTree(const std::string& folder);
 // removed, or was not reached before the program ended, stays, and the caller's names tell it so
 // that a later call can hand it over again.
 void removeTreesAside(std::vector<std::string> folders);
-// Waits until every folder handed to removeTreesAside so far is removed or could not be.
+// Waits until every folder handed to removeTreesAside so far is removed or could not be. The
+// program never waits; its tests do, before they look at what is left or remove their folders.
 void awaitRemovalsAside();
 // Gives an entry of the program's own a new name (taken as written); an entry standing at the new
 // name is refused with 58 and left as it is.
