@@ -4,7 +4,7 @@
 # desktop entry desktop-file-validate; it holds the files its build lists, and unpacked into a
 # scratch root its window starts, for an ordinary user, on Qt's offscreen platform and ends when
 # asked. The Windows zip holds the files its build lists, its executables carry the version
-# resource, and under Wine they start (the window quits when closed). Every package names the
+# resource and no link time, and under Wine they start (the window quits when closed). Every package names the
 # project's version. Both are built a second time from nothing, in folders of their own
 # (build-*-again/) and some seconds later, and must come out the same to the byte, their files in
 # sorted order. Prints each failure, then fails when there is any.
@@ -132,9 +132,16 @@ same_files "$zip: its files" build-win32/build/packaging/zip-contents.txt unzip 
 unpacked=$scratch/windows
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
+# The time stamp of a PE file's header: four bytes after its signature, which the offset at 0x3c names.
+pe_time_stamp() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
 for exe in "$unpacked"/*.exe; do
   x86_64-w64-mingw32-windres -i "$exe" -J coff -O rc | grep -qF "VALUE \"ProductVersion\", \"$version\"" ||
     fail "$(basename "$exe") has no version resource of $version"
+  [ "$(pe_time_stamp "$exe")" = 0 ] || fail "$(basename "$exe") carries a link time"
 done
 
 # Under Wine, on a virtual display, with the unpacked folder as the program folder (the user's own).
