@@ -61,7 +61,7 @@ deb_listing() {
   dpkg-deb -c "$1"
   dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums
 }
-zip_listing() { unzip -v "$1"; }
+zip_listing() { unzip -v "$1" | tail -n +2; }
 # Whether the two builds of a package are the same to the byte: the listing function, the package.
 same_builds() {
   local listing="$1" package="$2"
