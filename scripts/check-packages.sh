@@ -4,10 +4,10 @@
 # desktop entry desktop-file-validate; it holds the files its build lists, and unpacked into a
 # scratch root its window starts, for an ordinary user, on Qt's offscreen platform and ends when
 # asked. The Windows zip holds the files its build lists, its executables carry the version
-# resource and no link time, and under Wine they start (the window quits when closed). Every package names the
-# project's version. Both are built a second time from nothing, in folders of their own
-# (build-*-again/) and some seconds later, and must come out the same to the byte, their files in
-# sorted order. Prints each failure, then fails when there is any.
+# resource and no link time, and under Wine they start (the window quits when closed). Every
+# package names the project's version. Both are built a second time from nothing, in folders of
+# their own (build-*-again/) and some seconds later, and must come out the same to the byte, their
+# files in sorted order. Prints each failure, then fails when there is any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh lintian appstream desktop-file-utils unzip

@@ -18,7 +18,8 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   echo "Cross-building GoogleTest"
   cmake -S /usr/src/googletest -B "$shared/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF \
-    -DCMAKE_INSTALL_PREFIX="$gtest" > "$shared/googletest.log" 2>&1 || { cat "$shared/googletest.log"; exit 1; }
+    -DCMAKE_INSTALL_PREFIX="$gtest" > "$shared/googletest.log" 2>&1 ||
+    { cat "$shared/googletest.log"; exit 1; }
   cmake --build "$shared/googletest-build" -j "$(nproc)" --target install >> "$shared/googletest.log" 2>&1 ||
     { cat "$shared/googletest.log"; exit 1; }
 fi

@@ -5,8 +5,8 @@
 # The same commit gives the same packages, byte for byte: every time they hold is SOURCE_DATE_EPOCH,
 # when unset the last commit's (outside git, the newest changelog entry's), their files in a fixed
 # order, the executables without a link time.
-# TESSITORE_BUILD_SUFFIX, when set, ends the names of the three build folders (scripts/check-packages.sh
-# builds a second time in build-release-again/ and so on).
+# TESSITORE_BUILD_SUFFIX, when set, ends the names of the three build folders
+# (scripts/check-packages.sh builds a second time in build-release-again/ and so on).
 # Usage: scripts/package.sh [deb | zip]   (both when neither is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +49,8 @@ debian_package() {
   # (moc's code names the headers by a path relative to the build folder, the same at this depth.)
   logged "$folder/configure.log" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_STRIP="$root/packaging/strip.sh" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$folder=build" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) \
+      -ffile-prefix-map=$folder=build" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
   make_package "$folder" DEB 'tessitore_*.deb'
 }
