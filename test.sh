@@ -30,7 +30,7 @@ build_and_test() {
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The program builds with clang too, its warnings errors as with GCC. Built only, unoptimised (the
 # quickest): the tests run in the GCC builds.
-configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++
+configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTESSITORE_WERROR=ON
 cmake --build build-clang -j "$(nproc)"
 # Unoptimised: it builds in about half the time of an optimised sanitized build.
 UBSAN_OPTIONS=print_stacktrace=1 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSITORE_SANITIZE=ON
