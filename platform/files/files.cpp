@@ -201,23 +201,6 @@ std::optional<FileIdentity> FileSystem::identity(const std::string& path) const 
     return info->identity;
 }
 
-bool FileSystem::holdsNulByte(const std::string& path) const {
-    const auto input = host::openForReading(path);
-    if (input.error.failed()) return false;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
-    bool found = false;
-    for (;;) {
-        const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
-        if (got.failed() || *got == 0) break;
-        if (std::memchr(buffer.get(), '\0', *got) != nullptr) {
-            found = true;
-            break;
-        }
-    }
-    fc::closeAfterReading(input.file);
-    return found;
-}
-
 std::optional<TextEncoding> FileSystem::encodingOf(const std::string& path) const {
     const auto input = host::openForReading(path);
     if (input.error.failed()) return std::nullopt;

@@ -251,8 +251,6 @@ public:
     // path names no existing entry.
     std::optional<FileIdentity> identity(const std::string& path) const;
 
-    // Whether the file holds a NUL byte: such a file is not text.
-    bool holdsNulByte(const std::string& path) const;
     // The encoding of the file's bytes (text_encoding.h), read to its end or to the byte that
     // makes it not text; none when it cannot be read.
     std::optional<TextEncoding> encodingOf(const std::string& path) const;
