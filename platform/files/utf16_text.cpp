@@ -59,7 +59,7 @@ char* putUnitBytes(char* out, char32_t unit, Order order) {
 // The surrogate whose three-byte form begins at at, or 0.
 char32_t loneSurrogateAt(std::string_view text, std::size_t at) {
     if (at + 3 > text.size()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + i])); };
     if (byte(0) != 0xED || byte(1) < 0xA0 || byte(1) > 0xBF || (byte(2) & 0xC0) != 0x80) return 0;
     return 0xD000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
 }

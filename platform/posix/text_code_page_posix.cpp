@@ -43,7 +43,8 @@ std::array<char32_t, 256> codePoints() {
         std::size_t inLeft = 1;
         std::size_t outLeft = sizeof out;
         if (iconv(convert, &from, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0) {
-            points[byte] = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+            points[byte] = static_cast<char32_t>(out[0]) | (static_cast<char32_t>(out[1]) << 8) |
+                           (static_cast<char32_t>(out[2]) << 16) | (static_cast<char32_t>(out[3]) << 24);
         }
         iconv(convert, nullptr, nullptr, nullptr, nullptr);
     }
