@@ -71,7 +71,7 @@ public:
             head_ += replacement;
             rest_ = endInRest;
         }
-        if (!platform::isWholeCharacters(replacement)) {
+        if (!platform::isWholeCharacters(replacement, search.characters())) {
             // Stray bytes could join with their neighbours into new characters: from here on
             // the line is searched whole from the start.
             literal_ = true;
@@ -87,7 +87,9 @@ public:
         afterReplacement_ = 0;
         resume_ = literal_ || !clean_
                       ? 0
-                      : platform::boundaryBefore(head_, start, platform::characterCount(search.text()) - 1);
+                      : platform::boundaryBefore(head_, start,
+                                                 platform::characterCount(search.text(), search.characters()) - 1,
+                                                 search.characters());
         clean_ = true;
     }
 
@@ -112,7 +114,9 @@ private:
     // resume point and as many characters of the rest as the search text has: an occurrence
     // beginning in the rebuilt part reaches fewer than that into the rest.
     std::optional<Match> findAcrossHead(const CaseBlindMatcher& search) {
-        const auto windowEnd = platform::advanceCharacters(line_, rest_, platform::characterCount(search.text()));
+        const auto characters = search.characters();
+        const auto windowEnd =
+            platform::advanceCharacters(line_, rest_, platform::characterCount(search.text(), characters), characters);
         window_.assign(head_, resume_);
         window_.append(line_, rest_, windowEnd - rest_);
         const auto found = search.find(window_);

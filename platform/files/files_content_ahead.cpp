@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/files/internal/ahead_text.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/text/text.h"
@@ -70,7 +71,7 @@ struct ContentReadAhead::State {
     State(std::vector<std::string> p, std::string_view s) : paths(std::move(p)), search(s) {}
 
     const std::vector<std::string> paths;
-    const CaseBlindMatcher search;  // shared by the readers
+    const AheadSearch search;  // shared by the readers
 
     std::mutex mutex;
     std::condition_variable forReaders;  // files to take up
@@ -182,7 +183,6 @@ struct ContentReadAhead::State {
             return;
         }
         auto& file = slot.file;
-        const std::string_view bytes(file.bytes.data(), file.bytes.size());
         file.identity = found.stamp.identity;
         if (!found.stamp.hasWholeIdentity()) {
             const auto whole = host::identityOf(opened.file);
@@ -194,9 +194,7 @@ struct ContentReadAhead::State {
             file.identity = *whole;
         }
         file.foundAsWritten = found.asWritten;
-        file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
-        file.searched = search.text();
-        if (const auto match = search.find(bytes)) file.firstOccurrence = match->start;
+        search.prepare(file);
         files_common::closeAfterReading(opened.file);
         slot.hostPath = std::move(found.hostPath);
         slot.stamp = found.stamp;

@@ -18,14 +18,17 @@
 
 namespace platform {
 
-// A file as a reader ahead read it, whole.
+// A file as a reader ahead read it, whole: its lines as TextInput hands them out (its mark left
+// out, UTF-16 as UTF-8; as read when not text).
 struct AheadFile {
     std::vector<char> bytes;
     FileIdentity identity;
     bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
-    bool holdsNulByte = false;
-    std::string searched;                        // the text the reader looked for
-    std::optional<std::size_t> firstOccurrence;  // where findNoCase first finds it in bytes; none: nowhere
+    TextEncoding encoding = TextEncoding::NotText;
+    // The search text in the characters of its lines (empty when they lack one of its characters)
+    // and where the case-blind search first finds it in bytes; none: nowhere.
+    std::string searched;
+    std::optional<std::size_t> firstOccurrence;
 };
 
 class ContentReadAhead {
@@ -38,7 +41,8 @@ public:
     // a step of the file system's clock, unseen by its times: it is left to its turn.
     static constexpr long long RecentNanoseconds = 2'000'000'000;
 
-    // Starts reading paths (system paths) from the first, each searched for search as findNoCase
+    // Starts reading paths (system paths) from the first, each searched for search (in the
+    // system's code page, turned into the characters of each file's lines) as CaseBlindMatcher
     // searches, on up to four threads and never more than the cores but one (none on a single
     // core: every file is then left to its turn).
     ContentReadAhead(std::vector<std::string> paths, std::string_view search);

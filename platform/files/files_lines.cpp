@@ -4,9 +4,12 @@
 
 #include "platform/files/files.h"
 #include "platform/files/files_content_ahead.h"
+#include "platform/files/internal/encoded_input.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/files/internal/utf16_text.h"
+#include "platform/files/text_encoding.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -48,8 +51,9 @@ struct TextInput::Impl {
     // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
-    std::string searched;             // what the reader before searched for
-    std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
+    std::string searched;                 // what the reader before searched for
+    std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
+    std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -65,13 +69,17 @@ struct TextInput::Impl {
     // Reads into the buffer from at on: the number read, 0 at the end of the file (which ends
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
-        const auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        const auto room = buffer.size() - at;
+        const auto read =
+            encoded ? encoded->read(buffer.data() + at, room,
+                                    [this](char* to, std::size_t count) { return host::readSome(file, to, count); })
+                    : host::readSome(file, buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
         }
         pending = {};
-        if (*read == 0) ended = true;
+        if (*read == 0 && (!encoded || encoded->ended())) ended = true;
         return *read;
     }
 
@@ -144,6 +152,8 @@ FileError TextInput::open(const std::string& path) {
     }
     return opened.error;
 }
+
+void TextInput::readAs(TextEncoding encoding) { impl_->encoded = EncodedInput::of(encoding); }
 
 void TextInput::open(AheadFile&& file) {
     close();
@@ -242,6 +252,7 @@ void TextInput::close() {
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
+    in.encoded.reset();
 }
 
 struct TextOutput::Impl {
@@ -256,7 +267,8 @@ struct TextOutput::Impl {
     std::optional<FileState> stateAtOpen;
     RewriteWatch watch;
     bool changedMeanwhile = false;
-    bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
+    bool writtenToItsEnd = false;            // the last write left the file at its length: no cut is due
+    std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
@@ -338,6 +350,15 @@ struct TextOutput::Impl {
         last.reset();
         watch = nullptr;
         writtenToItsEnd = false;
+        utf16.reset();
+    }
+
+    void append(std::string_view text) {
+        if (utf16) {
+            utf16_text::encode(text, *utf16, buffer);
+        } else {
+            buffer.append(text);
+        }
     }
 };
 
@@ -395,12 +416,20 @@ FileError TextOutput::flush() {
 
 bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
 
+void TextOutput::writeAs(TextEncoding encoding) {
+    auto& out = *impl_;
+    out.buffer.append(markOf(encoding));
+    if (isUtf16(encoding)) {
+        out.utf16 = encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian : utf16_text::Order::BigEndian;
+    }
+}
+
 FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
-    out.buffer.append(line);
-    out.buffer.append(endBytes(end));
+    out.append(line);
+    out.append(endBytes(end));
     if (out.buffer.size() >= BufferSize) out.flush();
     return out.failure;
 }

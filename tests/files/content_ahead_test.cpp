@@ -13,30 +13,45 @@
 #include "platform/files/files.h"
 #include "platform/files/files_content_ahead.h"
 #include "platform/text/text.h"
+#include "tests/support/encoded_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using platform::ContentReadAhead;
+using platform::TextEncoding;
 using testing_support::TempDir;
 
 bool readersToBeHad() { return std::thread::hardware_concurrency() > 1; }
 
 struct Written {
+    Written(const char* n, std::string b, TextEncoding e = TextEncoding::Utf8, std::optional<std::string> l = {})
+        : name(n), bytes(std::move(b)), encoding(e), lines(std::move(l)) {}
+
     const char* name;
     std::string bytes;
+    TextEncoding encoding;
+    std::optional<std::string> lines;  // as handed out, when not the bytes themselves
 };
 
-// Files of every kind a reader meets, each read ahead and handed out with what it found in it.
-TEST(ContentReadAhead, HandsOutEachFileWholeWithItsNulByteAndFirstOccurrence) {
+// Files of every kind and encoding a reader meets, each read ahead and handed out as lines with
+// what it found in them.
+TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
     if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
     TempDir dir;
-    const std::vector<Written> files{{"empty.txt", ""},
-                                     {"plain.txt", "hay\r\nstraw\r\n"},
-                                     {"found.txt", "hay\r\nNeedle and needle\nstraw"},
-                                     {"binary.dat", std::string("needle\0x", 8)},
-                                     {"big.txt", std::string(300000, 'y') + "\rnEEDLE"},
-                                     {"accents.txt", "città NEEDLE"}};
+    using testing_support::utf16Be;
+    using testing_support::utf16Le;
+    const std::vector<Written> files{
+        {"empty.txt", ""},
+        {"plain.txt", "hay\r\nstraw\r\n"},
+        {"found.txt", "hay\r\nNeedle and needle\nstraw"},
+        {"binary.dat", std::string("needle\0x", 8), TextEncoding::NotText},
+        {"big.txt", std::string(300000, 'y') + "\rnEEDLE"},
+        {"accents.txt", "città NEEDLE"},
+        {"marked.txt", "\xEF\xBB\xBFhay needle", TextEncoding::Utf8WithMark, "hay needle"},
+        {"latin.txt", testing_support::windows1252("città NEEDLE"), TextEncoding::CodePage},
+        {"wide.txt", utf16Le("città\r\n𝄞 NEEDLE"), TextEncoding::Utf16Le, "città\r\n𝄞 NEEDLE"},
+        {"wide-be.txt", utf16Be("hay\nneedle"), TextEncoding::Utf16Be, "hay\nneedle"}};
     std::vector<std::string> paths;
     for (const auto& file : files) {
         dir.write(file.name, file.bytes);
@@ -49,10 +64,13 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsNulByteAndFirstOccurrence) {
         ASSERT_TRUE(ahead.awaitRead(i)) << files[i].name;
         auto read = ahead.take(i, paths[i]);
         ASSERT_TRUE(read) << files[i].name;
-        const auto& bytes = files[i].bytes;
-        EXPECT_EQ(std::string(read->bytes.begin(), read->bytes.end()), bytes) << files[i].name;
-        EXPECT_EQ(read->holdsNulByte, bytes.find('\0') != std::string::npos) << files[i].name;
-        const auto found = platform::findNoCase(bytes, "needle");
+        const auto& lines = files[i].lines.value_or(files[i].bytes);
+        EXPECT_EQ(std::string(read->bytes.begin(), read->bytes.end()), lines) << files[i].name;
+        EXPECT_EQ(read->encoding, files[i].encoding) << files[i].name;
+        const auto found =
+            files[i].encoding == TextEncoding::NotText
+                ? std::nullopt
+                : platform::CaseBlindMatcher("needle", platform::charactersOf(files[i].encoding)).find(lines);
         EXPECT_EQ(read->firstOccurrence, found ? std::optional(found->start) : std::nullopt) << files[i].name;
         platform::FileSystem layer;
         EXPECT_EQ(read->identity, layer.identity(paths[i])) << files[i].name;
