@@ -145,7 +145,9 @@ private:
         }
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
-        if (!open(file, readAhead(position, file.entry, settings))) return;
+        auto ahead = readAhead(position, file, settings);
+        if (stoppedByUser_ || stop_.requested()) return;
+        if (!open(file, std::move(ahead))) return;
         log_.Scrive_Intestazione(file.fullPath);
         auto outcome =
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
@@ -166,13 +168,19 @@ private:
     // The file at position as the readers ahead read it, when they did and it is still that file.
     // They start at the first file, and anew after a file whose settings differ from theirs,
     // which is read at its turn.
-    std::optional<platform::AheadFile> readAhead(int position, const std::string& entry, const Settings& settings) {
+    // While the pass waits for a reader, the window still shows the work and answers Escape,
+    // and a request to end stops the wait too.
+    std::optional<platform::AheadFile> readAhead(int position, const WorkFile& file, const Settings& settings) {
         if (!ahead_ || settings != aheadSettings_) {
             const bool changed = ahead_.has_value();
             startReadingAhead(changed ? position + 1 : position, settings);
             if (changed) return std::nullopt;
         }
-        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), entry);
+        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), file.entry, [&] {
+            toolkit_.showWork(file.fullPath);
+            if (toolkit_.takeStopRequest()) stoppedByUser_ = true;
+            return !stoppedByUser_ && !stop_.requested();
+        });
     }
 
     void startReadingAhead(int from, const Settings& settings) {
