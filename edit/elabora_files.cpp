@@ -306,9 +306,15 @@ private:
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
             }
+            if (file.mode == Mode::SearchOnly) {
+                // The line goes through the editor and back, not copied: a huge line costs itself alone.
+                auto found = Modifica_Riga(controls, std::move(line), file.fullPath);
+                log_.Scrive_Esito(found.line, found.state);
+                line = std::move(found.line);
+                continue;
+            }
             const auto edited = Modifica_Riga(controls, line, file.fullPath);
             log_.Scrive_Esito(edited.line, edited.state);
-            if (file.mode == Mode::SearchOnly) continue;
             // Each line goes back with the end it was read with, so only the text tells a change.
             if (edited.line != line) outcome.changed = true;
             if (const auto written = output_.writeLine(edited.line, end); written.failed()) {
