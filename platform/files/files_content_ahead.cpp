@@ -62,11 +62,11 @@ struct ClosedAfterReading {
 // reader has it: that reader is opening or reading it, which ends, or waits for room. Room is
 // granted in list order: a file gets room only when no file before it, from the turn on, is
 // still to get its own. So while the file at the turn waits for room, no file after it holds
-// any, and the files before it were dropped when the turn reached it: all the room is free but
-// what readers of dropped files still read, which they give back when done, and the file fits,
-// as it is no larger than the room. A file is handed over as soon as it is read, and the caller
-// is woken when it is the one awaited. One lock guards the whole state; no thread holds it while
-// it waits, reads or tells its pace.
+// any, and the files before it were dropped, their room given back, before the caller looked for
+// it: all the room is free but what readers of dropped files still read, which they give back
+// when done, and the file fits, as it is no larger than the room. A file is handed over as soon
+// as it is read, and the caller is woken when it is the one awaited. One lock guards the whole
+// state; no thread holds it while it waits, reads or tells its pace.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
@@ -103,15 +103,21 @@ struct ContentReadAhead::State {
     std::condition_variable forCaller;  // the file at the turn handed over
     std::deque<Slot> window;            // the files from first on that readers took up
     std::size_t first = 0;
-    std::size_t turn = 0;        // the caller's: no file before it is wanted any more
-    std::size_t held = 0;        // room granted and not given back
-    std::size_t handedRoom = 0;  // of it, the file the caller has: given back when it goes past
+    std::size_t turn = 0;  // the caller's: no file before it is wanted any more
+    std::size_t held = 0;  // room granted and not given back
     std::size_t idleReaders = 0;
     std::size_t waitingForRoom = 0;
     bool callerWaits = false;
     bool stopping = false;
     std::vector<std::thread> readers;
-    std::size_t callerNext = 0;  // the caller's own: no earlier index is asked for again
+    // The caller's own: no earlier index is asked for again; the files handed over that it took
+    // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
+    // it gives back at its next lock.
+    std::size_t callerNext = 0;
+    std::deque<Slot> pulled;
+    std::size_t pulledFirst = 0;
+    std::size_t handedRoom = 0;
+    std::size_t owed = 0;
 
     std::size_t nextToTakeUp() const { return first + window.size(); }
 
@@ -264,9 +270,9 @@ struct ContentReadAhead::State {
         if (callerWaits && index == turn) forCaller.notify_one();
     }
 
-    // Drops the files before index, and gives back the room of the one the caller had.
-    void goPast(std::size_t index) {
-        giveBack(std::exchange(handedRoom, 0));
+    // Drops the files before index, gives back the room the caller owes, and moves the turn.
+    void moveOn(std::size_t index) {
+        giveBack(std::exchange(owed, 0));
         while (!window.empty() && first < index) {
             giveBack(window.front().room);
             window.pop_front();
@@ -276,22 +282,42 @@ struct ContentReadAhead::State {
         turn = std::max(turn, index);
         // The file at the turn may be the next in order now.
         if (waitingForRoom > 0) forRoom.notify_all();
-    }
-
-    void wakeReaders() {
         if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
     }
 
     // The caller's slot for index, read or left; none when the readers had not reached it, or
-    // whileWaiting stopped the wait.
+    // whileWaiting stopped the wait. The caller takes every file handed over after it at once,
+    // as a lock met costs more than a small file; the room of the files it goes past is given
+    // back at once, and the readers' reach moves on every WakeAt files.
     std::optional<Slot> takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
+        owed += std::exchange(handedRoom, 0);
+        while (!pulled.empty() && pulledFirst < index) {
+            owed += pulled.front().room;
+            pulled.pop_front();
+            ++pulledFirst;
+        }
+        if (pulled.empty() && !pullFrom(index, whileWaiting)) return std::nullopt;
+        auto slot = std::move(pulled.front());
+        pulled.pop_front();
+        ++pulledFirst;
+        handedRoom = std::exchange(slot.room, 0);
+        // The turn is the caller's own: only it writes it.
+        if (owed > 0 || index >= turn + WakeAt) {
+            const std::lock_guard lock(mutex);
+            moveOn(index);
+        }
+        return slot;
+    }
+
+    // Moves the files handed over from index on into pulled, waiting while the one at index is
+    // read; false when the readers had not reached it, or the wait was stopped.
+    bool pullFrom(std::size_t index, const std::function<bool()>& whileWaiting) {
         std::unique_lock lock(mutex);
-        goPast(index);
+        moveOn(index);
         if (index >= nextToTakeUp()) {
             // Not reached: the caller reads it, and the readers go on after it.
             first = index + 1;
-            wakeReaders();
-            return std::nullopt;
+            return false;
         }
         if (!finished(window.front())) {
             callerWaits = true;
@@ -307,14 +333,16 @@ struct ContentReadAhead::State {
                 if (!goOn) break;
             }
             callerWaits = false;
-            if (!handed()) return std::nullopt;
+            if (!handed()) return false;
         }
-        auto slot = std::move(window.front());
-        window.pop_front();
-        ++first;
-        handedRoom = std::exchange(slot.room, 0);
-        wakeReaders();
-        return slot;
+        pulledFirst = first;
+        while (!window.empty() && finished(window.front())) {
+            pulled.push_back(std::move(window.front()));
+            window.pop_front();
+            ++first;
+        }
+        if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
+        return true;
     }
 };
 
