@@ -17,13 +17,15 @@
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // The largest block the allocator of this test program hands out: a child process lowers it to
 // run short of memory for a large block, as it would when memory runs out, however much memory
 // the tests before it freed and left to the allocator for reuse.
 std::atomic<std::size_t> largestAllocation{std::numeric_limits<std::size_t>::max()};
 }  // namespace
+
+// A sanitizer brings its own allocator, which this one would stand in front of.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 void* operator new(std::size_t size) {
     if (size <= largestAllocation.load(std::memory_order_relaxed)) {
@@ -32,11 +34,15 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 // GCC takes the free of what this operator new gave for a mismatch.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace pass_test {

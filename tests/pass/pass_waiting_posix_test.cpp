@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +27,11 @@ struct PassWaiting : PassFixture, ::testing::Test {};
 // the third file is held until the pass stops its readers.
 TEST_F(PassWaiting, ARequestToEndWhileThePassWaitsForAReaderEndsTheProgram) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "a single core has no readers ahead";
+#if defined(__SANITIZE_THREAD__)
+    // Its runtime's own thread is forked along once any test started a thread, and readers
+    // started in the child, which it does not support, can then hang.
+    GTEST_SKIP() << "ThreadSanitizer: threads started after a fork of a program with threads";
+#endif
     constexpr std::size_t Held = 2;
     std::vector<std::string> entries;
     for (int i = 0; i < 5; ++i) {
@@ -35,7 +41,6 @@ TEST_F(PassWaiting, ARequestToEndWhileThePassWaitsForAReaderEndsTheProgram) {
         entries.push_back(listFile(name));
     }
     t.setText(controls::txtNUM_FILE, "5");
-    const testing_support::Watchdog watchdog("PassWaiting.ARequestToEnd...", testing_support::HangLimit);
     const pid_t child = fork();
     if (child == 0) {
         std::mutex mutex;
@@ -66,8 +71,17 @@ TEST_F(PassWaiting, ARequestToEndWhileThePassWaitsForAReaderEndsTheProgram) {
         }
         std::_Exit(0);
     }
+    // The child is watched from here, without a thread forked into it: it is ended when it hangs.
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::HangLimit;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the pass did not end within " << testing_support::HangLimit.count() << " s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
     EXPECT_EQ(log(), section(shown(entries[0])) + record("a needle f0.txt") + section(shown(entries[1])) +
