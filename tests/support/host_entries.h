@@ -22,10 +22,6 @@ void makeSystemEntries(const TempDir& tree);
 // (70).
 std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name);
 
-// The system path of an entry below tree that is no file to open: a FIFO "pipe" on POSIX, the
-// device "NUL" on Windows, which every folder holds.
-std::string makeDeviceEntry(const TempDir& tree);
-
 // Whether the host hides an entry whose name begins with "." (POSIX); Windows hides entries by
 // their attributes alone.
 bool hidesDotNames();
@@ -35,6 +31,9 @@ void hideDotEntry(const std::filesystem::path& entry);
 // Makes link a symbolic link to the folder target; false where the host makes none (a Windows
 // without the right to, Wine without support for it).
 bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
+// Makes link a symbolic link to the file target; false where the host makes none.
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
 
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);

@@ -32,8 +32,6 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
     return std::make_shared<HeldFile>(tree / name, HeldFile::Use::Reading);
 }
 
-std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
-
 bool hidesDotNames() { return false; }
 
 void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FILE_ATTRIBUTE_HIDDEN); }
@@ -44,6 +42,14 @@ bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
         CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | WithoutPrivilege) != FALSE ||
         CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
     // Wine may report success and leave no link there: a link only counts when it is seen as one.
+    std::error_code unseen;
+    return made && std::filesystem::is_symlink(link, unseen);
+}
+
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(), WithoutPrivilege) != FALSE ||
+                      CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != FALSE;
     std::error_code unseen;
     return made && std::filesystem::is_symlink(link, unseen);
 }
