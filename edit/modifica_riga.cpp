@@ -178,7 +178,6 @@ LineOutcome Modifica_Riga(EditorControls& controls, std::string&& line, const st
     return edited(controls, line, fullPath, [&line] { return std::move(line); });
 }
 
-
 LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {
     EditorControls controls(toolkit);
     return Modifica_Riga(controls, line, fullPath);

@@ -264,8 +264,8 @@ struct ContentReadAhead::State {
         }
         const bool inTheWay = slot->stage == Stage::Opening || slot->stage == Stage::WantsRoom;
         read.stage = wanted ? Stage::Read : Stage::Left;
-        *slot = std::move(read);
-        read.room = 0;
+        // The slot takes the room along: read holds none after.
+        *slot = std::exchange(read, Slot{});
         if (inTheWay && waitingForRoom > 0) forRoom.notify_all();
         if (callerWaits && index == turn) forCaller.notify_one();
     }
