@@ -51,9 +51,16 @@ bool readExactly(host::FileHandle file, std::vector<char>& bytes) {
     return true;
 }
 
-struct ClosedAfterReading {
-    host::FileHandle file;
-    ~ClosedAfterReading() { files_common::closeAfterReading(file); }
+// A file open for reading, closed at the latest when it goes.
+struct InputFile {
+    host::FileHandle file = host::NoFile;
+    explicit InputFile(host::FileHandle opened) : file(opened) {}
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { close(); }
+    void close() {
+        if (file != host::NoFile) files_common::closeAfterReading(std::exchange(file, host::NoFile));
+    }
 };
 
 }  // namespace
@@ -201,17 +208,34 @@ struct ContentReadAhead::State {
         host::Found found;
         const auto opened = host::openForReading(paths[index], &found);
         if (opened.error.failed()) return false;
-        const ClosedAfterReading closing{opened.file};
+        InputFile input{opened.file};
         const auto size = static_cast<std::size_t>(found.stamp.size);
         if (found.stamp.size > room || writtenRecently(found.stamp)) return false;
-        if (size > smallFile && !awaitRoom(index, size, read, lock)) return false;
+        if (size > smallFile) {
+            // No file is held open while its reader waits: on some hosts another program could
+            // not replace or remove it meanwhile. Opened again, it must be the one given room.
+            bool closed = false;
+            if (!awaitRoom(index, size, read, lock, [&] {
+                    input.close();
+                    closed = true;
+                })) {
+                return false;
+            }
+            if (closed) {
+                const auto given = found.stamp;
+                const auto again = host::openForReading(paths[index], &found);
+                if (again.error.failed()) return false;
+                input.file = again.file;
+                if (!found.stamp.sameAs(given)) return false;
+            }
+        }
         ahead_pace::at(Step::Reading, index);
         auto& file = read.file;
         file.bytes.resize(size);
-        if (!readExactly(opened.file, file.bytes)) return false;
+        if (!readExactly(input.file, file.bytes)) return false;
         file.identity = found.stamp.identity;
         if (!found.stamp.hasWholeIdentity()) {
-            const auto whole = host::identityOf(opened.file);
+            const auto whole = host::identityOf(input.file);
             if (!whole) return false;
             file.identity = *whole;
         }
@@ -225,9 +249,11 @@ struct ContentReadAhead::State {
         return true;
     }
 
-    // Waits for size bytes of room for the file at index, in list order; false when the file is
-    // no longer wanted. Called and returns with lock not held.
-    bool awaitRoom(std::size_t index, std::size_t size, Slot& read, std::unique_lock<std::mutex>& lock) {
+    // Waits for size bytes of room for the file at index, in list order, calling beforeWaiting
+    // when it must wait; false when the file is no longer wanted. Called and returns with lock
+    // not held.
+    bool awaitRoom(std::size_t index, std::size_t size, Slot& read, std::unique_lock<std::mutex>& lock,
+                   const std::function<void()>& beforeWaiting) {
         lock.lock();
         if (stopping || slotOf(index) == nullptr) {
             lock.unlock();
@@ -236,6 +262,7 @@ struct ContentReadAhead::State {
         slotOf(index)->stage = Stage::WantsRoom;
         if (!roomFor(index, size)) {
             lock.unlock();
+            beforeWaiting();
             ahead_pace::at(Step::WaitingToRead, index);
             lock.lock();
             ++waitingForRoom;

@@ -108,7 +108,7 @@ struct ListShape : PassFixture {
             file.text = content("new " + file.name, file.text.size());
             data.write("saved.tmp", file.text);
             fs::last_write_time(data / "saved.tmp", time);
-            fs::rename(data / "saved.tmp", data / file.name);
+            testing_support::renameOver(data / "saved.tmp", data / file.name);
             return;
         }
         case Change::None:
