@@ -72,8 +72,9 @@ struct InputFile {
 // any, and the files before it were dropped, their room given back, before the caller looked for
 // it: all the room is free but what readers of dropped files still read, which they give back
 // when done, and the file fits, as it is no larger than the room. A file is handed over as soon
-// as it is read, and the caller is woken when it is the one awaited. One lock guards the whole
-// state; no thread holds it while it waits, reads or tells its pace.
+// as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
+// at most MostFilesAhead of them wait. One lock guards the whole state; no thread holds it while
+// it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
