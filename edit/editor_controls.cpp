@@ -30,6 +30,8 @@ void EditorControls::read() {
 
 std::string EditorControls::shown(std::string_view text) const { return platform::toSystemText(text, characters_); }
 
+bool EditorControls::showsAsIs(std::string_view text) const { return platform::isSystemTextAsIs(text, characters_); }
+
 bool EditorControls::asksConsent(const std::string& prompt, platform::PromptStretch stretch,
                                  const std::string& fullPath) {
     if (beforeBox_) beforeBox_();

@@ -47,6 +47,8 @@ public:
     // A text in the characters of the lines as the system's code page shows it (text.h's
     // toSystemText): what the log and the boxes show of a line.
     std::string shown(std::string_view text) const;
+    // Whether shown gives text back as it is.
+    bool showsAsIs(std::string_view text) const;
     void untickConfirmation();
 
 private:

@@ -146,7 +146,9 @@ private:
         }
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
-        if (!open(file, readAhead(position, file.entry, settings), controls)) return;
+        auto ahead = readAhead(position, file, settings);
+        if (stoppedByUser_ || stop_.requested()) return;
+        if (!open(file, std::move(ahead), controls)) return;
         log_.Scrive_Intestazione(file.fullPath);
         auto outcome =
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
@@ -167,13 +169,19 @@ private:
     // The file at position as the readers ahead read it, when they did and it is still that file.
     // They start at the first file, and anew after a file whose settings differ from theirs,
     // which is read at its turn.
-    std::optional<platform::AheadFile> readAhead(int position, const std::string& entry, const Settings& settings) {
+    // While the pass waits for a reader, the window still shows the work and answers Escape,
+    // and a request to end stops the wait too.
+    std::optional<platform::AheadFile> readAhead(int position, const WorkFile& file, const Settings& settings) {
         if (!ahead_ || settings != aheadSettings_) {
             const bool changed = ahead_.has_value();
             startReadingAhead(changed ? position + 1 : position, settings);
             if (changed) return std::nullopt;
         }
-        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), entry);
+        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), file.entry, [&] {
+            toolkit_.showWork(file.fullPath);
+            if (toolkit_.takeStopRequest()) stoppedByUser_ = true;
+            return !stoppedByUser_ && !stop_.requested();
+        });
     }
 
     void startReadingAhead(int from, const Settings& settings) {
@@ -286,6 +294,17 @@ private:
         return true;
     }
 
+    // The log holds a line as the system shows it: the line itself where it already is, so a huge
+    // line is not copied for the log.
+    void logOutcome(const EditorControls& controls, const std::string& line, common::Stato_Riga state) {
+        if (state == common::Stato_Riga::Nessuna) return;
+        if (controls.showsAsIs(line)) {
+            log_.Scrive_Esito(line, state);
+        } else {
+            log_.Scrive_Esito(controls.shown(line), state);
+        }
+    }
+
     // A line too long for the memory left fails the file alone; the pass goes on.
     LinesOutcome processLinesWithin(const WorkFile& file, EditorControls& controls) {
         try {
@@ -327,11 +346,15 @@ private:
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
             }
-            const auto edited = Modifica_Riga(controls, line, file.fullPath);
-            if (edited.state != common::Stato_Riga::Nessuna) {
-                log_.Scrive_Esito(controls.shown(edited.line), edited.state);
+            if (file.mode == Mode::SearchOnly) {
+                // The line goes through the editor and back, not copied: a huge line costs itself alone.
+                auto found = Modifica_Riga(controls, std::move(line), file.fullPath);
+                logOutcome(controls, found.line, found.state);
+                line = std::move(found.line);
+                continue;
             }
-            if (file.mode == Mode::SearchOnly) continue;
+            const auto edited = Modifica_Riga(controls, line, file.fullPath);
+            logOutcome(controls, edited.line, edited.state);
             // Each line goes back with the end it was read with, so only the text tells a change.
             if (edited.line != line) outcome.changed = true;
             if (const auto written = output_.writeLine(edited.line, end); written.failed()) {

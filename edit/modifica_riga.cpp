@@ -138,11 +138,12 @@ private:
 constexpr std::string_view FoundPrompt = "Trovata stringa ";
 constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
 
-}  // namespace
-
-LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath) {
+// The line's outcome; asIs gives the line as it came, for an outcome that leaves it so.
+template <typename AsIs>
+LineOutcome edited(EditorControls& controls, const std::string& line, const std::string& fullPath, AsIs asIs) {
     LineInEdit current(line);
     auto state = Stato_Riga::Nessuna;
+    bool replaced = false;
     const auto limit = MaxReplacementsPerByte * (line.size() + 1);
     for (std::size_t replacements = 0; replacements < limit; ++replacements) {
         const auto search = controls.matcher();
@@ -154,7 +155,7 @@ LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, con
                                      {FoundPrompt.size() + found->start, found->length}, fullPath)) {
                 controls.untickConfirmation();
             }
-            return {line, Stato_Riga::Trovata};
+            return {asIs(), Stato_Riga::Trovata};
         }
         state = Stato_Riga::Sostituita;
         const auto replacement = controls.replacement();
@@ -165,8 +166,20 @@ LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, con
             break;
         }
         current.replace(*found, replacement, search);
+        replaced = true;
     }
+    if (!replaced) return {asIs(), state};
     return {std::move(current).take(), state};
+}
+
+}  // namespace
+
+LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath) {
+    return edited(controls, line, fullPath, [&line] { return line; });
+}
+
+LineOutcome Modifica_Riga(EditorControls& controls, std::string&& line, const std::string& fullPath) {
+    return edited(controls, line, fullPath, [&line] { return std::move(line); });
 }
 
 LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {

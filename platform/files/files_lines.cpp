@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -40,6 +41,7 @@ struct TextInput::Impl {
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
+    std::uint64_t consumed = 0;  // bytes read from the file so far
     // Where the next CR and the next LF at or after begin lie in the buffer (end: none there).
     // Kept between lines, so a buffer of short lines of one end is searched once for the other.
     std::size_t nextCr = Unknown;
@@ -80,7 +82,23 @@ struct TextInput::Impl {
         }
         pending = {};
         if (*read == 0 && (!encoded || encoded->ended())) ended = true;
+        consumed += *read;
         return *read;
+    }
+
+    // Makes room in line, which outgrows the buffer, for the rest of the file at once: such a
+    // line may be the rest of the file, and growing it step by step would copy it and hold it
+    // twice meanwhile. Where that much memory is not to be had, it grows as it goes.
+    void makeRoomForTheRest(std::string& line) const {
+        const auto stamp = host::stampOf(file);
+        if (!stamp || stamp->size <= consumed) return;
+        const auto rest = stamp->size - consumed;
+        if (rest > line.max_size() - line.size()) return;
+        try {
+            line.reserve(line.size() + (end - begin) + static_cast<std::size_t>(rest));
+        } catch (const std::bad_alloc&) {
+            // Grown as it goes, until memory runs out, which the caller is told.
+        }
     }
 
     // Hands over a pending failure once; the file then counts as ended.
@@ -203,6 +221,7 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
         if (in.pending.failed()) return in.takePending();
         return files_common::makeError(files_common::ErrInputPastEnd);
     }
+    bool roomMade = false;
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
         line.append(in.buffer.data() + in.begin, in.buffer.data() + stop);
@@ -213,6 +232,10 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
             return {};
         }
         in.begin = in.end;
+        if (!roomMade && !in.readBefore && line.size() >= in.buffer.size()) {
+            in.makeRoomForTheRest(line);
+            roomMade = true;
+        }
         if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
     }
 }
@@ -248,6 +271,7 @@ void TextInput::close() {
     in.readBefore = false;
     in.file = host::NoFile;
     in.begin = in.end = 0;
+    in.consumed = 0;
     in.ended = false;
     in.pending = {};
     in.identity.reset();
@@ -272,17 +296,24 @@ struct TextOutput::Impl {
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
-        if (!failure.failed() && !buffer.empty()) failure = writeBuffer(closing);
+        if (!failure.failed() && !buffer.empty()) failure = writeBuffer(buffer, closing);
         if (!failure.failed()) written += buffer.size();
         buffer.clear();
     }
 
-    FileError writeBuffer(bool closing) {
-        if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
-        const auto end = written + buffer.size();
+    // Writes bytes after what is buffered, as the buffer is written.
+    void writeThrough(std::string_view bytes) {
+        flush();
+        if (!failure.failed()) failure = writeBuffer(bytes, false);
+        if (!failure.failed()) written += bytes.size();
+    }
+
+    FileError writeBuffer(std::string_view bytes, bool closing) {
+        if (!checked) return files_common::writeAll(file, bytes.data(), bytes.size());
+        const auto end = written + bytes.size();
         if (auto step = tell(RewriteStep::Kind::Writing, end); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
-        if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
+        if (auto wrote = host::writeAt(file, written, bytes.data(), bytes.size()); wrote.failed()) return wrote;
         return taken(RewriteStep::Kind::Wrote, end, closing);
     }
 
@@ -428,7 +459,12 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
-    out.append(line);
+    if (line.size() >= BufferSize && !out.utf16) {
+        // A long line goes out from the caller's own memory, never copied into the buffer.
+        out.writeThrough(line);
+    } else {
+        out.append(line);
+    }
     out.append(endBytes(end));
     if (out.buffer.size() >= BufferSize) out.flush();
     return out.failure;

@@ -41,9 +41,13 @@ std::optional<std::string> fromSystemText(std::string_view text, Characters char
     return text_host::fromSystemText(text);
 }
 
+bool isSystemTextAsIs(std::string_view text, Characters characters) {
+    return characters == systemCharacters() && (characters == Characters::CodePage || utf8::isWholeCharacters(text));
+}
+
 std::string toSystemText(std::string_view text, Characters characters) {
+    if (isSystemTextAsIs(text, characters)) return std::string(text);
     if (characters != systemCharacters()) return text_host::toSystemText(text);
-    if (characters == Characters::CodePage || utf8::isWholeCharacters(text)) return std::string(text);
     std::string shown;
     for (std::size_t at = 0; at < text.size();) {
         const auto character = utf8::codePointAt(text, at);

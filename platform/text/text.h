@@ -32,6 +32,8 @@ std::optional<std::string> fromSystemText(std::string_view text, Characters char
 // A text in the characters given, in the system's code page: each character that code page lacks
 // (and each byte that is no character) becomes "?".
 std::string toSystemText(std::string_view text, Characters characters);
+// Whether toSystemText gives text back unchanged.
+bool isSystemTextAsIs(std::string_view text, Characters characters);
 
 // Removes blanks (and nothing else) from both ends.
 std::string trim(std::string_view text);

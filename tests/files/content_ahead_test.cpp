@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,15 +17,46 @@
 #include "platform/files/files_content_ahead.h"
 #include "platform/text/text.h"
 #include "tests/support/encoded_text.h"
+#include "tests/support/ahead_pace_seam.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using platform::ContentReadAhead;
 using platform::TextEncoding;
+using testing_support::AheadPace;
+using testing_support::AheadStep;
 using testing_support::TempDir;
 
 bool readersToBeHad() { return std::thread::hardware_concurrency() > 1; }
+
+// The files the readers have handed over, told by their pace; then act, on the reader's thread,
+// at every step.
+class Handed {
+public:
+    explicit Handed(std::function<void(AheadStep, std::size_t)> act = {})
+        : act_(std::move(act)), pace_(AheadPace{std::size_t{64} << 20, [this](AheadStep step, std::size_t index) {
+                                                    if (step == AheadStep::HandedOver) {
+                                                        const std::lock_guard lock(mutex_);
+                                                        handed_.insert(index);
+                                                        changed_.notify_all();
+                                                    }
+                                                    if (act_) act_(step, index);
+                                                }}) {}
+
+    // Waits until the readers have handed over the file at index, read or left to its turn.
+    void await(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return handed_.count(index) > 0; });
+    }
+
+private:
+    std::function<void(AheadStep, std::size_t)> act_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::size_t> handed_;
+    testing_support::PaceOfReaders pace_;  // last: its steps use the members above
+};
 
 struct Written {
     Written(const char* n, std::string b, TextEncoding e = TextEncoding::Utf8, std::optional<std::string> l = {})
@@ -58,10 +92,11 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
         dir.dateBack(file.name);
         paths.push_back(dir.system(file.name));
     }
+    Handed handed;
     ContentReadAhead ahead(paths, "needle");
 
     for (std::size_t i = 0; i < files.size(); ++i) {
-        ASSERT_TRUE(ahead.awaitRead(i)) << files[i].name;
+        handed.await(i);
         auto read = ahead.take(i, paths[i]);
         ASSERT_TRUE(read) << files[i].name;
         const auto& lines = files[i].lines.value_or(files[i].bytes);
@@ -94,8 +129,9 @@ TEST_P(ChangedAfterReading, IsLeftToItsTurn) {
     dir.write("first.txt", "first");
     dir.write("file.txt", "old needle");
     for (const auto* name : {"first.txt", "file.txt"}) dir.dateBack(name);
+    Handed handed;
     ContentReadAhead ahead({dir.system("first.txt"), dir.system("file.txt")}, "needle");
-    ASSERT_TRUE(ahead.awaitRead(1));
+    handed.await(1);
 
     GetParam().change(dir);
 
@@ -133,11 +169,11 @@ TEST(ContentReadAhead, LeavesToTheCallerWhatItCannotVouchFor) {
     dir.makeFolder("folder");
     const std::vector<std::string> paths{dir.system("new.txt"), dir.system("folder"), dir.system("missing.txt"),
                                          dir.system("old.txt"), dir.system("old.txt")};
+    Handed handed;
     ContentReadAhead ahead(paths, "needle");
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(ahead.awaitRead(i)) << paths[i];
-    ASSERT_TRUE(ahead.awaitRead(3));
-    ASSERT_TRUE(ahead.awaitRead(4));
+    for (std::size_t i = 0; i < paths.size(); ++i) handed.await(i);
 
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(ahead.take(i, paths[i])) << paths[i];
     EXPECT_FALSE(ahead.take(3, dir.system("other.txt")));
     EXPECT_FALSE(ahead.take(3, paths[3])) << "taken already";
     EXPECT_TRUE(ahead.take(4, paths[4]));
@@ -146,6 +182,7 @@ TEST(ContentReadAhead, LeavesToTheCallerWhatItCannotVouchFor) {
 // Readers stopped with most of a long list unread end at once.
 TEST(ContentReadAhead, StopsWithFilesStillToRead) {
     if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    const testing_support::Watchdog watchdog("ContentReadAhead.StopsWithFilesStillToRead", testing_support::HangLimit);
     TempDir dir;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < 2 * ContentReadAhead::MostFilesAhead; ++i) {
@@ -154,8 +191,44 @@ TEST(ContentReadAhead, StopsWithFilesStillToRead) {
         dir.dateBack(name);
         paths.push_back(dir.system(name));
     }
+    Handed handed;
     const ContentReadAhead ahead(paths, "needle");
-    EXPECT_TRUE(const_cast<ContentReadAhead&>(ahead).awaitRead(ContentReadAhead::MostFilesAhead - 1));
+    handed.await(ContentReadAhead::MostFilesAhead - 1);
+}
+
+// Guards against a caller that waits on a reader losing its window: while it waits it is called
+// back, and it may stop waiting; the readers still stop.
+TEST(ContentReadAhead, ACallerThatStopsWaitingGetsNothingAndTheReadersStop) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    const testing_support::Watchdog watchdog("ContentReadAhead.ACallerThatStopsWaiting", testing_support::HangLimit);
+    TempDir dir;
+    dir.write("held.txt", std::string(4096, 'y') + "needle");
+    dir.dateBack("held.txt");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false;
+    bool stopping = false;
+    Handed handed([&](AheadStep step, std::size_t) {
+        std::unique_lock lock(mutex);
+        if (step == AheadStep::Stopping) {
+            stopping = true;
+            changed.notify_all();
+        } else if (step == AheadStep::Reading) {
+            reading = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stopping; });
+        }
+    });
+    int calls = 0;
+    {
+        ContentReadAhead ahead({dir.system("held.txt")}, "needle");
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return reading; });
+        }
+        EXPECT_FALSE(ahead.take(0, dir.system("held.txt"), [&] { return ++calls < 3; }));
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace
