@@ -16,8 +16,8 @@
 #include "platform/files/files.h"
 #include "platform/files/files_content_ahead.h"
 #include "platform/text/text.h"
-#include "tests/support/encoded_text.h"
 #include "tests/support/ahead_pace_seam.h"
+#include "tests/support/encoded_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
