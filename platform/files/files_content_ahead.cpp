@@ -21,7 +21,9 @@ namespace {
 
 using ahead_pace::Step;
 
-constexpr unsigned MostReaders = 4;
+// Six readers searched the trees of many small files fastest; more wait on each other's lock
+// and the caller's, and a pass of small files is then the caller's own work.
+constexpr unsigned MostReaders = 6;
 
 unsigned readerCount(std::size_t files) {
     const unsigned cores = std::thread::hardware_concurrency();
