@@ -62,6 +62,9 @@ public:
     // the readers, so each call asks for a later index than the one before.
     std::optional<AheadFile> take(std::size_t index, std::string_view path,
                                   const std::function<bool()>& whileWaiting = {});
+    // The bytes of a file taken, done with: a small file's are freed by a reader, as memory
+    // another thread took costs the caller a lock of that thread's to free.
+    void giveBack(std::vector<char> bytes);
 
 private:
     struct State;
