@@ -150,7 +150,7 @@ public:
 
 private:
     CaseClasses() {
-        for (char32_t value = 0; value < StrayByteBase; ++value) {
+        for (char32_t value = 0; value < case_table::CasedLimit; ++value) {
             if (value >= 0xD800 && value <= 0xDFFF) continue;
             const auto mapped = upper(value);
             if (mapped != value) others_[mapped].push_back(value);
