@@ -79,8 +79,8 @@ struct InputFile {
 // as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
 // at most MostFilesAhead of them wait; the bytes of those the caller is done with go to the
 // readers at its next lock, and the next reader to take up a file frees them first, outside the
-// lock (larger ones the caller frees itself, as their room is given back). One lock guards the whole state; no thread holds it while
-// it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
+// lock (larger ones the caller frees itself, as their room is given back). One lock guards the whole state; no thread
+// holds it while it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
@@ -132,7 +132,7 @@ struct ContentReadAhead::State {
     std::size_t pulledFirst = 0;
     std::size_t handedRoom = 0;
     std::size_t owed = 0;
-    std::vector<std::vector<char>> spent;  // the small files' bytes done with, since the last lock
+    std::vector<std::vector<char>> spent;   // the small files' bytes done with, since the last lock
     std::vector<std::vector<char>> toFree;  // under the lock: spent, for the next reader to free
 
     std::size_t nextToTakeUp() const { return first + window.size(); }
