@@ -22,7 +22,8 @@ ctest --output-on-failure -j "$(nproc)" -LE window || status=$?
 "${as_runner[@]}" wineserver -k 2> /dev/null || true
 "${as_runner[@]}" wineserver --wait 2> /dev/null || true
 ctest --output-on-failure -L window || status=$?
-# Once more at 150 %: the table's pixels and fonts scale with the system's DPI.
+# Once more at 150 %: the table's pixels and fonts scale with the system's DPI; at 125 % and at
+# 200 % the captions alone, each measured in its control and seen on the screen.
 dpi() {
   "${as_runner[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1
   "${as_runner[@]}" wineserver -k 2> /dev/null || true
@@ -30,5 +31,9 @@ dpi() {
 }
 dpi 144
 ctest --output-on-failure -L window || status=$?
+for captions_dpi in 120 192; do
+  dpi "$captions_dpi"
+  GTEST_FILTER='*Caption*' ctest --output-on-failure -L window || status=$?
+done
 dpi 96
 exit "$status"
