@@ -620,8 +620,11 @@ bool Win32Toolkit::moveFocusByTab(const MSG& message) {
 }
 
 // Escape pressed in the window asks the click under way to stop; none runs, it asks nothing.
+// With no focus (the button that started the work was disabled with it) the system sends the
+// key to the active window as a system key.
 void Win32Toolkit::noteStopKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || window_ == nullptr) return;
+    const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    if (!keyDown || message.wParam != VK_ESCAPE || window_ == nullptr) return;
     if (message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE) work_.stopKeyPressed();
 }
 

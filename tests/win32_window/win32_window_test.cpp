@@ -683,26 +683,63 @@ TEST_F(Win32Load, EscapeStopsTheLoadAtThePumpThatSeesIt) {
     EXPECT_EQ(toolkit.listCount(controls::List1), 4);
 }
 
+// The Escape key pressed on the keyboard, as the system delivers it to the focus, whichever that is.
+void pressEscape() {
+    INPUT keys[2] = {};
+    for (auto& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_ESCAPE;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+}
+
+// Guards against Escape lost while the button that started the load, disabled meanwhile, kept the
+// focus: pressed on the keyboard with the focus there, it stops the load as from a text box.
+TEST_F(Win32Load, EscapeOnTheKeyboardStopsTheLoadWithTheFocusOnItsButton) {
+    SetForegroundWindow(toolkit.window());
+    SetFocus(toolkit.handle("cmdCONFERMA"));
+    settle(toolkit);
+    ASSERT_EQ(GetFocus(), toolkit.handle("cmdCONFERMA"));
+    bool pressed = false;
+    load([&](int) {
+        if (!std::exchange(pressed, true)) pressEscape();
+    });
+    EXPECT_EQ(toolkit.listCount(controls::List1), 1);
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "1");
+}
+
 // Escape pressed while a pass shows its first file stops the pass before that file, and the
-// closing box says so in the language of the captions.
+// closing box says so in the language of the captions: posted to a text box, and pressed on the
+// keyboard with the focus on the button that started the pass.
 TEST_F(Win32Load, EscapeStopsAPassAtTheFileItsWindowShows) {
+    const std::vector<std::pair<const char*, std::function<void()>>> presses = {
+        {"posted to a text box", [&] { PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"on the keyboard, the focus on the button", pressEscape},
+    };
     load([](int) {});
     app::Image1_Click(toolkit, 1);
     SetWindowTextA(toolkit.handle("Text1"), "x");
-    BoxAnswer done;
-    {
-        // The caption names the file at work while the pass shows it.
-        bool pressed = false;
-        const EachPump pressing([&] {
-            if (pressed || windowText(toolkit.window()) == toolkit.windowCaption()) return;
-            pressed = true;
-            PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        done = answerNextBox(IDOK, [&] { SendMessageA(toolkit.handle("Command1"), BM_CLICK, 0, 0); });
+    for (const auto& [how, press] : presses) {
+        programFolder.write("Elenco_Files_Modificati.txt", "");
+        SetForegroundWindow(toolkit.window());
+        SetFocus(toolkit.handle("Command1"));
+        settle(toolkit);
+        BoxAnswer done;
+        {
+            // The caption names the file at work while the pass shows it.
+            bool pressed = false;
+            const EachPump pressing([&] {
+                if (pressed || windowText(toolkit.window()) == toolkit.windowCaption()) return;
+                pressed = true;
+                press();
+            });
+            done = answerNextBox(IDOK, [&] { SendMessageA(toolkit.handle("Command1"), BM_CLICK, 0, 0); });
+        }
+        EXPECT_EQ(done.prompt, "Work stopped by the user !") << how;
+        EXPECT_EQ(programFolder.read("Elenco_Files_Modificati.txt"), "WORK STOPPED BY THE USER (Esc)\r\n")
+            << how << ": no file was searched";
     }
-    EXPECT_EQ(done.prompt, "Work stopped by the user !");
-    EXPECT_EQ(programFolder.read("Elenco_Files_Modificati.txt"), "WORK STOPPED BY THE USER (Esc)\r\n")
-        << "no file was searched";
 }
 
 TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
