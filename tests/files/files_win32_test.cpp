@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "tests/support/held_file.h"
@@ -179,6 +180,57 @@ TEST(Win32Files, TheClockIsTheLocalTime) {
     std::snprintf(expected, sizeof expected, "%02u-%02u-%04u", now.wMonth, now.wDay, now.wYear);
     EXPECT_EQ(date, expected);
     EXPECT_EQ(files.currentTime().size(), 8u);
+}
+
+// The lock file goes with its last holder, where a user unpacked the program, and one left by a
+// holder that was killed is taken again and goes too.
+TEST(Win32FileLock, TheLockFileGoesWhenItsHolderLetsGo) {
+    TempDir dir;
+    const auto path = dir.system("tessitore.lock");
+    const auto exists = [&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    {
+        platform::FileLock first;
+        platform::FileLock second;
+        ASSERT_EQ(first.take(path), platform::FileLock::Outcome::Taken);
+        EXPECT_TRUE(exists());
+        EXPECT_EQ(second.take(path), platform::FileLock::Outcome::HeldElsewhere);
+        first.release();
+        EXPECT_FALSE(exists()) << "released";
+        ASSERT_EQ(second.take(path), platform::FileLock::Outcome::Taken);
+        EXPECT_TRUE(exists());
+    }
+    EXPECT_FALSE(exists()) << "its holder gone";
+
+    dir.write("tessitore.lock", "");
+    platform::FileLock left;
+    EXPECT_EQ(left.take(path), platform::FileLock::Outcome::Taken) << "a lock file left behind";
+    left.release();
+    EXPECT_FALSE(exists()) << "a lock file left behind, released";
+}
+
+// Guards against a lock refused while the lock file, marked for deletion, waits for its last handle
+// to close: Windows refuses to open it meanwhile and the take waits for it to go; Wine opens it,
+// and the file then stays until the new holder lets go.
+TEST(Win32FileLock, ATakeWaitsForALockFileMarkedForDeletionToGo) {
+    TempDir dir;
+    const auto path = dir.system("tessitore.lock");
+    platform::FileLock first;
+    ASSERT_EQ(first.take(path), platform::FileLock::Outcome::Taken);
+    const HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    first.release();
+    const HANDLE closing = CreateThread(
+        nullptr, 0, [](void* handle) -> DWORD {
+            Sleep(30);
+            CloseHandle(static_cast<HANDLE>(handle));
+            return 0;
+        },
+        other, 0, nullptr);
+    platform::FileLock second;
+    EXPECT_EQ(second.take(path), platform::FileLock::Outcome::Taken) << second.failure().description;
+    WaitForSingleObject(closing, INFINITE);
+    CloseHandle(closing);
 }
 
 }  // namespace
