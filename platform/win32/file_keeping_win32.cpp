@@ -86,7 +86,7 @@ Opened ownFile(std::string_view systemPath, bool writing) {
     if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &info) == FALSE ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         failure = fc::makeError(ErrPathFileAccess);
-    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || reachedThroughLink(handle, path)) {
         failure = fc::makeError(ErrFileAlreadyExists, "A symbolic link");
     } else if (writing && info.nNumberOfLinks > 1) {
         failure = fc::makeError(ErrFileAlreadyExists, "A hard link");

@@ -72,7 +72,7 @@ FileLock::Outcome FileLock::take(const std::string& path) {
         failure_ = host::lastError();
         return Outcome::Refused;
     }
-    if (!isPlainFile(handle)) {
+    if (!isPlainFile(handle) || host::reachedThroughLink(handle, hostPath(path))) {
         CloseHandle(handle);
         failure_ = files_common::makeError(ErrFileAlreadyExists, "A symbolic link");
         return Outcome::Refused;

@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "tests/support/held_file.h"
+#include "tests/support/host_entries.h"
 #include "tests/support/temp_dir.h"
 
 // What the Win32 hooks of the file layer do that a Windows disk asks for: attributes in place of
@@ -231,6 +232,28 @@ TEST(Win32FileLock, ATakeWaitsForALockFileMarkedForDeletionToGo) {
     EXPECT_EQ(second.take(path), platform::FileLock::Outcome::Taken) << second.failure().description;
     WaitForSingleObject(closing, INFINITE);
     CloseHandle(closing);
+}
+
+// Guards against the program's own files opened through a link Wine shows as a plain file: the
+// lock, marked for deletion as it is let go, took the link's target with it, and the log emptied
+// it. Each is refused as a link, and the target stays as it was.
+TEST(Win32FileLock, ALinkAtTheProgramsOwnFilesIsRefusedAndItsTargetKept) {
+    TempDir dir;
+    TempDir elsewhere;
+    elsewhere.write("precious.txt", "someone's file");
+    std::vector<std::filesystem::path> made;
+    for (const auto* name : {"tessitore.lock", "Elenco_Files_Modificati.txt"}) {
+        if (!testing_support::makeFileLink(dir / name, elsewhere / "precious.txt")) GTEST_SKIP() << "no file link made";
+        made.push_back(dir / name);
+    }
+    platform::FileLock lock;
+    EXPECT_EQ(lock.take(dir.system("tessitore.lock")), platform::FileLock::Outcome::Refused);
+    EXPECT_EQ(lock.failure().code, platform::ErrFileAlreadyExists);
+    lock.release();
+    platform::TextOutput log;
+    EXPECT_EQ(log.createOwn(dir.system("Elenco_Files_Modificati.txt")).code, platform::ErrFileAlreadyExists);
+    for (const auto& link : made) testing_support::removeFileLink(link);
+    EXPECT_EQ(elsewhere.read("precious.txt"), "someone's file");
 }
 
 }  // namespace

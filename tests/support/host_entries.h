@@ -36,6 +36,13 @@ void hideDotEntry(const std::filesystem::path& entry);
 // without the right to, Wine without support for it).
 bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
 
+// Makes link a symbolic link to the file target; false where the host makes none. Under Wine the
+// link is a Unix one, made by the Unix ln, as a user's disk holds them.
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+// Removes the link made so, and the link alone: under Wine a file's removal by a link's name
+// removes its target and leaves the link.
+void removeFileLink(const std::filesystem::path& link);
+
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
 
