@@ -100,13 +100,11 @@ EntryKind listedKindOf(DWORD attributes) {
     return kindOf(attributes);
 }
 
-// A folder or a device where a file is wanted; the path in the message says which.
+// A device where a file is wanted; the path in the message says which. A hidden file is a file: a
+// hidden file listed by hand is read and written as any other, and a link to a file opens the
+// file.
 FileError refused() { return fc::makeError(ErrPathFileAccess); }
 
-// Whether a path names an entry that is no file to read or write: a folder or a device. Hidden
-// files are files: a hidden file listed by hand is read and written as any other, and a link to a
-// file opens the file.
-bool isNoFile(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0; }
 
 // A handle on a disk file, or the refusal of anything else (a console, a pipe, a port).
 Opened checked(HANDLE handle) {
@@ -143,11 +141,11 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
 
 }  // namespace
 
+// No look at the attributes first: each look resolves the path anew, under Wine a tenth of a
+// file's cost, and the open refuses a folder itself (access denied, 75, as a refusal) while a
+// device opens and is refused as no disk file.
 Opened openForReading(std::string_view systemPath, Found* found) {
     auto path = hostPath(systemPath);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
-    if (isNoFile(attributes)) return {NoFile, refused()};
     auto opened = checked(
         CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (found == nullptr || opened.error.failed()) return opened;
@@ -171,11 +169,9 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 }
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
-// would give an existing file new attributes.
+// would give an existing file new attributes. A folder or a device is refused as when reading.
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     const auto path = hostPath(systemPath);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
     // The attributes' reading right lets a rewrite look at the file's size and times between its
     // writes; sharing reading alone holds the file against every other writer meanwhile.
     auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
