@@ -207,8 +207,26 @@ private:
         } else if (outcome.changed) {
             // Before the record of the file in progress goes, so a kill loses no record of a changed file.
             log_.flush();
+        } else {
+            keepTimeOfUnchanged(file);
+            return;
         }
         inProgress_.end();
+    }
+
+    // A file in which nothing was replaced holds its own bytes again: it gets its time back too, so
+    // nothing that goes by times (a build, a backup tool, the undo of an earlier pass) sees a change.
+    // The record goes first, as the file is already its result.
+    void keepTimeOfUnchanged(const WorkFile& file) {
+        const auto left = inProgress_.current();
+        inProgress_.end();
+        if (const auto opened = output_.openedState()) {
+            platform::ignoreFailure(platform::giveTimeChecked(file.entry, opened->modified,
+                                                              [&left](const platform::FileState& state) {
+                                                                  return left.leftByTheRewrite(state);
+                                                              }),
+                                    "the file holds its original bytes, with the pass's time");
+        }
     }
 
     // Opens the input and, in replace mode, the output; reports and returns false when a step
@@ -373,9 +391,11 @@ private:
     }
 
     // A file holding a NUL byte is not text, in either mode: neither searched nor changed, and
-    // named in the log alone, with no box, since a tree may hold many such files.
+    // named in the log alone, under a header of its own, with no box, since a tree may hold many
+    // such files.
     bool passOverNotText(const WorkFile& file) {
         input_.close();
+        log_.Scrive_Intestazione(file.fullPath);
         log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
         return false;
     }

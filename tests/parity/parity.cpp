@@ -201,7 +201,7 @@ std::string transcriptOf(const Scenario& scenario, WindowMaker makeWindow, const
         }
     } links;
     for (const auto& [link, target] : scenario.links) {
-        if (!testing_support::makeFileLink(tree / link, tree / target)) throw std::runtime_error("no link made");
+        if (!testing_support::makeUnixFileLink(tree / link, tree / target)) throw std::runtime_error("no link made");
         links.made.push_back(tree / link);
     }
     const auto treeSystem = platform::systemPath(fs::absolute(tree).string());

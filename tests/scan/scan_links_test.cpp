@@ -81,7 +81,7 @@ TEST(ScanLinks, ALinkToAFileIsNeverListed) {
         }
     } made;
     for (const auto& [name, target] : links) {
-        if (!testing_support::makeFileLink(tree / name, target)) GTEST_SKIP() << "no file link made here";
+        if (!testing_support::makeUnixFileLink(tree / name, target)) GTEST_SKIP() << "no file link made here";
         made.links.push_back(tree / name);
     }
     toolkit.setText(controls::txtPATH_RICERCA, tree.system());

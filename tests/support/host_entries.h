@@ -22,10 +22,6 @@ void makeSystemEntries(const TempDir& tree);
 // (70).
 std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name);
 
-// The system path of an entry below tree that is no file to open: a FIFO "pipe" on POSIX, the
-// device "NUL" on Windows, which every folder holds.
-std::string makeDeviceEntry(const TempDir& tree);
-
 // Whether the host hides an entry whose name begins with "." (POSIX); Windows hides entries by
 // their attributes alone.
 bool hidesDotNames();
@@ -36,10 +32,12 @@ void hideDotEntry(const std::filesystem::path& entry);
 // without the right to, Wine without support for it).
 bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
 
-// Makes link a symbolic link to the file target; false where the host makes none. Under Wine the
-// link is a Unix one, made by the Unix ln, as a user's disk holds them.
+// Makes link a symbolic link to the file target; false where the host makes none.
 bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
-// Removes the link made so, and the link alone: under Wine a file's removal by a link's name
+// Makes link a symbolic link to the file target as a Linux user's disk holds one: under Wine a
+// Unix link, made by the Unix ln, which Wine shows as a plain file; elsewhere as makeFileLink.
+bool makeUnixFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+// Removes a link made so, and the link alone: under Wine a file's removal by a Unix link's name
 // removes its target and leaves the link.
 void removeFileLink(const std::filesystem::path& link);
 

@@ -20,11 +20,6 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
     return nullptr;
 }
 
-std::string makeDeviceEntry(const TempDir& tree) {
-    if (mkfifo((tree / "pipe").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    return tree.system("pipe");
-}
-
 bool hidesDotNames() { return true; }
 
 void hideDotEntry(const std::filesystem::path&) {}
@@ -37,6 +32,10 @@ bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
     std::filesystem::create_symlink(target, link);
     return true;
+}
+
+bool makeUnixFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    return makeFileLink(link, target);
 }
 
 void removeFileLink(const std::filesystem::path& link) { std::filesystem::remove(link); }

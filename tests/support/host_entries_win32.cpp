@@ -62,8 +62,6 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
     return std::make_shared<HeldFile>(tree / name, HeldFile::Use::Reading);
 }
 
-std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
-
 bool hidesDotNames() { return false; }
 
 void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FILE_ATTRIBUTE_HIDDEN); }
@@ -79,21 +77,24 @@ bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 }
 
 bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(), WithoutPrivilege) != FALSE ||
+                      CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != FALSE;
+    std::error_code unseen;
+    return made && std::filesystem::is_symlink(link, unseen);
+}
+
+bool makeUnixFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
     const auto unixLink = unixPathOf(link);
     const auto unixTarget = unixPathOf(target);
-    bool made = false;
+    if (!unixLink || !unixTarget) return makeFileLink(link, target);
+    if (!startUnix("Z:\\bin\\ln -s -r \"" + *unixTarget + "\" \"" + *unixLink + "\"")) return false;
     std::error_code unseen;
-    if (unixLink && unixTarget && startUnix("Z:\\bin\\ln -s -r \"" + *unixTarget + "\" \"" + *unixLink + "\"")) {
-        for (int wait = 0; wait < 500 && !made; ++wait) {
-            made = std::filesystem::exists(link, unseen);
-            if (!made) Sleep(10);
-        }
-    } else {
-        constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-        made = CreateSymbolicLinkW(link.c_str(), target.c_str(), WithoutPrivilege) != FALSE ||
-               CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != FALSE;
+    for (int wait = 0; wait < 500; ++wait) {
+        if (std::filesystem::exists(link, unseen)) return true;
+        Sleep(10);
     }
-    return made && std::filesystem::exists(link, unseen);
+    return false;
 }
 
 void removeFileLink(const std::filesystem::path& link) {
