@@ -63,7 +63,8 @@ Opened createNew(std::string_view systemPath, FileHandle like) {
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     };
     const HANDLE made = create();
-    if (made != INVALID_HANDLE_VALUE || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ACCESS_DENIED)) {
+    if (made != INVALID_HANDLE_VALUE ||
+        (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ACCESS_DENIED)) {
         return opened(made);
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());

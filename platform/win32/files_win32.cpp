@@ -105,7 +105,6 @@ EntryKind listedKindOf(DWORD attributes) {
 // file.
 FileError refused() { return fc::makeError(ErrPathFileAccess); }
 
-
 // A handle on a disk file, or the refusal of anything else (a console, a pipe, a port).
 Opened checked(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE) return {NoFile, lastError()};

@@ -226,7 +226,8 @@ TEST(Win32FileLock, ATakeWaitsForALockFileMarkedForDeletionToGo) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     first.release();
     const HANDLE closing = CreateThread(
-        nullptr, 0, [](void* handle) -> DWORD {
+        nullptr, 0,
+        [](void* handle) -> DWORD {
             Sleep(30);
             CloseHandle(static_cast<HANDLE>(handle));
             return 0;
@@ -247,7 +248,8 @@ TEST(Win32FileLock, ALinkAtTheProgramsOwnFilesIsRefusedAndItsTargetKept) {
     elsewhere.write("precious.txt", "someone's file");
     std::vector<std::filesystem::path> made;
     for (const auto* name : {"tessitore.lock", "Elenco_Files_Modificati.txt"}) {
-        if (!testing_support::makeUnixFileLink(dir / name, elsewhere / "precious.txt")) GTEST_SKIP() << "no file link made";
+        if (!testing_support::makeUnixFileLink(dir / name, elsewhere / "precious.txt"))
+            GTEST_SKIP() << "no file link made";
         made.push_back(dir / name);
     }
     platform::FileLock lock;

@@ -1,14 +1,15 @@
 // The scenarios through the Linux window, on Qt's offscreen platform.
 // usage: test_parity_qt OUT_FOLDER
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "app/module1.h"
 #include "platform/files/files.h"
@@ -42,7 +43,9 @@ public:
     explicit QtWindow(const std::string& programFolder) {
         window_testing::toolkit().setProgramFolder(programFolder);
         window_ = app::Main(window_testing::toolkit(), files_);
-        QTest::qWaitForWindowExposed(window_testing::toolkit().window());
+        if (!QTest::qWaitForWindowExposed(window_testing::toolkit().window())) {
+            throw std::runtime_error("the window was not shown");
+        }
     }
 
     platform::Toolkit& toolkit() override { return window_testing::toolkit(); }
@@ -77,7 +80,8 @@ public:
 
     void selectEntry(int position) override {
         auto* list = widgetAs<QListWidget>("List1");
-        window_testing::click(list->viewport(), Qt::ControlModifier, list->visualItemRect(list->item(position)).center());
+        window_testing::click(list->viewport(), Qt::ControlModifier,
+                              list->visualItemRect(list->item(position)).center());
     }
 
 private:

@@ -905,9 +905,8 @@ TEST_F(Win32Window, EveryCaptionFitsItsControl) {
                         c.name.c_str(), fit.needed.cx, fit.needed.cy, fit.room.cx, fit.room.cy, fit.lines,
                         narrowing.percent);
             EXPECT_TRUE(fit.fits) << set << ", " << c.name << " \"" << caption << "\" needs " << fit.needed.cx << " x "
-                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << ", "
-                                  << fit.lines << " lines, at "
-                                  << toolkit.dpi() << " dpi";
+                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << ", " << fit.lines
+                                  << " lines, at " << toolkit.dpi() << " dpi";
             if (narrowing.natural != nullptr) {
                 EXPECT_FALSE(captionFit(hwnd, c.kind, caption, narrowing.natural).fits)
                     << set << ", " << c.name << " is narrowed to " << narrowing.percent << "% but fits without";
