@@ -25,8 +25,12 @@ bool isPlainFolder(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-// Removes a file, or a link of either kind, at path; a read-only file goes too.
+// Removes a file, or a link of either kind, at path; a read-only file goes too. A link shown as a
+// plain file is refused: under Wine its removal by its name removes its target, and leaves it.
 FileError removeName(const std::string& path, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isLinkShownAsFile(path)) {
+        return fc::makeError(ErrFileAlreadyExists, "A symbolic link");
+    }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryA(path.c_str()) != FALSE

@@ -358,6 +358,17 @@ bool isHiddenLink(OpenFolder& folder) {
 
 }  // namespace
 
+bool isLinkShownAsFile(std::string_view path) {
+    if (!linksShowAsFiles()) return false;
+    const std::string name(path);
+    const HANDLE handle = CreateFileA(name.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool link = reachedThroughLink(handle, name);
+    CloseHandle(handle);
+    return link;
+}
+
 bool reachedThroughLink(HANDLE handle, std::string_view path) {
     if (!linksShowAsFiles()) return false;
     const auto [folder, name] = fc::splitPattern(path);

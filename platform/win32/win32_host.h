@@ -24,6 +24,8 @@ FileError lastError();
 // path is its target's rather than its folder's followed by its name. Off Wine, where every link
 // is a reparse point, false.
 bool reachedThroughLink(HANDLE handle, std::string_view path);
+// Whether the entry at path (host form) is such a link; false when there is none.
+bool isLinkShownAsFile(std::string_view path);
 
 // FILETIME counts 100-nanosecond steps from 1601.
 inline constexpr std::int64_t StepsFrom1601To1970 = 116444736000000000;

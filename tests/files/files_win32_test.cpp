@@ -240,8 +240,9 @@ TEST(Win32FileLock, ATakeWaitsForALockFileMarkedForDeletionToGo) {
 }
 
 // Guards against the program's own files opened through a link Wine shows as a plain file: the
-// lock, marked for deletion as it is let go, took the link's target with it, and the log emptied
-// it. Each is refused as a link, and the target stays as it was.
+// lock, marked for deletion as it is let go, took the link's target with it, the log emptied it,
+// and a backup made anew removed it by the link's name. Each is refused as a link, and the target
+// stays as it was.
 TEST(Win32FileLock, ALinkAtTheProgramsOwnFilesIsRefusedAndItsTargetKept) {
     TempDir dir;
     TempDir elsewhere;
@@ -252,6 +253,12 @@ TEST(Win32FileLock, ALinkAtTheProgramsOwnFilesIsRefusedAndItsTargetKept) {
             GTEST_SKIP() << "no file link made";
         made.push_back(dir / name);
     }
+    ASSERT_TRUE(testing_support::makeUnixFileLink(dir / "lettera.tx_", elsewhere / "precious.txt"));
+    made.push_back(dir / "lettera.tx_");
+    dir.write("lettera.txt", "the listed file");
+    EXPECT_EQ(platform::copyToNewFile(dir.system("lettera.txt"), dir.system("lettera.tx_")).code,
+              platform::ErrFileAlreadyExists)
+        << "a backup made where a link stands";
     platform::FileLock lock;
     EXPECT_EQ(lock.take(dir.system("tessitore.lock")), platform::FileLock::Outcome::Refused);
     EXPECT_EQ(lock.failure().code, platform::ErrFileAlreadyExists);
