@@ -89,6 +89,21 @@ struct Safety : PassFixture, ::testing::Test {
         }
     }
 
+    // Stops the child, after pause once its rewrite has begun, at a moment its record names a
+    // file in progress; false when it ended first.
+    bool stopInARewrite(pid_t child, std::chrono::microseconds pause) const {
+        if (!waitForRewrite(child)) return false;
+        std::this_thread::sleep_for(pause);
+        for (;;) {
+            kill(child, SIGSTOP);
+            int status = 0;
+            if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return false;
+            if (fileInProgress()) return true;
+            kill(child, SIGCONT);
+            std::this_thread::yield();
+        }
+    }
+
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
     // Whether the record on disk names a file in progress; an ended one begins with a NUL.
     bool fileInProgress() const {
@@ -167,11 +182,18 @@ TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
     listFiles(Files, 6000);
     std::mt19937 random(7);
     for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM, SIGTERM}) {
-        writeOriginals();
-        const pid_t child = replaceInChild("pin");
-        ASSERT_TRUE(waitForRewrite(child));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
+        // A pass that ends before it is caught in a rewrite is run again, caught sooner.
+        pid_t child = 0;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 50) << "never caught in the middle of a file";
+            writeOriginals();
+            child = replaceInChild("pin");
+            if (stopInARewrite(child, std::chrono::microseconds(attempt == 0 ? random() % 1000 : 0))) break;
+            waitpid(child, nullptr, 0);
+        }
+        // Sent while it is stopped, the request arrives in the middle of a file.
         kill(child, request);
+        kill(child, SIGCONT);
         int status = 0;
         waitpid(child, &status, 0);
 
