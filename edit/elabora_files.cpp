@@ -152,7 +152,7 @@ private:
         log_.Scrive_Intestazione(file.fullPath);
         auto outcome =
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
-        input_.close();
+        if (auto bytes = input_.closeTakingBytes(); ahead_) ahead_->giveBack(std::move(bytes));
         if (file.mode == Mode::Replace) {
             // Only a file written to its end is cut to its new length; any other is put back.
             if (outcome.failure || outcome.stopped) {
