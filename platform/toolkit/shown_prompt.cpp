@@ -248,6 +248,11 @@ public:
         return characters;
     }
 
+    // Whether a CR LF stands on both sides of at.
+    bool splitsBreak(std::size_t at) const {
+        return at > 0 && at < size_ && byteAt(at - 1) == '\r' && byteAt(at) == '\n';
+    }
+
     // [from, to) in the system's code page.
     std::string shown(std::size_t from, std::size_t to) const {
         std::string bytes;
@@ -256,6 +261,14 @@ public:
     }
 
 private:
+    char byteAt(std::size_t at) const {
+        for (const auto piece : pieces_) {
+            if (at < piece.size()) return piece[at];
+            at -= piece.size();
+        }
+        return 0;
+    }
+
     template <class Use>
     void forEachPart(std::size_t from, std::size_t to, Use&& use) const {
         std::size_t begin = 0;
@@ -291,7 +304,12 @@ ShownPrompt shortenedPrompt(const std::vector<std::string_view>& pieces, PromptS
         copied.push_back({0, whole.size()});
     } else {
         for (const auto at : {std::size_t{0}, start, end, whole.size()}) {
-            copied.push_back({whole.back(at, CopiedAround), whole.advance(at, CopiedAround)});
+            // A CR LF is copied whole or not at all, so it stays one break.
+            auto from = whole.back(at, CopiedAround);
+            auto to = whole.advance(at, CopiedAround);
+            if (whole.splitsBreak(from)) --from;
+            if (whole.splitsBreak(to)) ++to;
+            copied.push_back({from, to});
         }
         std::sort(copied.begin(), copied.end());
     }
