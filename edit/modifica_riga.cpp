@@ -155,8 +155,8 @@ LineOutcome edited(EditorControls& controls, const std::string& line, const std:
         if (!found) break;
         if (controls.searchOnly()) {
             if (controls.withConfirmation() &&
-                controls.asksConsent({FoundPrompt, line, FoundQuestion}, {FoundPrompt.size() + found->start, found->length},
-                                     fullPath)) {
+                controls.asksConsent({FoundPrompt, line, FoundQuestion},
+                                     {FoundPrompt.size() + found->start, found->length}, fullPath)) {
                 controls.untickConfirmation();
             }
             return {asIs(), Stato_Riga::Trovata};

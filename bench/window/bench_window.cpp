@@ -166,10 +166,11 @@ int main(int argc, char** argv) {
         {"replace-confirmed", replaceConfirmed},
     };
     if (argc < 4 || modes.count(argv[1]) == 0) {
-        std::fprintf(stderr,
-                     "usage: %s load|select-all|deselect-all|remove|search|replace|replace-confirmed TREE PROGRAM_FOLDER "
-                     "[SEARCH [REPLACEMENT]]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s load|select-all|deselect-all|remove|search|replace|replace-confirmed TREE PROGRAM_FOLDER "
+            "[SEARCH [REPLACEMENT]]\n",
+            argv[0]);
         return 2;
     }
     const Settings settings{argv[2], argc > 4 ? argv[4] : "needle", argc > 5 ? argv[5] : "REPL"};

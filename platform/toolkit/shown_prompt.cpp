@@ -293,8 +293,7 @@ ShownPrompt shortenedPrompt(std::string_view prompt, std::optional<PromptStretch
     return stretch ? promptAround(prompt, *stretch) : plainPrompt(prompt);
 }
 
-ShownPrompt shortenedPrompt(const std::vector<std::string_view>& pieces, PromptStretch stretch,
-                            Characters characters) {
+ShownPrompt shortenedPrompt(const std::vector<std::string_view>& pieces, PromptStretch stretch, Characters characters) {
     const Pieces whole(pieces, characters);
     const auto start = std::min(stretch.start, whole.size());
     const auto end = start + std::min(stretch.length, whole.size() - start);

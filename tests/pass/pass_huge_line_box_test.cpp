@@ -51,9 +51,8 @@ TEST_P(HugeLineBox, GetsOnlyWhatItShowsOfTheWholePrompt) {
     ASSERT_GE(boxes.size(), 2U);
     const auto& prompt = boxes.front().prompt;
     // The prompt as it was joined whole, and the cut of it a box made.
-    const auto whole = replacement.empty()
-                           ? "Trovata stringa " + line + "\r\nAnnullo messaggi (S/N) ?"
-                           : "Confermi la nuova stringa " + before + replacement + after;
+    const auto whole = replacement.empty() ? "Trovata stringa " + line + "\r\nAnnullo messaggi (S/N) ?"
+                                           : "Confermi la nuova stringa " + before + replacement + after;
     const auto system = platform::toSystemText(whole, platform::Characters::Utf8);
     const auto at = system.find(replacement.empty() ? "needle" : replacement);
     const auto shown =

@@ -145,7 +145,8 @@ TEST(ShownPrompt, FromPiecesItIsTheCutOfTheWholePromptAndABoxShowsItAsItIs) {
             // A large piece is mostly letters, as a line is, or in some rounds full of breaks.
             for (int n = 0; n < count; ++n) {
                 const auto& letter = letters[static_cast<std::size_t>(
-                    large && round % 5 != 0 && std::rand() % 50 != 0 ? std::rand() % 3 : std::rand() % static_cast<int>(letters.size()))];
+                    large && round % 5 != 0 && std::rand() % 50 != 0 ? std::rand() % 3
+                                                                     : std::rand() % static_cast<int>(letters.size()))];
                 prompt.text += letter;
                 boundaries.push_back(prompt.text.size());
             }
