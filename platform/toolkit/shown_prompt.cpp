@@ -23,11 +23,12 @@ constexpr std::size_t StretchEndKept = 3'000;
 constexpr std::size_t EndKept = 300;
 constexpr std::size_t ShortestCut = 100;
 
-// The most characters a prompt shortened around a stretch can have: the parts kept, and three
-// gaps between them, each a note or a stretch too short to cut. A prompt this short is one a box
-// shows as it is.
+// More characters than a prompt shortened around a stretch can have: the parts kept, and three
+// gaps between them, each a note (" ... [" and a count of at most 20 digits, and its words) or a
+// stretch too short to cut. A prompt this short is one a box shows as it is.
+constexpr std::size_t LongestNote = 60;
 constexpr std::size_t LongestShownAround =
-    StartKept + 2 * AroundKept + 2 * StretchEndKept + EndKept + 3 * (ShortestCut + 60);
+    StartKept + 2 * AroundKept + 2 * StretchEndKept + EndKept + 3 * (ShortestCut + LongestNote);
 
 // A prompt given in pieces is joined whole up to this many bytes; a longer one is copied only
 // around the places the box keeps, far enough around them for every character a cut counts.
