@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "platform/text/text.h"
+#include "platform/toolkit/shown_prompt.h"
 
 namespace edit {
 
@@ -32,17 +33,13 @@ std::string EditorControls::shown(std::string_view text) const { return platform
 
 bool EditorControls::showsAsIs(std::string_view text) const { return platform::isSystemTextAsIs(text, characters_); }
 
-bool EditorControls::asksConsent(const std::string& prompt, platform::PromptStretch stretch,
+bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, platform::PromptStretch stretch,
                                  const std::string& fullPath) {
     if (beforeBox_) beforeBox_();
-    // A toolkit shows the system's own characters as they are; others are turned into them piece
-    // by piece, so the stretch stays where the user sees it.
-    if (characters_ == platform::systemCharacters()) return answered(prompt, stretch, fullPath);
-    const std::string_view text(prompt);
-    const auto before = shown(text.substr(0, stretch.start));
-    const auto within = shown(text.substr(stretch.start, stretch.length));
-    const auto after = shown(text.substr(stretch.start + stretch.length));
-    return answered(before + within + after, {before.size(), within.size()}, fullPath);
+    // The box gets only what it shows of the prompt, in the system's characters: a line is never
+    // copied whole.
+    const auto shown = platform::shortenedPrompt(prompt, stretch, characters_);
+    return answered(shown.text, shown.marked.value_or(platform::PromptStretch{}), fullPath);
 }
 
 bool EditorControls::answered(const std::string& prompt, platform::PromptStretch stretch, const std::string& fullPath) {

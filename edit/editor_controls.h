@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/text/text.h"
 #include "platform/toolkit/toolkit.h"
@@ -41,9 +43,10 @@ public:
     bool withConfirmation() const { return withConfirmation_; }
 
     // A Yes/No box titled "File: " followed by fullPath, which keeps the stretch shown of the
-    // prompt (in the characters of the lines) in view, the text found or put in; true when the
-    // answer is Yes.
-    bool asksConsent(const std::string& prompt, platform::PromptStretch shown, const std::string& fullPath);
+    // prompt in view, the text found or put in; true when the answer is Yes. The prompt is given
+    // as pieces laid end to end, in the characters of the lines, and the stretch in its bytes.
+    bool asksConsent(const std::vector<std::string_view>& prompt, platform::PromptStretch shown,
+                     const std::string& fullPath);
     // A text in the characters of the lines as the system's code page shows it (text.h's
     // toSystemText): what the log and the boxes show of a line.
     std::string shown(std::string_view text) const;

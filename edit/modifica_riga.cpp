@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/text.h"
 
@@ -44,14 +45,15 @@ public:
         return Match{head_.size() + (inRest->start - rest_), inRest->length};
     }
 
-    // The whole line as it would stand with the occurrence replaced.
-    std::string proposal(const Match& occurrence, std::string_view replacement) const {
-        std::string line;
-        line.reserve(length() - occurrence.length + replacement.size());
-        appendStretch(line, 0, occurrence.start);
-        line += replacement;
-        appendStretch(line, occurrence.start + occurrence.length, length());
-        return line;
+    // The prompt followed by the line as it would stand with the occurrence replaced: pieces of
+    // the line as it stands and the replacement, none of them copied.
+    std::vector<std::string_view> proposal(std::string_view prompt, const Match& occurrence,
+                                           std::string_view replacement) const {
+        std::vector<std::string_view> pieces = {prompt};
+        addStretch(pieces, 0, occurrence.start);
+        pieces.push_back(replacement);
+        addStretch(pieces, occurrence.start + occurrence.length, length());
+        return pieces;
     }
 
     void replace(const Match& occurrence, const std::string& replacement, const CaseBlindMatcher& search) {
@@ -101,13 +103,14 @@ public:
 private:
     std::size_t length() const { return head_.size() + (line_.size() - rest_); }
 
-    // Appends the stretch [from, to) of the line as it stands.
-    void appendStretch(std::string& out, std::size_t from, std::size_t to) const {
-        if (from < head_.size()) {
-            out.append(head_, from, std::min(to, head_.size()) - from);
-            from = head_.size();
+    // Adds the stretch [from, to) of the line as it stands.
+    void addStretch(std::vector<std::string_view>& pieces, std::size_t from, std::size_t to) const {
+        const std::string_view head(head_);
+        if (from < head.size()) {
+            pieces.push_back(head.substr(from, std::min(to, head.size()) - from));
+            from = head.size();
         }
-        if (to > from) out.append(line_, rest_ + (from - head_.size()), to - from);
+        if (to > from) pieces.push_back(line_.substr(rest_ + (from - head.size()), to - from));
     }
 
     // An occurrence that begins in the rebuilt part, within a window holding that part from the
@@ -136,6 +139,7 @@ private:
 };
 
 constexpr std::string_view FoundPrompt = "Trovata stringa ";
+constexpr std::string_view FoundQuestion = "\r\nAnnullo messaggi (S/N) ?";
 constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
 
 // The line's outcome; asIs gives the line as it came, for an outcome that leaves it so.
@@ -151,7 +155,7 @@ LineOutcome edited(EditorControls& controls, const std::string& line, const std:
         if (!found) break;
         if (controls.searchOnly()) {
             if (controls.withConfirmation() &&
-                controls.asksConsent(std::string(FoundPrompt) + line + "\r\n" + "Annullo messaggi (S/N) ?",
+                controls.asksConsent({FoundPrompt, line, FoundQuestion},
                                      {FoundPrompt.size() + found->start, found->length}, fullPath)) {
                 controls.untickConfirmation();
             }
@@ -160,7 +164,7 @@ LineOutcome edited(EditorControls& controls, const std::string& line, const std:
         state = Stato_Riga::Sostituita;
         const auto replacement = controls.replacement();
         if (controls.withConfirmation() &&
-            !controls.asksConsent(std::string(ProposalPrompt) + current.proposal(*found, replacement),
+            !controls.asksConsent(current.proposal(ProposalPrompt, *found, replacement),
                                   {ProposalPrompt.size() + found->start, replacement.size()}, fullPath)) {
             state = Stato_Riga::Annullata;
             break;

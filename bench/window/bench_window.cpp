@@ -13,6 +13,8 @@
 //                 button; beside it a Qt list of the same entries rebuilt from its unselected ones
 //   search        unticks the confirmation and times a search-only pass (the search button)
 //   replace       unticks the confirmation and times a replace pass (the replace button)
+//   replace-confirmed  ticks the confirmation and times a replace pass that answers Yes to
+//                 every proposal
 // SEARCH defaults to "needle", REPLACEMENT to "REPL". Backups and the log go to PROGRAM_FOLDER.
 // Prints "key value" lines (load_threads and pass_threads: the threads the load and the pass
 // ran at once, the window's own among them); exits with 1 when the window did not do what it should.
@@ -138,25 +140,33 @@ void removeHalf(ProgramWindow& w, const Settings&) {
     std::printf("command_ms %.1f\npeer_ms %.1f\nremoved %d\n", ms, peer, half);
 }
 
-void pass(ProgramWindow& w, platform::Control button, const std::string& replacement, const Settings& s) {
-    w.untick(controls::Check1);
+void pass(ProgramWindow& w, platform::Control button, const std::string& replacement, const Settings& s,
+          bool confirmed = false) {
+    if (confirmed) {
+        w.tick(controls::Check1);
+    } else {
+        w.untick(controls::Check1);
+    }
     w.type(controls::Text1, QString::fromStdString(s.search));
     w.type(controls::Text2, QString::fromStdString(replacement));
-    bench::ModalWatch watch;
+    bench::ModalWatch watch(confirmed ? bench::ModalWatch::Question::Yes : bench::ModalWatch::Question::No);
     bench::ThreadPeak threads("/proc/self/task");
     const int before = threads.count();
     watch.start();
     w.click(button);
     printThreads("pass_threads", threads, before);
-    const auto& boxes = watch.boxes();
-    for (const auto& box : boxes) std::printf("box %s\n", box.prompt.c_str());
-    expect(boxes.size() == 1 && boxes.front().prompt == "Elaborazione terminata !",
-           "the pass showed other boxes than its completion box");
-    std::printf("pass_ms %.1f\n", boxes.front().openedAfterMs);
+    auto boxes = watch.boxes();
+    for (const auto& box : boxes) std::printf("box %zu bytes: %.80s\n", box.prompt.size(), box.prompt.c_str());
+    const auto proposals = confirmed && !boxes.empty() ? boxes.size() - 1 : 0;
+    expect(!boxes.empty() && boxes.size() == proposals + 1 && boxes.back().prompt == "Elaborazione terminata !",
+           "the pass showed other boxes than its proposals and its completion box");
+    if (confirmed) std::printf("proposals %zu\n", proposals);
+    std::printf("pass_ms %.1f\n", boxes.back().openedAfterMs);
 }
 
 void search(ProgramWindow& w, const Settings& s) { pass(w, controls::Command1, "", s); }
 void replace(ProgramWindow& w, const Settings& s) { pass(w, controls::Command8, s.replacement, s); }
+void replaceConfirmed(ProgramWindow& w, const Settings& s) { pass(w, controls::Command8, s.replacement, s, true); }
 
 }  // namespace
 
@@ -168,12 +178,14 @@ int main(int argc, char** argv) {
         {"remove", removeHalf},
         {"search", search},
         {"replace", replace},
+        {"replace-confirmed", replaceConfirmed},
     };
     if (argc < 4 || modes.count(argv[1]) == 0) {
-        std::fprintf(stderr,
-                     "usage: %s load|select-all|deselect-all|remove|search|replace TREE PROGRAM_FOLDER "
-                     "[SEARCH [REPLACEMENT]]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s load|select-all|deselect-all|remove|search|replace|replace-confirmed TREE PROGRAM_FOLDER "
+            "[SEARCH [REPLACEMENT]]\n",
+            argv[0]);
         return 2;
     }
     const Settings settings{argv[2], argc > 4 ? argv[4] : "needle", argc > 5 ? argv[5] : "REPL"};

@@ -75,6 +75,13 @@ void ProgramWindow::untick(platform::Control control) {
     if (box->isChecked()) throw std::runtime_error(control.name() + " stays ticked");
 }
 
+void ProgramWindow::tick(platform::Control control) {
+    auto* box = qobject_cast<QCheckBox*>(widget(control));
+    if (box == nullptr) throw std::runtime_error(control.name() + " is no check box");
+    if (!box->isChecked()) click(control);
+    if (!box->isChecked()) throw std::runtime_error(control.name() + " stays unticked");
+}
+
 void ProgramWindow::clickEntry(int row, Qt::KeyboardModifiers modifiers) {
     auto* l = list();
     auto* item = l->item(row);
@@ -85,7 +92,7 @@ void ProgramWindow::clickEntry(int row, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::processEvents();
 }
 
-ModalWatch::ModalWatch() {
+ModalWatch::ModalWatch(Question answer) : answer_(answer) {
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] { answerNewModal(); });
 }
@@ -108,7 +115,9 @@ void ModalWatch::answerNewModal() {
     QAbstractButton* answer = nullptr;
     if (buttons != nullptr) {
         answer = buttons->button(QDialogButtonBox::Ok);
-        if (answer == nullptr) answer = buttons->button(QDialogButtonBox::No);
+        if (answer == nullptr) {
+            answer = buttons->button(answer_ == Question::Yes ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+        }
     }
     if (answer != nullptr) {
         QTest::mouseClick(answer, Qt::LeftButton);

@@ -48,6 +48,8 @@ public:
     void type(platform::Control control, const QString& text);
     // Unticks a check box by clicking it when it is ticked.
     void untick(platform::Control control);
+    // Ticks a check box by clicking it when it is not ticked.
+    void tick(platform::Control control);
     // Picks a list entry by a click on it, with the given keyboard modifiers.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers);
 
@@ -59,21 +61,24 @@ private:
 };
 
 // Watches for modal boxes while it lives: each one that opens is noted with its prompt and the
-// time since start(), and answered with its OK button (or No when it has none).
+// time since start(), and answered with its OK button (or, when it has none, No, or Yes when
+// asked to consent).
 class ModalWatch {
 public:
+    enum class Question { No, Yes };
     struct Box {
         std::string prompt;
         double openedAfterMs = 0;
     };
 
-    ModalWatch();
+    explicit ModalWatch(Question answer = Question::No);
     void start();
     const std::vector<Box>& boxes() const { return boxes_; }
 
 private:
     void answerNewModal();
 
+    Question answer_;
     QTimer timer_;
     QElapsedTimer clock_;
     std::vector<Box> boxes_;

@@ -25,8 +25,9 @@ std::string confirmBox(const std::string& newLine, platform::Answer answer) {
            std::to_string(static_cast<int>(answer)) + "\n";
 }
 
+// The box gets its prompt as it shows it: the question on a line of its own, broken by LF.
 std::string foundBox(const std::string& line, platform::Answer answer) {
-    return "box YesNo [File: " + FullPath + "] Trovata stringa " + line + "\r\nAnnullo messaggi (S/N) ? -> " +
+    return "box YesNo [File: " + FullPath + "] Trovata stringa " + line + "\nAnnullo messaggi (S/N) ? -> " +
            std::to_string(static_cast<int>(answer)) + "\n";
 }
 

@@ -102,6 +102,76 @@ TEST(ShownPrompt, AShortPromptAroundAStretchIsWholeWithTheStretchWhereItStands) 
     EXPECT_EQ(shown.text.substr(shown.marked->start, shown.marked->length), "NUOVO") << "after the CR LF became LF";
 }
 
+// A prompt in pieces: its whole text and where the pieces part, in the characters given.
+struct PiecedPrompt {
+    std::string text;
+    std::vector<std::size_t> ends;
+    std::vector<std::string_view> pieces() const {
+        std::vector<std::string_view> out;
+        std::size_t from = 0;
+        for (const auto end : ends) {
+            out.push_back(std::string_view(text).substr(from, end - from));
+            from = end;
+        }
+        return out;
+    }
+};
+
+// The prompt joined whole, each side of the stretch and the stretch turned into the system's code
+// page on its own, and shortened: what a box showed before the core shortened prompts itself.
+platform::ShownPrompt shortenedWhole(const PiecedPrompt& prompt, PromptStretch stretch,
+                                     platform::Characters characters) {
+    const std::string_view text(prompt.text);
+    const auto before = platform::toSystemText(text.substr(0, stretch.start), characters);
+    const auto within = platform::toSystemText(text.substr(stretch.start, stretch.length), characters);
+    const auto after = platform::toSystemText(text.substr(stretch.start + stretch.length), characters);
+    return platform::shortenedPrompt(before + within + after, PromptStretch{before.size(), within.size()});
+}
+
+// Prompts of random pieces, short ones and ones far longer than a box keeps, with breaks, letters
+// of several bytes and a stretch anywhere: shortened from the pieces they show what the whole
+// prompt showed, and a toolkit shows that as it is.
+TEST(ShownPrompt, FromPiecesItIsTheCutOfTheWholePromptAndABoxShowsItAsItIs) {
+    std::srand(20270103);
+    const std::vector<std::string> letters = {"a", "b", "\xC3\xA8", "\r", "\n", "\r\n", " "};
+    for (int round = 0; round < 300; ++round) {
+        const auto characters = round % 3 == 0 ? platform::Characters::CodePage : platform::Characters::Utf8;
+        PiecedPrompt prompt;
+        std::vector<std::size_t> boundaries = {0};  // every character's start, and the end
+        const auto pieceCount = 1 + std::rand() % 6;
+        for (int piece = 0; piece < pieceCount; ++piece) {
+            const auto large = std::rand() % 3 == 0;
+            const auto count = large ? std::rand() % 40'000 : std::rand() % 40;
+            // A large piece is mostly letters, as a line is, or in some rounds full of breaks.
+            for (int n = 0; n < count; ++n) {
+                const auto& letter = letters[static_cast<std::size_t>(
+                    large && round % 5 != 0 && std::rand() % 50 != 0 ? std::rand() % 3
+                                                                     : std::rand() % static_cast<int>(letters.size()))];
+                prompt.text += letter;
+                boundaries.push_back(prompt.text.size());
+            }
+            prompt.ends.push_back(prompt.text.size());
+        }
+        auto start = boundaries[static_cast<std::size_t>(std::rand()) % boundaries.size()];
+        auto end = boundaries[static_cast<std::size_t>(std::rand()) % boundaries.size()];
+        if (end < start) std::swap(start, end);
+        const PromptStretch stretch{start, end - start};
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << prompt.text.size() << " bytes, stretch "
+                                          << start << "+" << stretch.length);
+
+        const auto shown = platform::shortenedPrompt(prompt.pieces(), stretch, characters);
+        const auto expected = shortenedWhole(prompt, stretch, characters);
+        ASSERT_EQ(shown.text, expected.text);
+        ASSERT_TRUE(shown.marked && expected.marked);
+        EXPECT_EQ(shown.marked->start, expected.marked->start);
+        EXPECT_EQ(shown.marked->length, expected.marked->length);
+        const auto again = shownPrompt(shown.text, shown.marked);
+        ASSERT_EQ(again.text, shown.text) << "a shortened prompt passes a toolkit unchanged";
+        EXPECT_EQ(again.marked->start, shown.marked->start);
+        EXPECT_EQ(again.marked->length, shown.marked->length);
+    }
+}
+
 // What the window rules asked of the toolkit, in order.
 struct RecordingWindow final : platform::WorkWindow {
     void dropHeldInput() override { acts.emplace_back("input dropped"); }

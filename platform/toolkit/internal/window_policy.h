@@ -12,28 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/toolkit/shown_prompt.h"
 #include "platform/toolkit/toolkit.h"
 
 namespace platform {
 
-// What stands where a prompt leaves text out: three plain dots, which every code page has, so
-// each toolkit shows the same notes.
-inline constexpr std::string_view Ellipsis = "...";
-
-// A prompt as a box shows it. Lines are broken by LF alone.
-struct ShownPrompt {
-    std::string text;
-    // Where the stretch to be seen stands in text, in bytes; none for a plain prompt.
-    std::optional<PromptStretch> marked;
-};
-
-// The prompt as a box shows it. CR LF, a lone CR and LF each break a line. A plain prompt keeps
-// the first 10,000 characters of each line and its whole last line (the question), and at most
-// about 100,000 characters in all; around a stretch, a prompt longer than 10,000 characters keeps
-// its first 300, the stretch's ends (3,000 characters each) with 2,000 on each side, and its last
-// 300. Each part left out is named in the system's language with the number of its characters:
-// "... [altri 123 caratteri non mostrati]" at a line's end, " ... [123 caratteri non mostrati] ... "
-// between two parts kept. Cuts fall on character boundaries of the system's code page.
+// The prompt as a box shows it (shown_prompt.h). A prompt around a stretch that is no longer
+// than what a box shows of any prompt (one the core shortened already) is shown as it is, its
+// breaks made LF; a longer one is shortened.
 ShownPrompt shownPrompt(std::string_view prompt, std::optional<PromptStretch> stretch = std::nullopt);
 
 // The window's caption while it shows the file at work.
