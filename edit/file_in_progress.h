@@ -1,11 +1,17 @@
 #pragma once
 
 // The record of the listed file a replace pass is rewriting, kept in the program folder for as
-// long as that file may be neither its original nor its result: the listed path and its backup,
-// what each was (identity, size, times) when the rewrite began and after each of its steps, and
-// the stage the rewrite has reached. A program killed in the middle of a file leaves the record
-// behind, and the next start (or the next pass) finishes or puts back that file, and only that
-// file: a file or a backup that is no longer what the record says is left as it is.
+// long as that file may be neither its original nor its result on the disk. It is written only
+// once a block that differs from the original is about to be written (a block of the original's
+// own bytes loses nothing), and it proves every byte: the listed file's and the backup's
+// identities, the hash of the backup, the hash of what the rewrite wrote and made durable so far,
+// and the hashes of each 4 KB of the block in flight. The backup, the record and their folder are
+// synced before that first block is written; a later block first makes the earlier ones and the
+// record's new state durable; the file's end is durable before the record says it is over. Each
+// state goes to the other of two slots, each with a checksum, so a state half written leaves the
+// one before. A program killed or a power cut in the middle of a file leaves the record behind,
+// and the next start finishes or puts back that file, and only that file, when its bytes prove
+// what it is.
 
 #include <cstdint>
 #include <string>
@@ -46,37 +52,49 @@ public:
     FileInProgress(const FileInProgress&) = delete;
     FileInProgress& operator=(const FileInProgress&) = delete;
 
-    // Records that listed, found as listedState, is about to be rewritten from backup, found as
-    // backupState; the record reaches the system before this returns. A failure means the file
-    // must not be touched.
+    // Takes note that listed, found as listedState, is about to be rewritten from backup, found as
+    // backupState; nothing is written until a block that changes the file is due.
     platform::FileError begin(const std::string& listed, const platform::FileState& listedState,
                               const std::string& backup, const platform::FileState& backupState);
-    // Records a step of the rewrite (TextOutput::rewrite's watch); a failure must stop the rewrite.
+    // Records a step of the rewrite (TextOutput::rewrite's watch), making durable what must be
+    // before it is taken; a failure must stop the rewrite.
     platform::FileError note(const platform::RewriteStep& step);
     // The file being rewritten, as recorded now.
     const RewriteRecord& current() const { return record_; }
     // The file is its original or its result again, or left to its user.
     void end();
-    // The pass is over: the record is removed, unless a file was begun and not ended (it could
-    // not be put back), whose record then stays for the next start.
+    // The pass is over: the record is removed, durably, unless a file was begun and not ended (it
+    // could not be put back), whose record then stays for the next start.
     void close();
 
 private:
-    platform::FileError write();
+    platform::FileError write(bool ended = false);
+    platform::FileError goLive(const platform::RewriteStep& step, std::uint64_t offset);
+    platform::FileError writePending(const platform::RewriteStep& step);
 
     std::string path_;
-    platform::RecordFile file_;  // opened by the first begin
+    platform::RecordFile file_;  // opened by the first file that changes
     RewriteRecord record_;
-    bool pending_ = false;
+    bool live_ = false;            // the record on the disk names this file
+    bool folderSynced_ = false;    // the record's own name is durable
+    std::uint64_t sequence_ = 0;   // of the last state written
+    std::uint64_t backupHash_ = 0;
+    std::uint64_t liveFrom_ = 0;  // where the first block that changed the file begins
+    std::uint64_t written_ = 0;   // where what is durable of the rewrite ends
+    std::uint64_t writtenHash_ = 0;
+    std::uint64_t nextHash_ = 0;  // of what is written once the block in flight is
+    std::string pendingState_;    // the block in flight, as the record tells it
 };
 
-// Acts on the file of a record left behind, after checking the listed file and the backup
-// against it: a file found as the rewrite left it is put back from its backup, found written to
-// its end it is finished (cut to its length) and kept; anything else (a file or a backup gone,
-// replaced or changed since) is left as it is. The user is told in one message box (after a beep)
-// what was done or found, and where the backup is. A record acted on is then removed; one that
-// was refused or failed is moved aside next to it, never acted on again. Does nothing when there
-// is no record. Only a holder of the pass lock may call it: a running pass owns its record.
+// Acts on the file of a record left behind, by what its bytes prove: a file that is the
+// rewrite's whole result is finished (cut to its length if need be) and kept; one whose every byte
+// is either what the rewrite wrote or the original's at the same place, with its backup still the
+// original by its hash, is put back from its backup; anything else (a file or a backup gone,
+// replaced or changed since, edited by hand) is left as it is. The user is told in one message box
+// (after a beep) what was done or found, and where the backup is. A record acted on is then
+// removed; one that was refused or failed, or cannot be read, is moved aside next to it, never
+// acted on again. Does nothing when there is no record. Only a holder of the pass lock may call
+// it: a running pass owns its record.
 void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem& files);
 
 // recoverInterruptedFile at the program's start, when no pass of another window holds the

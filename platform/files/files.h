@@ -65,6 +65,12 @@ struct RewriteStep {
     FileState state;  // the file before the step (Writing, Cutting) or after it (Wrote, Cut)
     // Wrote: the last write left the file at its length, so no cut follows and the file is its result.
     bool toItsEnd = false;
+    // Writing: the bytes about to be written, which end at end, and whether they are the last (the
+    // file is then cut to end, where it is longer).
+    std::string_view bytes;
+    bool last = false;
+    // Makes what the rewrite wrote so far durable (on the disk, not only handed to the system).
+    std::function<FileError()> makeDurable;
 };
 using RewriteWatch = std::function<FileError(const RewriteStep&)>;
 

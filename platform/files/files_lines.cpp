@@ -28,6 +28,12 @@ std::string_view endBytes(LineEnd end) {
 
 FileError notOpen() { return files_common::makeError(ErrPathFileAccess, "File not open"); }
 
+// The bytes a rewrite is about to write, and whether they are the last.
+struct Block {
+    std::string_view bytes;
+    bool last = false;
+};
+
 }  // namespace
 
 struct TextInput::Impl {
@@ -268,7 +274,7 @@ struct TextOutput::Impl {
     FileError writeBuffer(bool closing) {
         if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
         const auto end = written + buffer.size();
-        if (auto step = tell(RewriteStep::Kind::Writing, end); step.failed()) return step;
+        if (auto step = tell(RewriteStep::Kind::Writing, end, false, {buffer, closing}); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
         if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
         return taken(RewriteStep::Kind::Wrote, end, closing);
@@ -276,14 +282,19 @@ struct TextOutput::Impl {
 
     // Checks that the file is as the last step left it, then tells the step about to be taken.
     // stampedJustNow: the last step took the file's state with nothing done to it since.
-    FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false) {
+    FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false, Block bytes = {}) {
         const auto now = stampedJustNow ? last : host::stampOf(file);
         if (!now) return files_common::stateUnknown();
         if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
             return files_common::makeError(ErrPermissionDenied, "File changed by another program");
         }
-        return watch ? watch({kind, end, *now}) : FileError{};
+        return watch ? watch(step(kind, end, *now, false, bytes)) : FileError{};
+    }
+
+    RewriteStep step(RewriteStep::Kind kind, std::uint64_t end, const FileState& state, bool toItsEnd,
+                     Block bytes = {}) {
+        return {kind, end, state, toItsEnd, bytes.bytes, bytes.last, [this] { return host::syncData(file); }};
     }
 
     // Takes the file's state after a step of this output's own and tells it. closing: the step is
@@ -292,7 +303,7 @@ struct TextOutput::Impl {
         last = host::stampOf(file);
         if (!last) return files_common::stateUnknown();
         writtenToItsEnd = closing && last->size == end;
-        return watch ? watch({kind, end, *last, writtenToItsEnd}) : FileError{};
+        return watch ? watch(step(kind, end, *last, writtenToItsEnd)) : FileError{};
     }
 
     FileError cut(bool stampedJustNow) {

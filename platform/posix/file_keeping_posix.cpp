@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/files/internal/files_common.h"
+#include "platform/files/internal/host_journal.h"
 #include "platform/files/internal/keeping_host.h"
 #include "platform/posix/posix_host.h"
 
@@ -37,6 +38,7 @@ FileError clearName(const std::string& path, const struct stat& standing, const 
         return fc::makeError(ErrPathFileAccess, "Same file");
     }
     if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return {};
 }
 
@@ -73,6 +75,7 @@ Opened opened(int fd, const std::string& path) {
 // A file opened with O_CREAT, which may have made it.
 Opened made(int fd, const std::string& path) {
     if (fd >= 0) noteMade(path);
+    if (auto* journal = hostJournal(); journal != nullptr && fd >= 0) journal->created(path);
     return opened(fd, path);
 }
 
@@ -133,6 +136,9 @@ Opened ownFile(std::string_view systemPath, int flags) {
         failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
     } else if (writing && info.st_size > 0 && ftruncate(fd, 0) != 0) {
         failure = errorFor(errno, path);
+    } else if (auto* journal = hostJournal(); journal != nullptr && writing) {
+        journal->created(path);
+        journal->cut(FileHandle(fd), 0);
     }
     if (failure.failed()) {
         ::close(fd);
@@ -160,6 +166,7 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
         const auto n = pwrite(descriptor(file), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errorFor(errno, {});
+        if (auto* journal = hostJournal()) journal->wrote(file, offset, {data, static_cast<std::size_t>(n)});
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);
@@ -167,11 +174,48 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
     return {};
 }
 
+Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const auto n = pread(descriptor(file), buffer + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errorFor(errno, {});
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+FileError syncFileAt(std::string_view systemPath) {
+    std::string path;
+    const int fd = onHostPath(systemPath, path, [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) return errorFor(errno, path);
+    const auto synced = syncData(FileHandle(fd));
+    ::close(fd);
+    return synced;
+}
+
+FileError syncFolder(std::string_view systemFolder) {
+    std::string path;
+    const int fd = onHostPath(systemFolder, path, [](const char* p) { return open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return errorFor(errno, path);
+    int done = 0;
+    while ((done = fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    // A file system that cannot sync a folder keeps its entries by its own rules.
+    if (done != 0 && error != EINVAL && error != EROFS) return errorFor(error, path);
+    if (auto* journal = hostJournal()) journal->folderSynced(path);
+    return {};
+}
+
 FileError removeEntry(std::string_view systemPath) {
     const auto path = existingPath(systemPath);
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folderRefused();
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
+    if (unlink(path.c_str()) != 0) return errno == ENOENT ? FileError{} : errorFor(errno, path);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return {};
 }
 
@@ -180,6 +224,7 @@ Result<Linking> makeLink(std::string_view source, std::string_view target) {
     const auto to = hostPath(target);
     if (link(from.c_str(), to.c_str()) == 0) {
         noteMade(to);
+        if (auto* journal = hostJournal()) journal->linked(from, to);
         return Linking::Made;
     }
     const int error = errno;
@@ -196,6 +241,7 @@ FileError makeFolders(std::string_view systemFolder) {
     std::error_code failure;
     fs::create_directories(path, failure);
     if (!failure) noteMadeFolders(path);
+    if (auto* journal = hostJournal(); journal != nullptr && !failure) journal->folderMade(path);
     return fromErrorCode(failure, path);
 }
 
@@ -203,6 +249,7 @@ FileError removeTree(std::string_view systemFolder) {
     const auto path = existingPath(systemFolder);
     std::error_code failure;
     fs::remove_all(path, failure);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return fromErrorCode(failure, path);
 }
 
@@ -222,6 +269,7 @@ FileError renameEntry(std::string_view systemPath, std::string_view newSystemPat
         return error == EEXIST || error == ENOTEMPTY ? fc::makeError(ErrFileAlreadyExists) : errorFor(error, to);
     }
     noteMade(to);
+    if (auto* journal = hostJournal()) journal->renamed(from, to);
     return {};
 }
 
