@@ -367,6 +367,10 @@ private:
         ahead_.reset();
         input_.close();
         output_.discard();
+        // Before the pass is told done: what undoes it is on the disk.
+        if (const auto durable = kept_.makeDurable(); durable.failed()) {
+            warn("Errore in scrittura file " + kept_.indexPath() + "\r\r" + errorCode(durable));
+        }
         log_.Chiude_Elenco();
         inProgress_.close();
         toolkit_.setBusyPointer(false);

@@ -167,7 +167,7 @@ std::string errorText(const platform::FileError& failure) {
 
 // What recovery did, told in one box; a record not acted on is moved aside.
 struct Recovered {
-    std::string report;
+    std::string report;  // empty: nothing to tell
     bool actedOn = false;
 };
 
@@ -257,6 +257,9 @@ Recovered recover(const RecordState& record) {
     if (!listedNow->sameFileAs(record.listedState)) return refused("al suo posto c'e' un altro file");
     const auto listed = readStill(record.listed, platform::Reach::ThroughLinks);
     if (!listed) return refused("il file e' stato cambiato dopo l'interruzione");
+    // Nothing of the rewrite reached the disk: the file is its original, by the backup's hash.
+    if (listed->bytes.size() == record.backupState.size && hashOf(listed->bytes) == record.backupHash)
+        return {{}, true};
     const auto backupNow = platform::stateOf(record.backup, platform::Reach::OwnFile);
     const auto backup = backupNow && backupNow->sameFileAs(record.backupState)
                             ? readStill(record.backup, platform::Reach::OwnFile)
@@ -427,8 +430,9 @@ platform::FileError FileInProgress::write(bool ended) {
 void FileInProgress::end() {
     if (!live_) return;
     live_ = false;
-    // A record that cannot say so must not survive: it would act on a file it no longer owns.
-    if (write(true).failed()) file_.remove();
+    // A record that cannot say so must not survive: it would act on a file it no longer owns. On
+    // the disk, so the backup's name may serve the next file of that name.
+    if (write(true).failed() || file_.sync().failed()) file_.remove();
 }
 
 void FileInProgress::close() {
@@ -464,7 +468,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         return;
     }
     const auto recovered = recover(*state);
-    tell(toolkit, recovered.report);
+    if (!recovered.report.empty()) tell(toolkit, recovered.report);
     if (recovered.actedOn) {
         platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {

@@ -72,6 +72,11 @@ std::optional<KeptEntry> indexEntry(const platform::KeptPlace& place, const std:
     return KeptEntry{place.shown, platform::hostPath(place.below), facts, written};
 }
 
+std::string folderOf(const std::string& path) {
+    const auto cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
 }  // namespace
 
 KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search,
@@ -106,9 +111,24 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
         failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
         return failure;
     }
+    // The folders from the copy's up to the program folder hold the names it needs.
+    for (auto folder = folderOf(place.below); folder.size() > programFolder_.size() && folders_.insert(folder).second;
+         folder = folderOf(folder)) {
+    }
     const auto entry = indexEntry(place, listed, backup);
     if (!entry) return {platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
     return platform::appendToFile(folder_ + "\\" + KeptIndexName, keptIndexLine(*entry));
+}
+
+std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }
+
+platform::FileError KeptOriginals::makeDurable() {
+    if (folder_.empty()) return {};
+    if (auto failure = platform::syncFile(indexPath()); failure.failed()) return failure;
+    for (const auto& folder : folders_) {
+        if (auto failure = platform::syncFolder(folder); failure.failed()) return failure;
+    }
+    return platform::syncFolder(programFolder_);
 }
 
 }  // namespace edit

@@ -11,6 +11,7 @@
 // its first file, and removed on a thread of its own once the pass is over; one the program left
 // so is removed by the next pass that removes any.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // and closed: its index line marks what the pass wrote. A file this pass kept already keeps
     // its first original. A failure means the original is not kept.
     platform::FileError keep(const std::string& listed, const std::string& backup);
+    // Makes the index and the names of every copy kept so far durable, on the disk.
+    platform::FileError makeDurable();
+    std::string indexPath() const;
 
 private:
     platform::FileError makeFolder();
@@ -46,6 +50,7 @@ private:
     std::string texts_;               // the index's first lines
     std::string folder_;              // empty until the first file is kept
     std::vector<std::string> aside_;  // older passes renamed, to be removed
+    std::set<std::string> folders_;   // that hold the copies' names, up to the pass's folder
 };
 
 }  // namespace edit
