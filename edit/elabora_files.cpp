@@ -94,6 +94,7 @@ public:
         platform::undoOnFailure(
             [&] {
                 openLog();
+                inProgress_.belongsTo([this] { return kept_.folder(); }, log_.isOpen() ? log_.openedPath() : "");
                 for (int p = firstPosition_; p <= lastPosition_ && !stop_.requested() && !stoppedByUser_; ++p) {
                     processEntry(p);
                 }

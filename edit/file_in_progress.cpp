@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "edit/kept_index.h"
+#include "edit/kept_originals.h"
 #include "edit/pass_lock.h"
 #include "platform/text/text.h"
 
@@ -79,6 +81,14 @@ public:
 
     bool is(std::string_view expected) { return next() == expected; }
 
+    // A text that may be empty, written after a mark.
+    bool maybeEmpty(std::string& value) {
+        const auto field = next();
+        if (!field || !field->starts_with('=')) return false;
+        value = std::string(field->substr(1));
+        return true;
+    }
+
     // Whether the checksum that follows is of everything read so far, and the state closes there.
     bool sealedHere() {
         const auto covered = text_.substr(0, at_);
@@ -97,6 +107,8 @@ struct RecordState {
     bool ended = false;
     std::string listed;
     std::string backup;
+    std::string keptFolder;  // of the pass, empty where none was made
+    std::string log;         // of the pass, empty where none was open
     FileState listedState;  // its identity alone
     FileState backupState;  // its identity and size
     std::uint64_t backupHash = 0;
@@ -136,6 +148,7 @@ std::optional<RecordState> parseState(std::string_view text) {
     int last = -1;
     std::size_t units = 0;
     if (kind != Pending || !fields.text(state.listed) || !fields.text(state.backup) ||
+        !fields.maybeEmpty(state.keptFolder) || !fields.maybeEmpty(state.log) ||
         !fields.identity(state.listedState) || !fields.identity(state.backupState) ||
         !fields.number(state.backupState.size) || !fields.number(state.backupHash) || !fields.number(state.written) ||
         !fields.number(state.writtenHash) || !fields.number(state.pendingEnd) || !fields.number(last) || last < 0 ||
@@ -240,6 +253,29 @@ platform::StateCheck stillAsRead(const FileState& read) {
     return [read](const FileState& now) { return now.sameWritesAs(read); };
 }
 
+// What recovery did goes into the pass's log, at its end, naming the file.
+void logRecovery(const RecordState& record, const std::string& what) {
+    if (record.log.empty() || !platform::stateOf(record.log, platform::Reach::ThroughLinks)) return;
+    platform::ignoreFailure(platform::appendToFile(record.log, "RIPRESO ALL'AVVIO: " + record.listed + " " + what +
+                                                                   " - Copia: " + record.backup + "\r\n"),
+                            "the box tells the user what was done");
+}
+
+// A file recovery finishes is kept in its pass's folder, so that undoing the pass puts it back.
+void keepFinished(const RecordState& record, bool backupWhole) {
+    if (record.keptFolder.empty() || !backupWhole) return;
+    if (!platform::existsAsWritten(record.keptFolder)) return;
+    const auto kept = keepInPass(record.keptFolder, record.listed, record.backup);
+    if (kept.failed()) return;
+    // The copy's names, from its folder up to the pass's, and the index's new line, on the disk.
+    for (auto folder = *kept; folder.size() > record.keptFolder.size();) {
+        folder = folder.substr(0, folder.find_last_of('\\'));
+        platform::ignoreFailure(platform::syncFolder(folder), "the copy is made; a power cut now may take its name");
+    }
+    platform::ignoreFailure(platform::syncFile(record.keptFolder + "\\" + KeptIndexName),
+                            "the index is written; a power cut now may take its last line");
+}
+
 Recovered recover(const RecordState& record) {
     const auto opening = "Elaborazione interrotta sul file " + record.listed + "\r\r";
     const auto refused = [&](const std::string& found) {
@@ -267,11 +303,16 @@ Recovered recover(const RecordState& record) {
     const bool backupWhole = backup && backup->bytes.size() == record.backupState.size &&
                              hashOf(backup->bytes) == record.backupHash;
     const std::string_view original = backupWhole ? std::string_view(backup->bytes) : std::string_view();
-    if (record.last && listed->bytes.size() == record.pendingEnd && holdsTheResult(record, listed->bytes, original))
+    const auto finish = [&] {
+        keepFinished(record, backupWhole);
+        logRecovery(record, "GIA' RISCRITTO PER INTERO, TENUTO");
         return finished;
+    };
+    if (record.last && listed->bytes.size() == record.pendingEnd && holdsTheResult(record, listed->bytes, original))
+        return finish();
     if (backupWhole && holdsTheResult(record, listed->bytes, original)) {
         const auto cut = platform::cutChecked(record.listed, record.pendingEnd, stillAsRead(listed->state));
-        return cut.failed() ? failed(cut) : finished;
+        return cut.failed() ? failed(cut) : finish();
     }
     if (!backupNow) return refused("la copia non c'e' piu'");
     if (!backupNow->sameFileAs(record.backupState)) return refused("al posto della copia c'e' un altro file");
@@ -282,6 +323,7 @@ Recovered recover(const RecordState& record) {
     const auto copied =
         platform::copyOverChecked(record.backup, backup->state, record.listed, stillAsRead(listed->state));
     if (copied.failed()) return failed(copied);
+    logRecovery(record, "RIPRISTINATO DALLA COPIA");
     return {opening + "File ripristinato dalla copia " + record.backup, true};
 }
 
@@ -378,6 +420,10 @@ platform::FileError FileInProgress::goLive(const platform::RewriteStep& step, st
     if (!file_.isOpen()) {
         if (auto failure = file_.open(path_); failure.failed()) return failure;
     }
+    // Where a file recovery finishes is kept: the pass keeps this one there.
+    if (keptFolder_.empty() && passFolder_) {
+        if (const auto folder = passFolder_(); !folder.failed()) keptFolder_ = *folder;
+    }
     live_ = true;
     if (auto failure = writePending(step); failure.failed()) return failure;
     if (auto failure = platform::syncFile(record_.backup); failure.failed()) return failure;
@@ -397,6 +443,8 @@ platform::FileError FileInProgress::writePending(const platform::RewriteStep& st
     add(text, Pending);
     add(text, record_.listed);
     add(text, record_.backup);
+    add(text, "=" + keptFolder_);
+    add(text, "=" + log_);
     addIdentity(text, record_.listedState);
     addIdentity(text, record_.backupState);
     add(text, record_.backupState.size);

@@ -14,6 +14,7 @@
 // what it is.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/file_keeping.h"
@@ -52,6 +53,12 @@ public:
     FileInProgress(const FileInProgress&) = delete;
     FileInProgress& operator=(const FileInProgress&) = delete;
 
+    // The pass's folder of kept originals (made when first asked, by the first file that
+    // changes) and its log, which recovery tells of what it did to a file of this pass.
+    void belongsTo(std::function<platform::Result<std::string>()> passFolder, std::string log) {
+        passFolder_ = std::move(passFolder);
+        log_ = std::move(log);
+    }
     // Takes note that listed, found as listedState, is about to be rewritten from backup, found as
     // backupState; nothing is written until a block that changes the file is due.
     platform::FileError begin(const std::string& listed, const platform::FileState& listedState,
@@ -73,6 +80,9 @@ private:
     platform::FileError writePending(const platform::RewriteStep& step);
 
     std::string path_;
+    std::function<platform::Result<std::string>()> passFolder_;
+    std::string keptFolder_;  // once asked
+    std::string log_;
     platform::RecordFile file_;  // opened by the first file that changes
     RewriteRecord record_;
     bool live_ = false;            // the record on the disk names this file

@@ -97,27 +97,44 @@ platform::FileError KeptOriginals::makeFolder() {
     while (platform::existsAsWritten(folder)) folder = inFolder(programFolder_, keptFolderName(++sequence, stamp_));
     if (auto failure = platform::makeFolders(folder + "\\files"); failure.failed()) return failure;
     if (auto failure = platform::appendToFile(folder + "\\" + KeptIndexName, texts_); failure.failed()) return failure;
+    // On the disk with its index before any file of the pass is changed: recovery keeps there.
+    if (auto failure = platform::syncFile(folder + "\\" + KeptIndexName); failure.failed()) return failure;
+    if (auto failure = platform::syncFolder(folder); failure.failed()) return failure;
     folder_ = std::move(folder);
     return {};
 }
 
-platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+KeptOriginals::Result KeptOriginals::folder() {
     if (folder_.empty()) {
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
-    const auto place = platform::placeBelow(folder_ + "\\files", listed);
+    return folder_;
+}
+
+platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+    const auto made = folder();
+    if (made.failed()) return made.error();
+    const auto kept = keepInPass(folder_, listed, backup);
+    if (kept.failed()) return kept.error();
+    // The folders from the copy's up to the program folder hold the names it needs.
+    for (auto folder = folderOf(*kept); folder.size() > programFolder_.size() && folders_.insert(folder).second;
+         folder = folderOf(folder)) {
+    }
+    return {};
+}
+
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup) {
+    const auto place = platform::placeBelow(passFolder + "\\files", listed);
     // A file kept already keeps its first original; its new line marks what the pass wrote last.
     if (auto failure = platform::linkOrCopy(backup, place.below);
         failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
         return failure;
     }
-    // The folders from the copy's up to the program folder hold the names it needs.
-    for (auto folder = folderOf(place.below); folder.size() > programFolder_.size() && folders_.insert(folder).second;
-         folder = folderOf(folder)) {
-    }
     const auto entry = indexEntry(place, listed, backup);
-    if (!entry) return {platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
-    return platform::appendToFile(folder_ + "\\" + KeptIndexName, keptIndexLine(*entry));
+    if (!entry) return platform::FileError{platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
+    if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry)); failure.failed())
+        return failure;
+    return place.below;
 }
 
 std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }

@@ -38,6 +38,9 @@ public:
     // and closed: its index line marks what the pass wrote. A file this pass kept already keeps
     // its first original. A failure means the original is not kept.
     platform::FileError keep(const std::string& listed, const std::string& backup);
+    // The pass's folder, made (and older passes set aside) when it is not yet.
+    using Result = platform::Result<std::string>;
+    Result folder();
     // Makes the index and the names of every copy kept so far durable, on the disk.
     platform::FileError makeDurable();
     std::string indexPath() const;
@@ -52,5 +55,9 @@ private:
     std::vector<std::string> aside_;  // older passes renamed, to be removed
     std::set<std::string> folders_;   // that hold the copies' names, up to the pass's folder
 };
+
+// Keeps backup as the copy of listed in the pass's folder passFolder, as keep does: where the copy
+// is kept.
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup);
 
 }  // namespace edit

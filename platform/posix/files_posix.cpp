@@ -249,12 +249,14 @@ Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size) {
 }
 
 Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size) {
-    auto* journal = hostJournal();
-    const auto offset = journal != nullptr ? lseek(descriptor(file), 0, SEEK_CUR) : 0;
     for (;;) {
         const auto n = write(descriptor(file), data, size);
         if (n >= 0) {
-            if (journal != nullptr && n > 0) journal->wrote(file, static_cast<std::uint64_t>(offset), {data, static_cast<std::size_t>(n)});
+            // Where the write went is told by where it ended: a file open for appending writes at its end.
+            if (auto* journal = hostJournal(); journal != nullptr && n > 0) {
+                const auto end = lseek(descriptor(file), 0, SEEK_CUR);
+                journal->wrote(file, static_cast<std::uint64_t>(end - n), {data, static_cast<std::size_t>(n)});
+            }
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) return errorFor(errno, {});

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "app/module1.h"
+#include "edit/kept_index.h"
+#include "platform/files/file_keeping.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/pass/simulated_disk_posix.h"
 
@@ -96,6 +98,12 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
             }
             if (named && journal.find("riscritto per intero") != std::string::npos) {
                 EXPECT_TRUE(file.accepted.contains(now) && now != file.original) << where << file.name << " told finished";
+                expectKeptInItsPass(file, now, where);
+            }
+            // Where the power cut left the log at all: nothing syncs it.
+            if (named && std::filesystem::exists(logFile)) {
+                EXPECT_NE(readLog().find("RIPRESO ALL'AVVIO: " + data.system(file.name) + " "), std::string::npos)
+                    << where << "the pass's log tells what recovery did to " << file.name;
             }
             if (file.accepted.contains(now)) continue;
             ASSERT_TRUE(named && backupNamed(file)) << where << file.name << " lost, and no box says where its backup is\n"
@@ -103,6 +111,24 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
             EXPECT_TRUE(file.backupOriginals.contains(w.programFolder.read(backupOf(file))))
                 << where << "the backup the box names holds no original of " << file.name;
         }
+    }
+    // A file recovery finished is in its pass's index, marked as it is now, with an original kept.
+    void expectKeptInItsPass(const Listed& file, const std::string& now, const std::string& where) {
+        const auto passes = keptPasses();
+        ASSERT_EQ(passes.size(), 1U) << where;
+        const auto parsed = edit::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"),
+                                                 (passes[0] / "files").string());
+        ASSERT_TRUE(parsed.index) << where;
+        const auto shownPath = (data.path() / file.name).string();
+        bool found = false;
+        for (const auto& entry : parsed.index->entries) {
+            if (entry.path != shownPath || !entry.written || entry.written->size != now.size()) continue;
+            found = entry.written->hash == platform::continueHash(platform::HashStart, now) &&
+                    file.backupOriginals.contains(testing_support::readFile(entry.kept));
+            if (found) break;
+        }
+        EXPECT_TRUE(found) << where << file.name << " finished by recovery is not kept in its pass\n"
+                           << testing_support::readFile(passes[0] / "index.txt");
     }
     static std::string backupOf(const Listed& file) { return file.name.substr(0, file.name.size() - 1) + "_"; }
 

@@ -109,12 +109,13 @@ struct Recovery : ::testing::Test {
 };
 
 // Guards against a file finished before the kill being put back (on a full disk, only in part):
-// a file written to its end is cut to its length and kept; one in the middle of its rewrite,
-// even with a write that the record had not yet seen done, is put back.
+// a file that holds its whole result is cut to its length and kept, even when the record had not
+// yet seen its last write done; one the rewrite has not changed yet is left as it is, untold.
 struct DeathCase {
     std::string name;
     Death death;
-    enum class Outcome { Untouched, Restored, Finished } outcome = Outcome::Untouched;
+    // Untouched: no record was made; Original: one was, and the file is still its original.
+    enum class Outcome { Untouched, Original, Finished } outcome = Outcome::Untouched;
 };
 using Outcome = DeathCase::Outcome;
 void PrintTo(const DeathCase& c, std::ostream* out) { *out << c.name; }
@@ -129,13 +130,10 @@ TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
 
     StartIn start(program);
 
-    const auto restored = "File ripristinato dalla copia " + backupPath();
     const auto finished =
         "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " + backupPath();
     EXPECT_EQ(data.read("note.txt"), c.outcome == Outcome::Finished ? Result : Original);
-    EXPECT_EQ(start.toolkit.journal(), c.outcome == Outcome::Untouched
-                                           ? ""
-                                           : box(start, c.outcome == Outcome::Finished ? finished : restored));
+    EXPECT_EQ(start.toolkit.journal(), c.outcome == Outcome::Finished ? box(start, finished) : "");
     EXPECT_FALSE(recordLeft());
     EXPECT_FALSE(program.exists("tessitore-in-progress.rec.1")) << "a record acted on is not set aside";
     StartIn again(program);
@@ -145,7 +143,7 @@ TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Recovery, KilledAtAStep, ::testing::Values(
     DeathCase{"BeforeAnyWrite", {Kind::Writing, false}, Outcome::Untouched},
-    DeathCase{"BlockAnnounced", {Kind::Writing, true}, Outcome::Restored},
+    DeathCase{"BlockAnnounced", {Kind::Writing, true}, Outcome::Original},
     DeathCase{"WritingUnseen", {Kind::Wrote, false}, Outcome::Finished},
     DeathCase{"AfterTheLastWrite", {Kind::Wrote, true}, Outcome::Finished},
     DeathCase{"WrittenBeforeTheCut", {Kind::Cutting, true}, Outcome::Finished},
@@ -169,7 +167,7 @@ struct FoundAfterTheKill : Recovery, ::testing::WithParamInterface<FoundCase> {}
 
 TEST_P(FoundAfterTheKill, IsLeftAsItIsAndTold) {
     const auto& c = GetParam();
-    leaveRecord(Death{Kind::Writing, true});
+    leaveRecord(Death{Kind::Wrote, true});
     c.change(data, program);
     const auto backupBefore = program.read("note.tx_");
 
@@ -188,7 +186,7 @@ TEST_P(FoundAfterTheKill, IsLeftAsItIsAndTold) {
     EXPECT_EQ(again.toolkit.journal(), "") << "told once";
 }
 
-const std::string HalfWritten = Original;
+const std::string HalfWritten = std::string("the result\n") + (Original + 11);
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Recovery, FoundAfterTheKill, ::testing::Values(
@@ -216,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Recovery, FoundAfterTheKill, ::testing::Values(
 // Guards against a recovery that failed being tried at every start, or its record lost: the user
 // is told once where the backup is, and the record is set aside.
 TEST_F(Recovery, AFailedPutBackIsToldOnceAndItsRecordSetAside) {
-    leaveRecord(Death{Kind::Writing, true});
+    leaveRecord(Death{Kind::Wrote, true});
     const auto halfWritten = data.read("note.txt");
     {
         // Another program holds the file: it cannot be opened for writing meanwhile.
