@@ -12,6 +12,23 @@
 
 namespace edit {
 
+// What a state of the record says of one file.
+struct RecordEntry {
+    std::string listed;
+    std::string backup;
+    std::string keptFolder;  // of the pass, empty where none was made
+    std::string log;         // of the pass, empty where none was open
+    platform::FileState listedState;  // its identity alone
+    platform::FileState backupState;  // its identity and size
+    std::uint64_t backupHash = 0;
+    std::uint64_t written = 0;  // durable up to here, proved by writtenHash
+    std::uint64_t writtenHash = 0;
+    std::uint64_t pendingEnd = 0;  // the block in flight ends here
+    bool last = false;             // and the file is then cut to its end
+    std::uint64_t resultHash = 0;  // of the whole result, when last
+    std::vector<std::uint64_t> units;
+};
+
 namespace {
 
 using platform::FileState;
@@ -22,8 +39,7 @@ using Stage = RewriteRecord::Stage;
 // keeping the state before, so a state half written on the disk leaves the one before it whole.
 constexpr std::string_view Opening = "tessitore rewrite 2";
 constexpr std::string_view Closing = "end";
-constexpr std::string_view Pending = "pending";
-constexpr std::string_view Ended = "ended";
+// Room for the states of a group of files (their 4 KB pieces' hashes above all).
 constexpr std::size_t SlotSize = 64 * 1024;
 // What the block in flight is proved by, piece by piece: a power cut may leave some of its pieces
 // written and others not.
@@ -101,23 +117,10 @@ private:
     std::size_t at_ = 0;
 };
 
-// What a state of the record says.
+// A state of the record: the files in progress, none once they are done with.
 struct RecordState {
     std::uint64_t sequence = 0;
-    bool ended = false;
-    std::string listed;
-    std::string backup;
-    std::string keptFolder;  // of the pass, empty where none was made
-    std::string log;         // of the pass, empty where none was open
-    FileState listedState;  // its identity alone
-    FileState backupState;  // its identity and size
-    std::uint64_t backupHash = 0;
-    std::uint64_t written = 0;  // durable up to here, proved by writtenHash
-    std::uint64_t writtenHash = 0;
-    std::uint64_t pendingEnd = 0;  // the block in flight ends here
-    bool last = false;             // and the file is then cut to its end
-    std::uint64_t resultHash = 0;  // of the whole result, when last
-    std::vector<std::uint64_t> units;
+    std::vector<RecordEntry> entries;
 };
 
 // The pieces of the block from offset to end, cut where a multiple of UnitSize falls.
@@ -136,32 +139,73 @@ std::size_t piecesOf(std::uint64_t offset, std::uint64_t end) {
     return count;
 }
 
+std::optional<RecordEntry> parseEntry(Fields& fields) {
+    RecordEntry entry;
+    int last = -1;
+    std::size_t units = 0;
+    if (!fields.text(entry.listed) || !fields.text(entry.backup) || !fields.maybeEmpty(entry.keptFolder) ||
+        !fields.maybeEmpty(entry.log) || !fields.identity(entry.listedState) || !fields.identity(entry.backupState) ||
+        !fields.number(entry.backupState.size) || !fields.number(entry.backupHash) || !fields.number(entry.written) ||
+        !fields.number(entry.writtenHash) || !fields.number(entry.pendingEnd) || !fields.number(last) || last < 0 ||
+        last > 1 || !fields.number(entry.resultHash) || !fields.number(units) || entry.pendingEnd < entry.written ||
+        units != piecesOf(entry.written, entry.pendingEnd)) {
+        return std::nullopt;
+    }
+    entry.units.resize(units);
+    for (auto& unit : entry.units) {
+        if (!fields.number(unit)) return std::nullopt;
+    }
+    entry.last = last == 1;
+    return entry;
+}
+
 std::optional<RecordState> parseState(std::string_view text) {
     Fields fields(text);
     RecordState state;
-    if (!fields.is(Opening) || !fields.number(state.sequence)) return std::nullopt;
-    const auto kind = fields.next();
-    if (kind == Ended) {
-        state.ended = true;
-        return fields.sealedHere() ? std::optional(state) : std::nullopt;
+    std::size_t count = 0;
+    if (!fields.is(Opening) || !fields.number(state.sequence) || !fields.number(count)) return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto entry = parseEntry(fields);
+        if (!entry) return std::nullopt;
+        state.entries.push_back(std::move(*entry));
     }
-    int last = -1;
-    std::size_t units = 0;
-    if (kind != Pending || !fields.text(state.listed) || !fields.text(state.backup) ||
-        !fields.maybeEmpty(state.keptFolder) || !fields.maybeEmpty(state.log) ||
-        !fields.identity(state.listedState) || !fields.identity(state.backupState) ||
-        !fields.number(state.backupState.size) || !fields.number(state.backupHash) || !fields.number(state.written) ||
-        !fields.number(state.writtenHash) || !fields.number(state.pendingEnd) || !fields.number(last) || last < 0 ||
-        last > 1 || !fields.number(state.resultHash) || !fields.number(units) || state.pendingEnd < state.written ||
-        units != piecesOf(state.written, state.pendingEnd)) {
-        return std::nullopt;
-    }
-    state.units.resize(units);
-    for (auto& unit : state.units) {
-        if (!fields.number(unit)) return std::nullopt;
-    }
-    state.last = last == 1;
     return fields.sealedHere() ? std::optional(state) : std::nullopt;
+}
+
+void addEntry(std::string& text, const RecordEntry& entry) {
+    add(text, entry.listed);
+    add(text, entry.backup);
+    add(text, "=" + entry.keptFolder);
+    add(text, "=" + entry.log);
+    addIdentity(text, entry.listedState);
+    addIdentity(text, entry.backupState);
+    add(text, entry.backupState.size);
+    add(text, entry.backupHash);
+    add(text, entry.written);
+    add(text, entry.writtenHash);
+    add(text, entry.pendingEnd);
+    add(text, entry.last ? "1" : "0");
+    add(text, entry.resultHash);
+    add(text, entry.units.size());
+    for (const auto unit : entry.units) add(text, unit);
+}
+
+std::string textOf(std::uint64_t sequence, const std::vector<RecordEntry>& entries) {
+    std::string text;
+    add(text, Opening);
+    add(text, sequence);
+    add(text, entries.size());
+    for (const auto& entry : entries) addEntry(text, entry);
+    return sealed(std::move(text));
+}
+
+// The hashes of the pieces of bytes, which lie at offset in their file.
+std::vector<std::uint64_t> unitHashes(std::uint64_t offset, std::string_view bytes) {
+    std::vector<std::uint64_t> units;
+    forEachUnit(offset, offset + bytes.size(), [&](std::uint64_t from, std::uint64_t to) {
+        units.push_back(hashOf(bytes.substr(from - offset, to - from)));
+    });
+    return units;
 }
 
 // The newest whole state of the two slots; empty when neither holds one.
@@ -218,7 +262,7 @@ bool isOriginalThere(std::string_view part, std::uint64_t offset, std::string_vi
 }
 
 // Whether the file is the rewrite's whole result, perhaps still longer by the original's tail.
-bool holdsTheResult(const RecordState& record, std::string_view bytes, std::string_view original) {
+bool holdsTheResult(const RecordEntry& record, std::string_view bytes, std::string_view original) {
     if (!record.last || bytes.size() < record.pendingEnd) return false;
     if (hashOf(bytes.substr(0, record.pendingEnd)) != record.resultHash) return false;
     return bytes.size() == record.pendingEnd ||
@@ -229,7 +273,7 @@ bool holdsTheResult(const RecordState& record, std::string_view bytes, std::stri
 // Whether every byte of the file is what the rewrite wrote or the original's at the same place:
 // the part made durable by its hash, each piece of the block in flight by its own hash or as the
 // original, the rest as the original; its length one the rewrite could have left.
-bool everyByteAccounted(const RecordState& record, std::string_view bytes, std::string_view original) {
+bool everyByteAccounted(const RecordEntry& record, std::string_view bytes, std::string_view original) {
     const auto size = static_cast<std::uint64_t>(bytes.size());
     const auto originalSize = static_cast<std::uint64_t>(original.size());
     const bool possibleSize = size == originalSize || (size > originalSize && size <= record.pendingEnd) ||
@@ -254,17 +298,34 @@ platform::StateCheck stillAsRead(const FileState& read) {
 }
 
 // What recovery did goes into the pass's log, at its end, naming the file.
-void logRecovery(const RecordState& record, const std::string& what) {
+void logRecovery(const RecordEntry& record, const std::string& what) {
     if (record.log.empty() || !platform::stateOf(record.log, platform::Reach::ThroughLinks)) return;
     platform::ignoreFailure(platform::appendToFile(record.log, "RIPRESO ALL'AVVIO: " + record.listed + " " + what +
                                                                    " - Copia: " + record.backup + "\r\n"),
                             "the box tells the user what was done");
 }
 
+// An index whose last lines a power cut took in part (they were not yet synced) is cut back to
+// its last whole line: those lines are of files the record still names, kept again after it.
+void mendIndex(const std::string& passFolder) {
+    const auto path = passFolder + "\\" + KeptIndexName;
+    const auto content = platform::readOwnFile(path);
+    if (content.failed()) return;
+    const auto files = platform::hostPath(passFolder + "\\files");
+    if (parseKeptIndex(*content, files).index) return;
+    for (auto end = content->rfind("\r\n"); end != std::string::npos && end > 0; end = content->rfind("\r\n", end - 1)) {
+        if (!parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
+        platform::ignoreFailure(platform::cutChecked(path, end + 2, [](const FileState&) { return true; }),
+                                "the index stays as the power cut left it");
+        return;
+    }
+}
+
 // A file recovery finishes is kept in its pass's folder, so that undoing the pass puts it back.
-void keepFinished(const RecordState& record, bool backupWhole) {
+void keepFinished(const RecordEntry& record, bool backupWhole) {
     if (record.keptFolder.empty() || !backupWhole) return;
     if (!platform::existsAsWritten(record.keptFolder)) return;
+    mendIndex(record.keptFolder);
     const auto kept = keepInPass(record.keptFolder, record.listed, record.backup);
     if (kept.failed()) return;
     // The copy's names, from its folder up to the pass's, and the index's new line, on the disk.
@@ -276,7 +337,7 @@ void keepFinished(const RecordState& record, bool backupWhole) {
                             "the index is written; a power cut now may take its last line");
 }
 
-Recovered recover(const RecordState& record) {
+Recovered recover(const RecordEntry& record) {
     const auto opening = "Elaborazione interrotta sul file " + record.listed + "\r\r";
     const auto refused = [&](const std::string& found) {
         return Recovered{opening + "File non ripristinato: " + found + "\r\rLa copia e' in " + record.backup};
@@ -417,6 +478,15 @@ platform::FileError FileInProgress::goLive(const platform::RewriteStep& step, st
     // What was written before this block is the original's own.
     written_ = liveFrom_ = offset;
     writtenHash_ = hashOf(std::string_view(*backup).substr(0, offset));
+    if (auto failure = openRecord(); failure.failed()) return failure;
+    live_ = true;
+    if (auto failure = writePending(step); failure.failed()) return failure;
+    if (auto failure = platform::syncFile(record_.backup); failure.failed()) return failure;
+    // The backup's name and the record's are made in the program folder.
+    return platform::syncFolderOf(path_);
+}
+
+platform::FileError FileInProgress::openRecord() {
     if (!file_.isOpen()) {
         if (auto failure = file_.open(path_); failure.failed()) return failure;
     }
@@ -424,11 +494,20 @@ platform::FileError FileInProgress::goLive(const platform::RewriteStep& step, st
     if (keptFolder_.empty() && passFolder_) {
         if (const auto folder = passFolder_(); !folder.failed()) keptFolder_ = *folder;
     }
-    live_ = true;
-    if (auto failure = writePending(step); failure.failed()) return failure;
-    if (auto failure = platform::syncFile(record_.backup); failure.failed()) return failure;
-    // The backup's name and the record's are made in the program folder.
-    return platform::syncFolderOf(path_);
+    return {};
+}
+
+RecordEntry FileInProgress::entryOf(const RewriteRecord& file, std::uint64_t backupHash) const {
+    RecordEntry entry;
+    entry.listed = file.listed;
+    entry.backup = file.backup;
+    entry.keptFolder = keptFolder_;
+    entry.log = log_;
+    entry.listedState = file.listedState;
+    entry.backupState = file.backupState;
+    entry.backupHash = backupHash;
+    entry.writtenHash = platform::HashStart;
+    return entry;
 }
 
 // The record's new state, durable, once what was written before it is.
@@ -437,42 +516,23 @@ platform::FileError FileInProgress::writePending(const platform::RewriteStep& st
     if (written_ > liveFrom_ || step.kind == platform::RewriteStep::Kind::Cutting) {
         if (auto failure = step.makeDurable(); failure.failed()) return failure;
     }
-    std::string text;
-    add(text, Opening);
-    add(text, ++sequence_);
-    add(text, Pending);
-    add(text, record_.listed);
-    add(text, record_.backup);
-    add(text, "=" + keptFolder_);
-    add(text, "=" + log_);
-    addIdentity(text, record_.listedState);
-    addIdentity(text, record_.backupState);
-    add(text, record_.backupState.size);
-    add(text, backupHash_);
-    add(text, written_);
-    add(text, writtenHash_);
+    auto entry = entryOf(record_, backupHash_);
+    entry.written = written_;
+    entry.writtenHash = writtenHash_;
     const bool writing = step.kind == platform::RewriteStep::Kind::Writing;
-    const auto end = writing ? step.end : written_;
+    entry.pendingEnd = writing ? step.end : written_;
+    entry.last = !writing || step.last;
     nextHash_ = writing ? platform::continueHash(writtenHash_, step.bytes) : writtenHash_;
-    add(text, end);
-    add(text, writing && !step.last ? "0" : "1");
-    add(text, nextHash_);
-    add(text, piecesOf(written_, end));
-    forEachUnit(written_, end, [&](std::uint64_t from, std::uint64_t to) {
-        add(text, hashOf(step.bytes.substr(from - written_, to - from)));
-    });
-    text = sealed(std::move(text));
-    if (text.size() > SlotSize) return {platform::ErrPathFileAccess, "Path too long for the record"};
-    if (auto failure = file_.writeAt((sequence_ % 2) * SlotSize, text); failure.failed()) return failure;
-    return file_.sync();
+    entry.resultHash = nextHash_;
+    if (writing) entry.units = unitHashes(written_, step.bytes);
+    return writeState({std::move(entry)});
 }
 
-platform::FileError FileInProgress::write(bool ended) {
-    std::string text;
-    add(text, Opening);
-    add(text, ++sequence_);
-    add(text, ended ? Ended : Pending);
-    return file_.writeAt((sequence_ % 2) * SlotSize, sealed(std::move(text)));
+platform::FileError FileInProgress::writeState(std::vector<RecordEntry> entries) {
+    const auto text = textOf(++sequence_, entries);
+    if (text.size() > SlotSize) return {platform::ErrPathFileAccess, "Too many files for the record"};
+    if (auto failure = file_.writeAt((sequence_ % 2) * SlotSize, text); failure.failed()) return failure;
+    return file_.sync();
 }
 
 void FileInProgress::end() {
@@ -480,11 +540,44 @@ void FileInProgress::end() {
     live_ = false;
     // A record that cannot say so must not survive: it would act on a file it no longer owns. On
     // the disk, so the backup's name may serve the next file of that name.
-    if (write(true).failed() || file_.sync().failed()) file_.remove();
+    if (writeState({}).failed()) file_.remove();
+}
+
+platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& files) {
+    std::vector<RecordEntry> entries;
+    std::vector<std::string> backups;
+    for (const auto& file : files) {
+        const auto backup = platform::readOwnFile(file.file.backup);
+        if (backup.failed()) return backup.error();
+        if (backup->size() != file.file.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
+        // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
+        if (*backup == file.result) continue;
+        if (entries.empty()) {
+            if (auto failure = openRecord(); failure.failed()) return failure;
+        }
+        auto entry = entryOf(file.file, hashOf(*backup));
+        entry.pendingEnd = file.result.size();
+        entry.last = true;
+        entry.resultHash = hashOf(file.result);
+        entry.units = unitHashes(0, file.result);
+        entries.push_back(std::move(entry));
+        backups.push_back(file.file.backup);
+    }
+    if (entries.empty()) return {};
+    if (auto failure = platform::syncFiles(backups); failure.failed()) return failure;
+    if (auto failure = writeState(std::move(entries)); failure.failed()) return failure;
+    groupHeld_ = true;
+    return platform::syncFolderOf(path_);
+}
+
+platform::FileError FileInProgress::endGroup() {
+    if (!groupHeld_) return {};
+    groupHeld_ = false;
+    return writeState({});
 }
 
 void FileInProgress::close() {
-    if (live_) {
+    if (live_ || groupHeld_) {
         file_.close();
         return;
     }
@@ -511,13 +604,16 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }
-    if (state->ended) {
-        platform::ignoreFailure(platform::removeFile(path), "the file it named last was done with");
-        return;
+    // Each file it names is put right or told; all are acted on, or the record is set aside.
+    std::string report;
+    bool actedOn = true;
+    for (const auto& entry : state->entries) {
+        const auto recovered = recover(entry);
+        if (!recovered.report.empty()) report += (report.empty() ? "" : "\r\r") + recovered.report;
+        actedOn = actedOn && recovered.actedOn;
     }
-    const auto recovered = recover(*state);
-    if (!recovered.report.empty()) tell(toolkit, recovered.report);
-    if (recovered.actedOn) {
+    if (!report.empty()) tell(toolkit, report);
+    if (actedOn) {
         platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {
         platform::ignoreFailure(platform::renameEntry(path, asideName(path)), "the report told what was not done");

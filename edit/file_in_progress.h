@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
@@ -46,6 +48,8 @@ struct RewriteRecord {
     bool leftByTheRewrite(const platform::FileState& state) const;
 };
 
+struct RecordEntry;
+
 class FileInProgress {
 public:
     explicit FileInProgress(const std::string& programFolder) : path_(fileInProgressPath(programFolder)) {}
@@ -70,14 +74,27 @@ public:
     const RewriteRecord& current() const { return record_; }
     // The file is its original or its result again, or left to its user.
     void end();
+    // A group of files whose whole results are held in memory, none written yet.
+    struct GroupFile {
+        RewriteRecord file;  // listed, backup and their states
+        std::string_view result;
+    };
+    // Before any of them is written: each that changes is recorded with the hashes that prove its
+    // bytes, and its backup, the record and their folder are made durable at once. A failure means
+    // none may be written.
+    platform::FileError holdGroup(const std::vector<GroupFile>& files);
+    // They are written, and made durable with their kept originals: the record lets them go.
+    platform::FileError endGroup();
     // The pass is over: the record is removed, durably, unless a file was begun and not ended (it
     // could not be put back), whose record then stays for the next start.
     void close();
 
 private:
-    platform::FileError write(bool ended = false);
     platform::FileError goLive(const platform::RewriteStep& step, std::uint64_t offset);
     platform::FileError writePending(const platform::RewriteStep& step);
+    platform::FileError openRecord();
+    RecordEntry entryOf(const RewriteRecord& file, std::uint64_t backupHash) const;
+    platform::FileError writeState(std::vector<RecordEntry> entries);
 
     std::string path_;
     std::function<platform::Result<std::string>()> passFolder_;
@@ -86,6 +103,7 @@ private:
     platform::RecordFile file_;  // opened by the first file that changes
     RewriteRecord record_;
     bool live_ = false;            // the record on the disk names this file
+    bool groupHeld_ = false;       // it names a group of files
     bool folderSynced_ = false;    // the record's own name is durable
     std::uint64_t sequence_ = 0;   // of the last state written
     std::uint64_t backupHash_ = 0;

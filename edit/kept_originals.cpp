@@ -119,7 +119,9 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
     // The folders from the copy's up to the program folder hold the names it needs.
     for (auto folder = folderOf(*kept); folder.size() > programFolder_.size() && folders_.insert(folder).second;
          folder = folderOf(folder)) {
+        unsynced_.push_back(folder);
     }
+    indexUnsynced_ = true;
     return {};
 }
 
@@ -140,12 +142,14 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
 std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }
 
 platform::FileError KeptOriginals::makeDurable() {
-    if (folder_.empty()) return {};
+    if (!indexUnsynced_) return {};
     if (auto failure = platform::syncFile(indexPath()); failure.failed()) return failure;
-    for (const auto& folder : folders_) {
+    for (const auto& folder : unsynced_) {
         if (auto failure = platform::syncFolder(folder); failure.failed()) return failure;
     }
-    return platform::syncFolder(programFolder_);
+    unsynced_.clear();
+    indexUnsynced_ = false;
+    return {};
 }
 
 }  // namespace edit

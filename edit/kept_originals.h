@@ -41,7 +41,8 @@ public:
     // The pass's folder, made (and older passes set aside) when it is not yet.
     using Result = platform::Result<std::string>;
     Result folder();
-    // Makes the index and the names of every copy kept so far durable, on the disk.
+    // Makes the index and the names of every copy kept so far durable, on the disk (the pass's
+    // folder itself is made so).
     platform::FileError makeDurable();
     std::string indexPath() const;
 
@@ -54,6 +55,8 @@ private:
     std::string folder_;              // empty until the first file is kept
     std::vector<std::string> aside_;  // older passes renamed, to be removed
     std::set<std::string> folders_;   // that hold the copies' names, up to the pass's folder
+    std::vector<std::string> unsynced_;  // of those, the ones made since the last makeDurable
+    bool indexUnsynced_ = false;
 };
 
 // Keeps backup as the copy of listed in the pass's folder passFolder, as keep does: where the copy

@@ -149,6 +149,8 @@ public:
     ~TextOutput();
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
+    TextOutput(TextOutput&&) noexcept;
+    TextOutput& operator=(TextOutput&&) noexcept;
 
     // Opens the file created or emptied.
     FileError create(const std::string& path);
@@ -166,6 +168,10 @@ public:
     // nothing more is written (never past the file's end) and changedMeanwhile tells why. watch
     // is told of every step, before and after it; a failure it returns fails that step.
     FileError rewrite(const std::string& path, RewriteWatch watch);
+    // From now until close, the lines are held in memory and none is written: close writes them
+    // all at once. held gives them meanwhile.
+    void holdWhole();
+    std::string_view held() const;
     // The rewritten file as it was when rewrite opened it.
     std::optional<FileState> openedState() const;
     // Whether the last rewrite stopped because another program changed the file; it stays told

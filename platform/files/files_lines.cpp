@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -263,6 +264,7 @@ struct TextOutput::Impl {
     RewriteWatch watch;
     bool changedMeanwhile = false;
     bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
+    bool holdingWhole = false;
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
@@ -329,6 +331,7 @@ struct TextOutput::Impl {
         watch = nullptr;
         changedMeanwhile = false;
         writtenToItsEnd = false;
+        holdingWhole = false;
         return opened.error;
     }
 
@@ -349,10 +352,21 @@ struct TextOutput::Impl {
         last.reset();
         watch = nullptr;
         writtenToItsEnd = false;
+        holdingWhole = false;
     }
 };
 
 TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}
+TextOutput::TextOutput(TextOutput&& other) noexcept : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
+    if (this != &other) {
+        // As its destruction would leave the file this output still holds.
+        TextOutput left;
+        std::swap(left.impl_, impl_);
+        impl_ = std::exchange(other.impl_, std::make_unique<Impl>());
+    }
+    return *this;
+}
 // A rewrite is finished by close alone: one left open is left as it is, for its caller to put back.
 TextOutput::~TextOutput() {
     if (impl_->checked) {
@@ -396,6 +410,10 @@ FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
 
 std::optional<FileState> TextOutput::openedState() const { return impl_->stateAtOpen; }
 
+void TextOutput::holdWhole() { impl_->holdingWhole = true; }
+
+std::string_view TextOutput::held() const { return impl_->buffer; }
+
 bool TextOutput::changedMeanwhile() const { return impl_->changedMeanwhile; }
 
 FileError TextOutput::flush() {
@@ -412,7 +430,7 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (out.failure.failed()) return out.failure;
     out.buffer.append(line);
     out.buffer.append(endBytes(end));
-    if (out.buffer.size() >= BufferSize) out.flush();
+    if (out.buffer.size() >= BufferSize && !out.holdingWhole) out.flush();
     return out.failure;
 }
 

@@ -195,6 +195,28 @@ FileError syncFileAt(std::string_view systemPath) {
     return synced;
 }
 
+FileError syncFilesAt(const std::vector<std::string>& systemPaths) {
+    std::vector<int> files;
+    FileError failure;
+    for (const auto& systemPath : systemPaths) {
+        std::string path;
+        const int fd =
+            onHostPath(systemPath, path, [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+        if (fd < 0) {
+            failure = errorFor(errno, path);
+            break;
+        }
+        // Their writing begins together, so the waits that follow overlap.
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        files.push_back(fd);
+    }
+    for (const int fd : files) {
+        if (!failure.failed()) failure = syncData(FileHandle(fd));
+        ::close(fd);
+    }
+    return failure;
+}
+
 FileError syncFolder(std::string_view systemFolder) {
     std::string path;
     const int fd = onHostPath(systemFolder, path, [](const char* p) { return open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });

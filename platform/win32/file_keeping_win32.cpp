@@ -168,6 +168,13 @@ FileError syncFileAt(std::string_view systemPath) {
     return failure;
 }
 
+FileError syncFilesAt(const std::vector<std::string>& systemPaths) {
+    for (const auto& path : systemPaths) {
+        if (auto failure = syncFileAt(path); failure.failed()) return failure;
+    }
+    return {};
+}
+
 // NTFS writes its folders' entries through its own journal, in order; a folder's handle is flushed
 // where the system allows it, and one that refuses (most do, without administrator rights) leaves
 // that to the journal.

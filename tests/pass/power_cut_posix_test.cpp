@@ -59,19 +59,21 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
 
     void SetUp() override {
         // Several blocks each: changed all through, changed only after its first block, one block,
-        // and none at all; a.txt is listed twice.
+        // none at all, and one large enough to be written block by block; a.txt is listed twice.
         const std::vector<std::pair<std::string, std::string>> originals = {
             {"a.txt", text(5000, 7, 'a')},
             {"b.txt", text(4000, 0, 'b') + text(400, 5, 'B')},
             {"c.txt", text(60, 4, 'c')},
             {"d.txt", text(3000, 0, 'd')},
+            {"e.txt", text(36000, 0, 'e') + text(3000, 700, 'E')},
         };
         for (const auto& [name, bytes] : originals) {
             data.write(name, bytes);
             listed.push_back({name, bytes, {bytes}, {bytes}});
         }
-        for (const auto* name : {"a.txt", "b.txt", "c.txt", "d.txt", "a.txt"}) listFile(name);
-        t.setText(controls::txtNUM_FILE, "5");
+        ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
+        for (const auto* name : {"a.txt", "b.txt", "c.txt", "e.txt", "d.txt", "a.txt"}) listFile(name);
+        t.setText(controls::txtNUM_FILE, "6");
         disk = std::make_unique<power_cut::SimulatedDisk>(
             std::vector<std::filesystem::path>{data.path(), w.programFolder.path(), logs.path()}, keeper.path());
         disk->start();
@@ -86,17 +88,21 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
 
     // What the box of the next start says, and whether it is so.
     void checkAfterRecovery(const std::string& journal, const std::string& where) {
-        const auto backupNamed = [&](const Listed& file) {
-            return journal.find("La copia e' in " + w.programFolder.system(backupOf(file))) != std::string::npos ||
-                   journal.find("la copia e' in " + w.programFolder.system(backupOf(file))) != std::string::npos;
+        const auto backupNamed = [&](const Listed& file, const std::string& said) {
+            return said.find("La copia e' in " + w.programFolder.system(backupOf(file))) != std::string::npos ||
+                   said.find("la copia e' in " + w.programFolder.system(backupOf(file))) != std::string::npos;
         };
         for (const auto& file : listed) {
             const auto now = data.read(file.name);
-            const bool named = journal.find(data.system(file.name) + "\r\r") != std::string::npos;
-            if (named && journal.find("File ripristinato dalla copia") != std::string::npos) {
+            // What the box says of this file: from its name to the next file's.
+            const auto opening = "Elaborazione interrotta sul file " + data.system(file.name) + "\r\r";
+            const auto at = journal.find(opening);
+            const bool named = at != std::string::npos;
+            const auto said = named ? journal.substr(at, journal.find("Elaborazione interrotta", at + 1) - at) : "";
+            if (named && said.find("File ripristinato dalla copia") != std::string::npos) {
                 EXPECT_TRUE(file.backupOriginals.contains(now)) << where << file.name << " put back, not to an original";
             }
-            if (named && journal.find("riscritto per intero") != std::string::npos) {
+            if (named && said.find("riscritto per intero") != std::string::npos) {
                 EXPECT_TRUE(file.accepted.contains(now) && now != file.original) << where << file.name << " told finished";
                 expectKeptInItsPass(file, now, where);
             }
@@ -106,7 +112,7 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
                     << where << "the pass's log tells what recovery did to " << file.name;
             }
             if (file.accepted.contains(now)) continue;
-            ASSERT_TRUE(named && backupNamed(file)) << where << file.name << " lost, and no box says where its backup is\n"
+            ASSERT_TRUE(named && backupNamed(file, said)) << where << file.name << " lost, and no box says where its backup is\n"
                                                     << journal;
             EXPECT_TRUE(file.backupOriginals.contains(w.programFolder.read(backupOf(file))))
                 << where << "the backup the box names holds no original of " << file.name;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/internal/files_host.h"
@@ -51,6 +52,8 @@ Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, 
 // Makes the data of the file at the path durable, as syncData does; the path is resolved as every
 // hook resolves it, links followed.
 FileError syncFileAt(std::string_view systemPath);
+// syncFileAt for each path, the writing of all begun before the first is waited for.
+FileError syncFilesAt(const std::vector<std::string>& systemPaths);
 // Makes the entries of a folder durable: the names made, renamed or removed in it. A host whose
 // file system keeps its folders' entries in order with the data synced after them has nothing to do.
 FileError syncFolder(std::string_view systemFolder);
