@@ -71,8 +71,8 @@ const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
 // backups and record made durable at once, then all written. A larger file is written as its
 // lines come, each block made durable before the next.
 constexpr std::uint64_t HeldFileSize = 1024 * 1024;
-constexpr std::size_t HeldFiles = 32;
-constexpr std::size_t HeldBytes = 4 * 1024 * 1024;
+constexpr std::size_t HeldFiles = 128;
+constexpr std::size_t HeldBytes = 16 * 1024 * 1024;
 
 std::string errorCode(const FileError& error) {
     return " ERR= " + std::to_string(error.code) + " - " + error.description;
@@ -235,13 +235,13 @@ private:
         std::vector<FileInProgress::GroupFile> group;
         for (const auto& h : files) group.push_back({h.record, h.output.held()});
         const auto durable = inProgress_.holdGroup(group);
-        // A group too large for the record (long paths) goes one file at a time.
+        // A group too large for the record (long paths, every file changed) goes in halves.
         if (durable.failed() && files.size() > 1) {
-            for (auto& h : files) {
-                std::vector<HeldFile> one;
-                one.push_back(std::move(h));
-                writeGroup(one);
-            }
+            const auto middle = files.begin() + static_cast<std::ptrdiff_t>(files.size() / 2);
+            std::vector<HeldFile> first(std::make_move_iterator(files.begin()), std::make_move_iterator(middle));
+            std::vector<HeldFile> second(std::make_move_iterator(middle), std::make_move_iterator(files.end()));
+            writeGroup(first);
+            writeGroup(second);
             return;
         }
         std::vector<std::string> written;
@@ -257,7 +257,7 @@ private:
                 written.push_back(h.file.entry);
             }
         }
-        const auto synced = platform::syncFiles(written);
+        const auto synced = platform::syncAll(written);
         for (auto& h : files) {
             if (synced.failed() && h.outcome.changed && !h.outcome.failure) {
                 h.outcome.failure = Failure{Failure::Phase::Write, synced};

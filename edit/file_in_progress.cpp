@@ -528,11 +528,12 @@ platform::FileError FileInProgress::writePending(const platform::RewriteStep& st
     return writeState({std::move(entry)});
 }
 
-platform::FileError FileInProgress::writeState(std::vector<RecordEntry> entries) {
-    const auto text = textOf(++sequence_, entries);
+platform::FileError FileInProgress::writeState(std::vector<RecordEntry> entries, Durably durably) {
+    const auto text = textOf(sequence_ + 1, entries);
     if (text.size() > SlotSize) return {platform::ErrPathFileAccess, "Too many files for the record"};
+    ++sequence_;
     if (auto failure = file_.writeAt((sequence_ % 2) * SlotSize, text); failure.failed()) return failure;
-    return file_.sync();
+    return durably == Durably::Now ? file_.sync() : platform::FileError{};
 }
 
 void FileInProgress::end() {
@@ -564,10 +565,11 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
         backups.push_back(file.file.backup);
     }
     if (entries.empty()) return {};
-    if (auto failure = platform::syncFiles(backups); failure.failed()) return failure;
-    if (auto failure = writeState(std::move(entries)); failure.failed()) return failure;
+    if (auto failure = writeState(std::move(entries), Durably::Later); failure.failed()) return failure;
     groupHeld_ = true;
-    return platform::syncFolderOf(path_);
+    // The backups, the record and the program folder that names them, at once.
+    backups.push_back(path_);
+    return platform::syncAll(backups, {programFolder_});
 }
 
 platform::FileError FileInProgress::endGroup() {

@@ -52,7 +52,8 @@ struct RecordEntry;
 
 class FileInProgress {
 public:
-    explicit FileInProgress(const std::string& programFolder) : path_(fileInProgressPath(programFolder)) {}
+    explicit FileInProgress(const std::string& programFolder)
+        : programFolder_(programFolder), path_(fileInProgressPath(programFolder)) {}
     ~FileInProgress() { close(); }
     FileInProgress(const FileInProgress&) = delete;
     FileInProgress& operator=(const FileInProgress&) = delete;
@@ -94,8 +95,10 @@ private:
     platform::FileError writePending(const platform::RewriteStep& step);
     platform::FileError openRecord();
     RecordEntry entryOf(const RewriteRecord& file, std::uint64_t backupHash) const;
-    platform::FileError writeState(std::vector<RecordEntry> entries);
+    enum class Durably { Now, Later };
+    platform::FileError writeState(std::vector<RecordEntry> entries, Durably durably = Durably::Now);
 
+    std::string programFolder_;
     std::string path_;
     std::function<platform::Result<std::string>()> passFolder_;
     std::string keptFolder_;  // once asked

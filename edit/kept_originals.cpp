@@ -143,10 +143,7 @@ std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndex
 
 platform::FileError KeptOriginals::makeDurable() {
     if (!indexUnsynced_) return {};
-    if (auto failure = platform::syncFile(indexPath()); failure.failed()) return failure;
-    for (const auto& folder : unsynced_) {
-        if (auto failure = platform::syncFolder(folder); failure.failed()) return failure;
-    }
+    if (auto failure = platform::syncAll({indexPath()}, unsynced_); failure.failed()) return failure;
     unsynced_.clear();
     indexUnsynced_ = false;
     return {};

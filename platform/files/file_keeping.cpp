@@ -343,7 +343,9 @@ FileError cutChecked(const std::string& path, std::uint64_t length, const StateC
 }
 
 FileError syncFile(const std::string& path) { return host::syncFileAt(path); }
-FileError syncFiles(const std::vector<std::string>& paths) { return paths.empty() ? FileError{} : host::syncFilesAt(paths); }
+FileError syncAll(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    return files.empty() && folders.empty() ? FileError{} : host::syncAllAt(files, folders);
+}
 FileError syncFolder(const std::string& folder) { return host::syncFolder(folder); }
 FileError syncFolderOf(const std::string& path) {
     const auto folder = folderOf(path);

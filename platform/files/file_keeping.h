@@ -134,8 +134,8 @@ FileError cutChecked(const std::string& path, std::uint64_t length, const StateC
 
 // Makes what was written to the file at path durable (on the disk, not only handed to the system).
 FileError syncFile(const std::string& path);
-// The same for each of the files, their writing begun together.
-FileError syncFiles(const std::vector<std::string>& paths);
+// The same for each of the files, and for the entries of each of the folders, all at once.
+FileError syncAll(const std::vector<std::string>& files, const std::vector<std::string>& folders = {});
 // Makes the entries of the folder durable: the names made, renamed or removed in it.
 FileError syncFolder(const std::string& folder);
 // The same for the folder that holds path.

@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/host_journal.h"
@@ -195,24 +199,68 @@ FileError syncFileAt(std::string_view systemPath) {
     return synced;
 }
 
-FileError syncFilesAt(const std::vector<std::string>& systemPaths) {
-    std::vector<int> files;
-    FileError failure;
-    for (const auto& systemPath : systemPaths) {
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    struct Open {
+        int fd = -1;
         std::string path;
-        const int fd =
-            onHostPath(systemPath, path, [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-        if (fd < 0) {
-            failure = errorFor(errno, path);
-            break;
+        bool folder = false;
+    };
+    std::vector<Open> opened;
+    FileError failure;
+    const auto openAll = [&](const std::vector<std::string>& paths, bool folder) {
+        for (const auto& systemPath : paths) {
+            if (failure.failed()) return;
+            std::string path;
+            const int flags = (folder ? O_DIRECTORY : O_NOCTTY | O_NONBLOCK) | O_RDONLY | O_CLOEXEC;
+            const int fd = onHostPath(systemPath, path, [flags](const char* p) { return open(p, flags); });
+            if (fd < 0) {
+                failure = errorFor(errno, path);
+                return;
+            }
+            // Their writing begins together, so the waits that follow overlap.
+            if (!folder) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            opened.push_back({fd, std::move(path), folder});
         }
-        // Their writing begins together, so the waits that follow overlap.
-        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        files.push_back(fd);
+    };
+    openAll(files, false);
+    openAll(folders, true);
+    // A few threads wait at once: the file system commits their syncs together.
+    std::vector<FileError> failures(opened.size());
+    const std::size_t threads = failure.failed() ? 0 : std::min<std::size_t>(opened.size(), 8);
+    const auto work = [&](std::size_t first) {
+        for (auto i = first; i < opened.size(); i += threads) {
+            int done = 0;
+            while ((done = opened[i].folder ? fsync(opened[i].fd) : fdatasync(opened[i].fd)) != 0 && errno == EINTR) {
+            }
+            // A file system that cannot sync a folder keeps its entries by its own rules.
+            if (done != 0 && !(opened[i].folder && (errno == EINVAL || errno == EROFS)))
+                failures[i] = errorFor(errno, opened[i].path);
+        }
+    };
+    std::vector<std::thread> waiting;
+    std::vector<std::size_t> here{0};
+    for (std::size_t t = 1; t < threads; ++t) {
+        // Without room for a thread (a limit on memory), this one waits for that share too.
+        try {
+            waiting.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
     }
-    for (const int fd : files) {
-        if (!failure.failed()) failure = syncData(FileHandle(fd));
-        ::close(fd);
+    if (threads > 0) {
+        for (const auto t : here) work(t);
+    }
+    for (auto& thread : waiting) thread.join();
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        if (!failure.failed()) failure = failures[i];
+        if (auto* journal = hostJournal(); journal != nullptr && !failures[i].failed()) {
+            if (opened[i].folder) {
+                journal->folderSynced(opened[i].path);
+            } else {
+                journal->synced(FileHandle(opened[i].fd));
+            }
+        }
+        ::close(opened[i].fd);
     }
     return failure;
 }

@@ -168,9 +168,12 @@ FileError syncFileAt(std::string_view systemPath) {
     return failure;
 }
 
-FileError syncFilesAt(const std::vector<std::string>& systemPaths) {
-    for (const auto& path : systemPaths) {
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    for (const auto& path : files) {
         if (auto failure = syncFileAt(path); failure.failed()) return failure;
+    }
+    for (const auto& folder : folders) {
+        if (auto failure = syncFolder(folder); failure.failed()) return failure;
     }
     return {};
 }

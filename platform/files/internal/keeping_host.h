@@ -52,8 +52,10 @@ Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, 
 // Makes the data of the file at the path durable, as syncData does; the path is resolved as every
 // hook resolves it, links followed.
 FileError syncFileAt(std::string_view systemPath);
-// syncFileAt for each path, the writing of all begun before the first is waited for.
-FileError syncFilesAt(const std::vector<std::string>& systemPaths);
+// syncFileAt for each of the files and syncFolder for each of the folders, all at once: the
+// writing of every file begun before any is waited for, and the waits overlapping where the host
+// allows, so the file system commits them together.
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 // Makes the entries of a folder durable: the names made, renamed or removed in it. A host whose
 // file system keeps its folders' entries in order with the data synced after them has nothing to do.
 FileError syncFolder(std::string_view systemFolder);
