@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Checks the sources' layout; builds everything and runs every test; then the same again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own, and the tests of the
-# threads under ThreadSanitizer; then the Windows program and its tests, cross-built and run under
-# Wine; then clang-tidy over the sources.
+# Checks the sources' layout; builds everything and runs every test; builds everything again with
+# clang; then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of
+# its own, and the tests of the threads under ThreadSanitizer; then the Windows program and its
+# tests, cross-built and run under Wine; then the packages, each built twice and compared; then
+# clang-tidy over the sources.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh clang
 
 # The sources laid out as .clang-format says.
 scripts/check-style.sh --format-only
@@ -27,6 +28,10 @@ build_and_test() {
 }
 
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program builds with clang too, its warnings errors as with GCC. Built only, unoptimised (the
+# quickest): the tests run in the GCC builds.
+configure build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTESSITORE_WERROR=ON
+cmake --build build-clang -j "$(nproc)"
 # Unoptimised: it builds in about half the time of an optimised sanitized build.
 UBSAN_OPTIONS=print_stacktrace=1 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSITORE_SANITIZE=ON
 # ThreadSanitizer over the tests of the code that runs threads of its own (the folder listings

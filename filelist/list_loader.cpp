@@ -82,11 +82,11 @@ void ListLoader::cmdCONFERMA_Click() {
 void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
     Percorso_ = Path_Ricerca;
     if (!endsWithBackslash(Percorso_)) Percorso_ += '\\';
-    Conta_File_[Livello_] = 0;
+    Conta_File_[level()] = 0;
     if (!platform::trim(extension()).empty()) filePass();
     if (stopped_ || Livello_ > LastLevelWithFolders) return;
     folderPass();
-    if (Conta_Dir_[Livello_] == 0) return;
+    if (Conta_Dir_[level()] == 0) return;
     visitFolders();
     if (!stopped_) pump();
 }
@@ -97,7 +97,7 @@ void ListLoader::pump() {
 }
 
 void ListLoader::filePass() {
-    auto& count = Conta_File_[Livello_];
+    auto& count = Conta_File_[level()];
     // Percorso stays the same through the file pass; Check3 is still read at each use.
     const bool inUselessFolder = platform::findNoCase(Percorso_, UselessFolder).has_value();
     for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFiles);
@@ -114,8 +114,8 @@ void ListLoader::filePass() {
 }
 
 void ListLoader::folderPass() {
-    auto& count = Conta_Dir_[Livello_];
-    auto& names = Nome_Dir_[static_cast<std::size_t>(Livello_)];
+    auto& count = Conta_Dir_[level()];
+    auto& names = Nome_Dir_[level()];
     count = 0;
     for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFilesAndFolders);
          !Voce_Dir_.empty(); Voce_Dir_ = files_.nextEntry()) {
@@ -129,10 +129,10 @@ void ListLoader::folderPass() {
 }
 
 void ListLoader::visitFolders() {
-    const auto level = static_cast<std::size_t>(Livello_);
-    const auto last = Conta_Dir_[level];
-    for (Indice_Dir_[level] = 1; Indice_Dir_[level] <= last && !stopped_; ++Indice_Dir_[level]) {
-        const auto path = Nome_Dir_[level][static_cast<std::size_t>(Indice_Dir_[level])];
+    auto& index = Indice_Dir_[level()];
+    const auto last = Conta_Dir_[level()];
+    for (index = 1; index <= last && !stopped_; ++index) {
+        const auto path = Nome_Dir_[level()][static_cast<std::size_t>(index)];
         // Collected as a folder, it may have been replaced by a link since: the kind is checked
         // again as the scan comes to it.
         if (!files_.isFolderNow(path)) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ private:
     void visitFolders();
     std::string extension() const;
     bool skipsUselessFolders() const;
+    // Livello_ as an index of the per-level lists.
+    std::size_t level() const { return static_cast<std::size_t>(Livello_); }
 
     platform::Toolkit& toolkit_;
     platform::FileSystem& files_;

@@ -4,12 +4,18 @@
 # desktop entry desktop-file-validate; it holds the files its build lists, and unpacked into a
 # scratch root its window starts, for an ordinary user, on Qt's offscreen platform and ends when
 # asked. The Windows zip holds the files its build lists, its executables carry the version
-# resource, and under Wine they start (the window quits when closed). Every package names the
-# project's version. Prints each failure, then fails when there is any.
+# resource and no link time, and under Wine they start (the window quits when closed). Every
+# package names the project's version. Both are built a second time from nothing, in folders of
+# their own (build-*-again/) and some seconds later, and must come out the same to the byte, their
+# files in sorted order. Prints each failure, then fails when there is any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh lintian appstream desktop-file-utils unzip
 scripts/package.sh
+# The second build, from nothing: its binaries are linked and its archives made anew.
+rm -rf build-release-again build-win32-again build-packages-again
+TESSITORE_BUILD_SUFFIX=-again scripts/package.sh
+again=build-packages-again
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
 deb=build-packages/tessitore_${version}_$(dpkg --print-architecture).deb
 zip=build-packages/tessitore-${version}-windows.zip
@@ -46,10 +52,36 @@ else
   as_user=()
 fi
 
-# The Debian package.
-for file in "$deb" "$zip"; do
+for file in "$deb" "$zip" "$again/${deb##*/}" "$again/${zip##*/}"; do
   [ -f "$file" ] || { echo "FAILED: no package $file of version $version"; exit 1; }
 done
+
+# Each package's listing with the times, sizes and checksums of its files, to show what differs.
+deb_listing() {
+  dpkg-deb -c "$1"
+  dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums
+}
+zip_listing() { unzip -v "$1" | tail -n +2; }
+# Whether the two builds of a package are the same to the byte: the listing function, the package.
+same_builds() {
+  local listing="$1" package="$2"
+  local second=$again/${package##*/}
+  cmp -s "$package" "$second" && return
+  fail "$package differs from its second build, $second; in their listings:"
+  diff <("$listing" "$package") <("$listing" "$second") || true
+}
+# Whether a package's files come in sorted order: the package, then the command that lists them.
+sorted_files() {
+  local package="$1"
+  shift
+  "$@" | LC_ALL=C sort -c 2>&1 || fail "$package: its files are not in sorted order"
+}
+same_builds deb_listing "$deb"
+same_builds zip_listing "$zip"
+sorted_files "$deb" bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -t"
+sorted_files "$zip" unzip -Z1 "$zip"
+
+# The Debian package.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb: its Version field is not $version"
 lintian_status=0
 findings=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
@@ -100,9 +132,16 @@ same_files "$zip: its files" build-win32/build/packaging/zip-contents.txt unzip 
 unpacked=$scratch/windows
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
+# The time stamp of a PE file's header: four bytes after its signature, which the offset at 0x3c names.
+pe_time_stamp() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
 for exe in "$unpacked"/*.exe; do
   x86_64-w64-mingw32-windres -i "$exe" -J coff -O rc | grep -qF "VALUE \"ProductVersion\", \"$version\"" ||
     fail "$(basename "$exe") has no version resource of $version"
+  [ "$(pe_time_stamp "$exe")" = 0 ] || fail "$(basename "$exe") carries a link time"
 done
 
 # Under Wine, on a virtual display, with the unpacked folder as the program folder (the user's own).

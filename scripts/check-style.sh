@@ -41,11 +41,10 @@ if [ $run_tidy -eq 1 ]; then
   for f in "${files[@]}"; do
     [[ $f == *.cpp ]] && sources+=("$PWD/$f")
   done
-  # Headers are checked through the sources that include them (HeaderFilterRegex).
-  # Clang's -Wconversion also warns of a change of sign, which GCC's, the build's, does not; and
-  # clang knows not every GCC warning the build names.
-  report="$(run-clang-tidy -p build-tidy -quiet -j "$(nproc)" -extra-arg=-Wno-sign-conversion \
-    -extra-arg=-Wno-unknown-warning-option "${sources[@]}" 2>&1 |
+  # Headers are checked through the sources that include them (HeaderFilterRegex). The compile
+  # commands are GCC's, and clang knows not every GCC warning the build names.
+  report="$(run-clang-tidy -p build-tidy -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
+    "${sources[@]}" 2>&1 |
     sed -E 's/\x1b\[[0-9;]*m//g' || true)"
   findings="$(grep -E '^/.*: (warning|error): ' <<<"$report" | sort -u || true)"
   if [ -n "$findings" ]; then

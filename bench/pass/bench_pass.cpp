@@ -26,6 +26,7 @@
 #include "common/dividi_percorso.h"
 #include "edit/elabora_files.h"
 #include "edit/run_commands.h"
+#include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
 #include "platform/headless/headless_toolkit.h"
 
@@ -73,7 +74,7 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
         for (const auto& e : entries) nul += files.holdsNulByte(e) ? 1 : 0;
     });
     const auto copyMs = millisecondsOf([&] {
-        for (const auto& e : entries) platform::ignoreFailure(files.copyFile(e, backupOf(e)), OnlyTimed);
+        for (const auto& e : entries) platform::ignoreFailure(platform::copyToNewFile(e, backupOf(e)), OnlyTimed);
     });
     std::size_t lines = 0;
     const auto readMs = millisecondsOf([&] {
@@ -92,7 +93,7 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
         std::string line;
         platform::LineEnd end = platform::LineEnd::None;
         for (const auto& e : entries) {
-            platform::ignoreFailure(files.copyFile(e, backupOf(e)), OnlyTimed);
+            platform::ignoreFailure(platform::copyToNewFile(e, backupOf(e)), OnlyTimed);
             platform::ignoreFailure(input.open(backupOf(e)), OnlyTimed);
             platform::ignoreFailure(output.create(e), OnlyTimed);
             while (!input.atEnd() && !input.readLine(line, end).failed()) {

@@ -226,8 +226,8 @@ std::optional<FileFacts> factsOf(const std::string& path) {
 }
 
 std::uint64_t continueHash(std::uint64_t hash, std::string_view bytes) {
-    for (const unsigned char byte : bytes) {
-        hash ^= byte;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ULL;
     }
     return hash;
@@ -398,8 +398,6 @@ KeptPlace placeBelow(const std::string& folder, const std::string& path) {
     if (!full.starts_with('\\')) full.insert(0, "\\");
     return {folder + full, std::move(shown)};
 }
-
-std::string hostShownPath(const std::string& path) { return host::absolutePath(path); }
 
 RecordFile::~RecordFile() { remove(); }
 

@@ -154,7 +154,8 @@ FileError removeTree(const std::string& folder);
 // removed, or was not reached before the program ended, stays, and the caller's names tell it so
 // that a later call can hand it over again.
 void removeTreesAside(std::vector<std::string> folders);
-// Waits until every folder handed to removeTreesAside so far is removed or could not be.
+// Waits until every folder handed to removeTreesAside so far is removed or could not be. The
+// program never waits; its tests do, before they look at what is left or remove their folders.
 void awaitRemovalsAside();
 // Gives an entry of the program's own a new name (taken as written); an entry standing at the new
 // name is refused with 58 and left as it is.
@@ -175,17 +176,14 @@ bool existsAsWritten(const std::string& path);
 // below folder as they lie below the root.
 std::string pathBelow(const std::string& folder, const std::string& path);
 
-// Both of the above with one look at the file: where its copy is kept below folder, and the
-// path as its host shows it.
+// pathBelow with one look at the file: where its copy is kept below folder, and the absolute path
+// of the file in the form its host shows it to its user (on POSIX "/home/ada/note.txt"), for texts
+// meant to be read outside the program.
 struct KeptPlace {
     std::string below;
     std::string shown;
 };
 KeptPlace placeBelow(const std::string& folder, const std::string& path);
-
-// The absolute path of the file path names, in the form its host shows it to its user (on POSIX
-// "/home/ada/note.txt"), for texts meant to be read outside the program.
-std::string hostShownPath(const std::string& path);
 
 // A small file rewritten in place by one write at its start, with no file made or removed and
 // nothing cut on the way. Opened empty, as copyToNewFile opens its target.

@@ -31,13 +31,6 @@ int attributesOf(EntryKind kind, std::string_view name) {
 
 constexpr std::size_t CopyBufferSize = 256 * 1024;
 
-// Whether source and target name one file: then the target already holds the copy.
-bool isTargetOf(host::FileHandle source, const std::string& target) {
-    const auto sourceIdentity = host::identityOf(source);
-    const auto targetInfo = host::lookUp(target, host::Links::Followed);
-    return sourceIdentity && targetInfo && *sourceIdentity == targetInfo->identity;
-}
-
 }  // namespace
 
 std::optional<std::string> existingFolder(std::string_view systemPath) {
@@ -202,51 +195,10 @@ bool FileSystem::isFolderNow(const std::string& path) const {
     return host::kindAt(path) == host::EntryKind::Folder;
 }
 
-FileError FileSystem::copyFile(const std::string& source, const std::string& target) const {
-    const auto input = host::openForReading(source);
-    if (input.error.failed()) return input.error;
-    // A target that is the source under another name already holds the copy. Writing over it
-    // would gain nothing, and the cut after a failed read would shorten the source itself.
-    if (isTargetOf(input.file, target)) {
-        fc::closeAfterReading(input.file);
-        return {};
-    }
-    const auto output = host::openForWriting(target, host::ExistingContent::Overwrite);
-    if (output.error.failed()) {
-        fc::closeAfterReading(input.file);
-        return output.error;
-    }
-    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
-    FileError failure;
-    std::uint64_t copied = 0;
-    for (;;) {
-        const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
-        if (got.failed()) {
-            failure = got.error();
-            break;
-        }
-        if (*got == 0) break;
-        failure = fc::writeAll(output.file, buffer.get(), *got);
-        if (failure.failed()) break;
-        copied += *got;
-    }
-    // Cut to what was copied even after a failure, so no tail of the old content stays behind.
-    const auto cut = host::cutToLength(output.file, copied);
-    if (!failure.failed()) failure = cut;
-    fc::closeAfterReading(input.file);
-    const auto closed = host::close(output.file);
-    return failure.failed() ? failure : closed;
-}
-
 std::optional<FileIdentity> FileSystem::identity(const std::string& path) const {
     const auto info = host::lookUp(path, host::Links::Followed);
     if (!info) return std::nullopt;
     return info->identity;
-}
-
-bool FileSystem::sameFile(const std::string& first, const std::string& second) const {
-    const auto a = identity(first);
-    return a && a == identity(second);
 }
 
 bool FileSystem::holdsNulByte(const std::string& path) const {

@@ -249,15 +249,9 @@ public:
     // Attributes of a path; FolderAttribute is set for a folder. Empty when they cannot be read.
     std::optional<int> attributes(const std::string& path) const;
 
-    // Copies source onto target byte for byte, replacing target's content.
-    FileError copyFile(const std::string& source, const std::string& target) const;
-
     // What tells one existing file from another, however its path is spelled; empty when the
     // path names no existing entry.
     std::optional<FileIdentity> identity(const std::string& path) const;
-
-    // Whether the two paths name one and the same existing file, however they are spelled.
-    bool sameFile(const std::string& first, const std::string& second) const;
 
     // Whether the file holds a NUL byte: such a file is not text.
     bool holdsNulByte(const std::string& path) const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -116,8 +117,25 @@ std::string resolveNoCase(const std::string& path) {
     return resolved.empty() ? path : resolved;
 }
 
+namespace {
+
+// strerror_r comes in two forms: glibc's returns the text, which may lie outside the buffer;
+// POSIX's returns 0 once the text is in the buffer. Only the host's form is called.
+[[maybe_unused]] std::string strerrorText(const char* text, const char* /*buffer*/, int /*errnoValue*/) { return text; }
+[[maybe_unused]] std::string strerrorText(int failed, const char* buffer, int errnoValue) {
+    return failed == 0 ? std::string(buffer) : "Error " + std::to_string(errnoValue);
+}
+
+// The system's words for an error number. Not strerror: it may share one buffer between threads,
+// and files are read on threads of their own.
+std::string reasonFor(int errnoValue) {
+    std::array<char, 256> buffer{};
+    return strerrorText(strerror_r(errnoValue, buffer.data(), buffer.size()), buffer.data(), errnoValue);
+}
+
+}  // namespace
+
 FileError errorFor(int errnoValue, const std::string& path) {
-    const char* reason = std::strerror(errnoValue);
     switch (errnoValue) {
     case ENOENT: return fc::makeError(isFolder(parentOf(path)) ? ErrFileNotFound : ErrPathNotFound);
     case ENOTDIR: return fc::makeError(ErrPathNotFound);
@@ -129,11 +147,11 @@ FileError errorFor(int errnoValue, const std::string& path) {
     case EAGAIN: return fc::makeError(ErrPermissionDenied);
     case ENOSPC: return fc::makeError(ErrDiskFull);
     case EDQUOT:
-    case EFBIG: return fc::makeError(ErrDiskFull, reason);
+    case EFBIG: return fc::makeError(ErrDiskFull, reasonFor(errnoValue));
     case EIO: return fc::makeError(fc::ErrDeviceIo);
     case EMFILE:
     case ENFILE: return fc::makeError(fc::ErrTooManyFiles);
-    default: return fc::makeError(ErrPathFileAccess, reason);
+    default: return fc::makeError(ErrPathFileAccess, reasonFor(errnoValue));
     }
 }
 

@@ -40,13 +40,23 @@ Opened opened(HANDLE handle) {
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)); }
 
+// Whether the entry at the name is the open file like, under another spelling or another name (a
+// hard link): removing it would take the file being copied.
+bool isOpenFile(std::string_view systemPath, FileHandle like) {
+    if (like == NoFile) return false;
+    const auto standing = lookUp(systemPath, Links::NotFollowed);
+    const auto open = identityOf(like);
+    return standing && open && standing->identity == *open;
+}
+
 }  // namespace
 
-Opened createNew(std::string_view systemPath, FileHandle) {
+Opened createNew(std::string_view systemPath, FileHandle like) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (isPlainFolder(attributes)) return {NoFile, folderRefused()};
+        if (isOpenFile(systemPath, like)) return {NoFile, fc::makeError(ErrPathFileAccess, "Same file")};
         if (auto failure = removeName(path, attributes); failure.failed()) return {NoFile, failure};
     }
     // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail.

@@ -11,70 +11,18 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string binaryBytes(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) % 256);
-    return bytes;
-}
-
-TEST(CopyFile, CopiesByteForByteReplacingTheTarget) {
-    TempDir dir;
-    const auto content = binaryBytes(700000) + "\r\n\n\r";
-    dir.write("source.bin", content);
-    dir.write("target.bin", std::string(900000, 't'));
-    platform::FileSystem files;
-    EXPECT_FALSE(files.copyFile(dir.system("source.bin"), dir.system("target.bin")).failed());
-    EXPECT_EQ(dir.read("target.bin"), content);
-    EXPECT_FALSE(files.copyFile(dir.system("source.bin"), dir.system("new.bin")).failed());
-    EXPECT_EQ(dir.read("new.bin"), content);
-    EXPECT_EQ(dir.read("source.bin"), content);
-}
-
-// Guards against emptying a file copied onto itself under another spelling.
-TEST(CopyFile, OntoItselfLeavesTheContent) {
-    TempDir dir;
-    dir.write("Same.txt", "keep me\r\n");
-    platform::FileSystem files;
-    EXPECT_FALSE(files.copyFile(dir.system("Same.txt"), testing_support::withDrive(dir.system("SAME.TXT"))).failed());
-    EXPECT_EQ(dir.read("Same.txt"), "keep me\r\n");
-}
-
-TEST(CopyFile, FailuresCarryTheirNumberAndLeaveTheTarget) {
-    TempDir dir;
-    dir.write("source.txt", "s");
-    dir.write("target.txt", "t");
-    const auto device = testing_support::makeDeviceEntry(dir);
-    platform::FileSystem files;
-    struct Case {
-        const char* name;
-        std::string source;
-        std::string target;
-        int code;
-    };
-    for (const auto& c :
-         {Case{"missing source", dir.system("none.txt"), dir.system("target.txt"), platform::ErrFileNotFound},
-          Case{"device source", device, dir.system("target.txt"), platform::ErrPathFileAccess},
-          Case{"missing folder", dir.system("source.txt"), dir.system("none\\t.txt"), platform::ErrPathNotFound},
-          Case{"folder target", dir.system("source.txt"), dir.system(), platform::ErrPathFileAccess}}) {
-        const auto error = files.copyFile(c.source, c.target);
-        EXPECT_EQ(error.code, c.code) << c.name << ": " << error.description;
-        EXPECT_EQ(dir.read("target.txt"), "t") << c.name;
-    }
-}
-
-TEST(SameFile, SameDeviceAndInodeHoweverSpelled) {
+TEST(Identity, SameDeviceAndInodeHoweverSpelled) {
     TempDir dir;
     dir.write("Folder/Note.txt", "x");
     dir.write("Folder/Other.txt", "x");
     testing_support::makeHardLink(dir / "Folder/Note.txt", dir / "hard.txt");
     platform::FileSystem files;
-    const auto note = dir.system("Folder\\Note.txt");
-    EXPECT_TRUE(files.sameFile(note, note));
-    EXPECT_TRUE(files.sameFile(note, testing_support::withDrive(dir.system()) + "/folder//NOTE.TXT"));
-    EXPECT_TRUE(files.sameFile(note, dir.system("hard.txt")));
-    EXPECT_FALSE(files.sameFile(note, dir.system("Folder\\Other.txt"))) << "equal content is not the same file";
-    EXPECT_FALSE(files.sameFile(note, dir.system("missing.txt")));
-    EXPECT_FALSE(files.sameFile(dir.system("missing.txt"), dir.system("missing.txt")));
+    const auto note = files.identity(dir.system("Folder\\Note.txt"));
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(files.identity(testing_support::withDrive(dir.system()) + "/folder//NOTE.TXT"), note);
+    EXPECT_EQ(files.identity(dir.system("hard.txt")), note);
+    EXPECT_NE(files.identity(dir.system("Folder\\Other.txt")), note) << "equal content is not the same file";
+    EXPECT_FALSE(files.identity(dir.system("missing.txt")).has_value());
 }
 
 TEST(HoldsNulByte, ScansTheWholeFile) {

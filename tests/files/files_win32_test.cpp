@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "tests/support/held_file.h"
@@ -37,13 +38,12 @@ TEST(Win32Files, ABackupOfAReadOnlyFileIsMadeAgainAndAgain) {
     TempDir dir;
     dir.write("source.txt", "one\r\n");
     addAttributes(dir.system("source.txt"), FILE_ATTRIBUTE_READONLY);
-    platform::FileSystem files;
-    ASSERT_FALSE(files.copyFile(dir.system("source.txt"), dir.system("backup.tx_")).failed());
-    EXPECT_FALSE(hasAttributes(dir.system("backup.tx_"), FILE_ATTRIBUTE_READONLY));
+    const auto first = platform::copyToNewFile(dir.system("source.txt"), dir.system("backup.tx_"));
+    ASSERT_FALSE(first.failed()) << first.description;
     SetFileAttributesA(dir.system("source.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     dir.write("source.txt", "two, longer\r\n");
     addAttributes(dir.system("source.txt"), FILE_ATTRIBUTE_READONLY);
-    const auto again = files.copyFile(dir.system("source.txt"), dir.system("backup.tx_"));
+    const auto again = platform::copyToNewFile(dir.system("source.txt"), dir.system("backup.tx_"));
     EXPECT_FALSE(again.failed()) << again.description;
     EXPECT_EQ(dir.read("backup.tx_"), "two, longer\r\n");
     SetFileAttributesA(dir.system("source.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -143,13 +143,15 @@ TEST(Win32Files, OneFileHoweverItsPathIsSpelled) {
     auto upper = path;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    EXPECT_TRUE(files.sameFile(path, upper));
-    EXPECT_TRUE(files.sameFile(path, slashes));
-    EXPECT_TRUE(files.sameFile(path, dir.system("hard.txt"))) << "a hard link is the same file";
-    EXPECT_FALSE(files.sameFile(path, dir.system("other.txt")));
-    EXPECT_FALSE(files.sameFile(path, dir.system("missing.txt")));
-    // The copy onto the file itself under another spelling leaves it whole.
-    EXPECT_FALSE(files.copyFile(path, upper).failed());
+    const auto note = files.identity(path);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(files.identity(upper), note);
+    EXPECT_EQ(files.identity(slashes), note);
+    EXPECT_EQ(files.identity(dir.system("hard.txt")), note) << "a hard link is the same file";
+    EXPECT_NE(files.identity(dir.system("other.txt")), note);
+    EXPECT_FALSE(files.identity(dir.system("missing.txt")).has_value());
+    // A backup onto the file itself under another spelling is refused and leaves it whole.
+    EXPECT_EQ(platform::copyToNewFile(path, upper).code, platform::ErrPathFileAccess);
     EXPECT_EQ(dir.read("Folder/Note.txt"), "x");
 }
 
@@ -161,10 +163,12 @@ TEST(Win32Files, BackslashAloneIsTheCurrentDrivesRoot) {
     platform::FileSystem files;
     const auto root = files.attributes("\\");
     const auto drive = dir.system().substr(0, 3);
-    const auto sameRoot = files.sameFile("\\", drive);
+    const auto backslashRoot = files.identity("\\");
+    const auto driveRoot = files.identity(drive);
     SetCurrentDirectoryA(previous);
     EXPECT_EQ(root, platform::FolderAttribute) << drive;
-    EXPECT_TRUE(sameRoot);
+    ASSERT_TRUE(backslashRoot.has_value());
+    EXPECT_EQ(backslashRoot, driveRoot);
     EXPECT_EQ(platform::hostPath("C:\\TOVERIN\\"), "C:\\TOVERIN\\");
     EXPECT_EQ(platform::systemPath("C:\\users"), "C:\\users");
     EXPECT_FALSE(allNames(files, "\\*.*", platform::EntryKinds::NormalFilesAndFolders).empty());

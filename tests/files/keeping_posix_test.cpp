@@ -139,7 +139,7 @@ TEST(PathBelow, PutsTheResolvedFullPathBelowTheFolder) {
     dir.write("Docs/Note.txt", "n");
     const auto below = platform::pathBelow("\\kept", "C:" + dir.system("docs\\NOTE.TXT"));
     EXPECT_EQ(below, "\\kept" + dir.system("Docs\\Note.txt")) << "the file as it is named on the disk";
-    EXPECT_EQ(platform::hostShownPath(dir.system("Docs\\Note.txt")), (dir / "Docs/Note.txt").string());
+    EXPECT_EQ(platform::placeBelow("\\kept", dir.system("Docs\\Note.txt")).shown, (dir / "Docs/Note.txt").string());
 }
 
 TEST(ExistsAsWritten, TakesNoOtherLetterCase) {

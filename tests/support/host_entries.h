@@ -22,10 +22,6 @@ void makeSystemEntries(const TempDir& tree);
 // (70).
 std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string& name);
 
-// The system path of an entry below tree that is no file to open: a FIFO "pipe" on POSIX, the
-// device "NUL" on Windows, which every folder holds.
-std::string makeDeviceEntry(const TempDir& tree);
-
 // Whether the host hides an entry whose name begins with "." (POSIX); Windows hides entries by
 // their attributes alone.
 bool hidesDotNames();

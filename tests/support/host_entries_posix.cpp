@@ -20,11 +20,6 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
     return nullptr;
 }
 
-std::string makeDeviceEntry(const TempDir& tree) {
-    if (mkfifo((tree / "pipe").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    return tree.system("pipe");
-}
-
 bool hidesDotNames() { return true; }
 
 void hideDotEntry(const std::filesystem::path&) {}

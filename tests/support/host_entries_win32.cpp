@@ -32,8 +32,6 @@ std::shared_ptr<void> makeUnwritableFile(const TempDir& tree, const std::string&
     return std::make_shared<HeldFile>(tree / name, HeldFile::Use::Reading);
 }
 
-std::string makeDeviceEntry(const TempDir& tree) { return tree.system("NUL"); }
-
 bool hidesDotNames() { return false; }
 
 void hideDotEntry(const std::filesystem::path& entry) { addAttributes(entry, FILE_ATTRIBUTE_HIDDEN); }
