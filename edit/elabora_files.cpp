@@ -71,7 +71,7 @@ const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
 // backups and record made durable at once, then all written. A larger file is written as its
 // lines come, each block made durable before the next.
 constexpr std::uint64_t HeldFileSize = 1024 * 1024;
-constexpr std::size_t HeldFiles = 128;
+constexpr std::size_t HeldFiles = 256;
 constexpr std::size_t HeldBytes = 16 * 1024 * 1024;
 
 std::string errorCode(const FileError& error) {
@@ -257,16 +257,14 @@ private:
                 written.push_back(h.file.entry);
             }
         }
-        const auto synced = platform::syncAll(written);
         for (auto& h : files) {
-            if (synced.failed() && h.outcome.changed && !h.outcome.failure) {
-                h.outcome.failure = Failure{Failure::Phase::Write, synced};
-            }
             // Its section is over, as the group's later files have theirs: what befell it opens one anew.
             if (h.outcome.failure) log_.Scrive_Intestazione(h.file.fullPath);
             finishRewrite(h.file, h.outcome, h.output, h.record);
         }
-        if (!synced.failed() && !kept_.makeDurable().failed()) {
+        // The results, the index and the kept copies' names at once; until then the record keeps
+        // the files, and a power cut leaves them to the next start.
+        if (!kept_.makeDurable(written).failed()) {
             platform::ignoreFailure(inProgress_.endGroup(), "a record left names files that are done");
         }
     }

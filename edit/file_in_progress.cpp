@@ -572,10 +572,12 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
     return platform::syncAll(backups, {programFolder_});
 }
 
+// Not waited for: until it reaches the disk, the state before names files that are done, which
+// the next start finds finished and keeps again.
 platform::FileError FileInProgress::endGroup() {
     if (!groupHeld_) return {};
     groupHeld_ = false;
-    return writeState({});
+    return writeState({}, Durably::Later);
 }
 
 void FileInProgress::close() {

@@ -141,9 +141,9 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
 
 std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }
 
-platform::FileError KeptOriginals::makeDurable() {
-    if (!indexUnsynced_) return {};
-    if (auto failure = platform::syncAll({indexPath()}, unsynced_); failure.failed()) return failure;
+platform::FileError KeptOriginals::makeDurable(std::vector<std::string> alongWith) {
+    if (indexUnsynced_) alongWith.push_back(indexPath());
+    if (auto failure = platform::syncAll(alongWith, unsynced_); failure.failed()) return failure;
     unsynced_.clear();
     indexUnsynced_ = false;
     return {};

@@ -42,8 +42,8 @@ public:
     using Result = platform::Result<std::string>;
     Result folder();
     // Makes the index and the names of every copy kept so far durable, on the disk (the pass's
-    // folder itself is made so).
-    platform::FileError makeDurable();
+    // folder itself is made so), and the files alongWith too, all at once.
+    platform::FileError makeDurable(std::vector<std::string> alongWith = {});
     std::string indexPath() const;
 
 private:
