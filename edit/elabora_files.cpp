@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <set>
 
 #include "common/controls.h"
 #include "common/dividi_percorso.h"
@@ -214,6 +215,7 @@ private:
 
     void hold(WorkFile file, const LinesOutcome& outcome) {
         heldBytes_ += output_.held().size();
+        heldBackups_.insert(comparablePath(file.backup));
         held_.push_back({std::move(file), outcome, std::move(output_), heldRecord_});
         holding_ = false;
         if (held_.size() >= HeldFiles || heldBytes_ >= HeldBytes) writeHeld();
@@ -226,6 +228,7 @@ private:
         writingHeld_ = true;
         auto files = std::move(held_);
         held_.clear();
+        heldBackups_.clear();
         heldBytes_ = 0;
         writeGroup(files);
         writingHeld_ = false;
@@ -233,7 +236,7 @@ private:
 
     void writeGroup(std::vector<HeldFile>& files) {
         std::vector<FileInProgress::GroupFile> group;
-        for (const auto& h : files) group.push_back({h.record, h.output.held()});
+        for (const auto& h : files) group.push_back({h.record, h.output.held(), h.outcome.changed});
         const auto durable = inProgress_.holdGroup(group);
         // A group too large for the record (long paths, every file changed) goes in halves.
         if (durable.failed() && files.size() > 1) {
@@ -358,10 +361,10 @@ private:
 
     // Whether a file held is the listed file, or has the same backup.
     bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
-        return std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
-            return comparablePath(h.file.backup) == backup.form ||
-                   (listed.identity && *listed.identity == h.record.listedState.identity);
-        });
+        return heldBackups_.contains(backup.form) ||
+               std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
+                   return listed.identity && *listed.identity == h.record.listedState.identity;
+               });
     }
 
     // A line too long for the memory left fails the file alone; the pass goes on.
@@ -566,6 +569,7 @@ private:
     const int lastPosition_;
     std::vector<HeldFile> held_;
     std::size_t heldBytes_ = 0;
+    std::set<std::string> heldBackups_;  // as comparablePath spells them
     bool writingHeld_ = false;
     bool holding_ = false;      // the file in progress is to be held
     RewriteRecord heldRecord_;  // its record while it is

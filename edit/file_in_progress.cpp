@@ -548,10 +548,11 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
     std::vector<RecordEntry> entries;
     std::vector<std::string> backups;
     for (const auto& file : files) {
+        // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
+        if (!file.changed) continue;
         const auto backup = platform::readOwnFile(file.file.backup);
         if (backup.failed()) return backup.error();
         if (backup->size() != file.file.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
-        // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
         if (*backup == file.result) continue;
         if (entries.empty()) {
             if (auto failure = openRecord(); failure.failed()) return failure;

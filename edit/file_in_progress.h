@@ -79,6 +79,7 @@ public:
     struct GroupFile {
         RewriteRecord file;  // listed, backup and their states
         std::string_view result;
+        bool changed = true;  // false: every line is written back as it was read
     };
     // Before any of them is written: each that changes is recorded with the hashes that prove its
     // bytes, and its backup, the record and their folder are made durable at once. A failure means
