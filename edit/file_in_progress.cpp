@@ -471,13 +471,23 @@ platform::FileError FileInProgress::note(const platform::RewriteStep& step) {
 // The first block that changes the file: the backup, proved by its hash, and the record naming
 // both must be on the disk before it is written.
 platform::FileError FileInProgress::goLive(const platform::RewriteStep& step, std::uint64_t offset) {
-    const auto backup = platform::readOwnFile(record_.backup);
-    if (backup.failed()) return backup.error();
-    if (backup->size() != record_.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
-    backupHash_ = hashOf(*backup);
-    // What was written before this block is the original's own.
+    // The backup's hash, and that of its part before this block (what was written there is the
+    // original's own), read a piece at a time: the file may be large.
+    constexpr std::size_t Piece = 1024 * 1024;
+    backupHash_ = writtenHash_ = platform::HashStart;
+    std::uint64_t read = 0;
+    for (;;) {
+        const auto part = platform::readOwnPart(record_.backup, read, Piece);
+        if (part.failed()) return part.error();
+        backupHash_ = platform::continueHash(backupHash_, *part);
+        if (read < offset) {
+            writtenHash_ = platform::continueHash(writtenHash_, std::string_view(*part).substr(0, offset - read));
+        }
+        read += part->size();
+        if (part->size() < Piece) break;
+    }
+    if (read != record_.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
     written_ = liveFrom_ = offset;
-    writtenHash_ = hashOf(std::string_view(*backup).substr(0, offset));
     if (auto failure = openRecord(); failure.failed()) return failure;
     live_ = true;
     if (auto failure = writePending(step); failure.failed()) return failure;
