@@ -237,7 +237,9 @@ private:
     void writeGroup(std::vector<HeldFile>& files) {
         std::vector<FileInProgress::GroupFile> group;
         for (const auto& h : files) group.push_back({h.record, h.output.held(), h.outcome.changed});
-        const auto durable = inProgress_.holdGroup(group);
+        const auto along = alongWith();
+        const auto durable = inProgress_.holdGroup(group, along);
+        if (!durable.failed()) syncedAlong();
         // A group too large for the record (long paths, every file changed) goes in halves.
         if (durable.failed() && files.size() > 1) {
             const auto middle = files.begin() + static_cast<std::ptrdiff_t>(files.size() / 2);
@@ -265,11 +267,27 @@ private:
             if (h.outcome.failure) log_.Scrive_Intestazione(h.file.fullPath);
             finishRewrite(h.file, h.outcome, h.output, h.record);
         }
-        // The results, the index and the kept copies' names at once; until then the record keeps
-        // the files, and a power cut leaves them to the next start.
-        if (!kept_.makeDurable(written).failed()) {
-            platform::ignoreFailure(inProgress_.endGroup(), "a record left names files that are done");
-        }
+        // The results, the index and the kept copies' names are made durable with the next group's
+        // backups, or when the pass goes on otherwise; until then the record keeps the files, and
+        // a power cut leaves them to the next start.
+        for (auto& path : written) writtenUnsynced_.push_back(std::move(path));
+    }
+
+    FileInProgress::AlongWith alongWith() const {
+        auto files = writtenUnsynced_;
+        for (auto& file : kept_.unsyncedFiles()) files.push_back(std::move(file));
+        return {std::move(files), kept_.unsyncedFolders()};
+    }
+    void syncedAlong() {
+        writtenUnsynced_.clear();
+        kept_.synced();
+    }
+
+    // Writes the files held and makes every file written durable: before a file written block by
+    // block takes the record, and at the end of the pass.
+    void settleHeld() {
+        writeHeld();
+        if (!inProgress_.settle(alongWith()).failed()) syncedAlong();
     }
 
     // The rewritten file ends as its result with its original kept, or put back from its backup.
@@ -340,7 +358,7 @@ private:
         const auto& original = copied->source;
         const auto& backupState = copied->copy;
         holding_ = original.size <= HeldFileSize;
-        if (!holding_) writeHeld();
+        if (!holding_) settleHeld();
         const auto watch = holding_ ? platform::RewriteWatch([](const auto&) { return FileError{}; })
                                     : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
         if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
@@ -479,7 +497,7 @@ private:
         input_.close();
         output_.discard();
         holding_ = false;
-        writeHeld();
+        settleHeld();
         // Before the pass is told done: what undoes it is on the disk.
         if (const auto durable = kept_.makeDurable(); durable.failed()) {
             warn("Errore in scrittura file " + kept_.indexPath() + "\r\r" + errorCode(durable));
@@ -570,6 +588,7 @@ private:
     std::vector<HeldFile> held_;
     std::size_t heldBytes_ = 0;
     std::set<std::string> heldBackups_;  // as comparablePath spells them
+    std::vector<std::string> writtenUnsynced_;  // files of groups written, not yet durable
     bool writingHeld_ = false;
     bool holding_ = false;      // the file in progress is to be held
     RewriteRecord heldRecord_;  // its record while it is

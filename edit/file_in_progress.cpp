@@ -12,23 +12,6 @@
 
 namespace edit {
 
-// What a state of the record says of one file.
-struct RecordEntry {
-    std::string listed;
-    std::string backup;
-    std::string keptFolder;  // of the pass, empty where none was made
-    std::string log;         // of the pass, empty where none was open
-    platform::FileState listedState;  // its identity alone
-    platform::FileState backupState;  // its identity and size
-    std::uint64_t backupHash = 0;
-    std::uint64_t written = 0;  // durable up to here, proved by writtenHash
-    std::uint64_t writtenHash = 0;
-    std::uint64_t pendingEnd = 0;  // the block in flight ends here
-    bool last = false;             // and the file is then cut to its end
-    std::uint64_t resultHash = 0;  // of the whole result, when last
-    std::vector<std::uint64_t> units;
-};
-
 namespace {
 
 using platform::FileState;
@@ -554,9 +537,9 @@ void FileInProgress::end() {
     if (writeState({}).failed()) file_.remove();
 }
 
-platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& files) {
+platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& files, const AlongWith& along) {
     std::vector<RecordEntry> entries;
-    std::vector<std::string> backups;
+    auto durable = along.files;
     for (const auto& file : files) {
         // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
         if (!file.changed) continue;
@@ -573,26 +556,32 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
         entry.resultHash = hashOf(file.result);
         entry.units = unitHashes(0, file.result);
         entries.push_back(std::move(entry));
-        backups.push_back(file.file.backup);
+        durable.push_back(file.file.backup);
     }
-    if (entries.empty()) return {};
-    if (auto failure = writeState(std::move(entries), Durably::Later); failure.failed()) return failure;
-    groupHeld_ = true;
-    // The backups, the record and the program folder that names them, at once.
-    backups.push_back(path_);
-    return platform::syncAll(backups, {programFolder_});
+    if (entries.empty()) return settle(along);
+    auto state = awaiting_;
+    state.insert(state.end(), entries.begin(), entries.end());
+    if (auto failure = writeState(std::move(state), Durably::Later); failure.failed()) return failure;
+    // The backups, the record, the program folder that names them and what comes along, at once.
+    durable.push_back(path_);
+    auto folders = along.folders;
+    folders.push_back(programFolder_);
+    if (auto failure = platform::syncAll(durable, folders); failure.failed()) return failure;
+    awaiting_ = std::move(entries);
+    return {};
 }
 
-// Not waited for: until it reaches the disk, the state before names files that are done, which
-// the next start finds finished and keeps again.
-platform::FileError FileInProgress::endGroup() {
-    if (!groupHeld_) return {};
-    groupHeld_ = false;
+// The state that lets the group go is not waited for: until it reaches the disk, the state before
+// names files that are done, which the next start finds finished and keeps again.
+platform::FileError FileInProgress::settle(const AlongWith& along) {
+    if (auto failure = platform::syncAll(along.files, along.folders); failure.failed()) return failure;
+    if (awaiting_.empty()) return {};
+    awaiting_.clear();
     return writeState({}, Durably::Later);
 }
 
 void FileInProgress::close() {
-    if (live_ || groupHeld_) {
+    if (live_ || !awaiting_.empty()) {
         file_.close();
         return;
     }

@@ -48,7 +48,22 @@ struct RewriteRecord {
     bool leftByTheRewrite(const platform::FileState& state) const;
 };
 
-struct RecordEntry;
+// What a state of the record says of one file.
+struct RecordEntry {
+    std::string listed;
+    std::string backup;
+    std::string keptFolder;  // of the pass, empty where none was made
+    std::string log;         // of the pass, empty where none was open
+    platform::FileState listedState;  // its identity alone
+    platform::FileState backupState;  // its identity and size
+    std::uint64_t backupHash = 0;
+    std::uint64_t written = 0;  // durable up to here, proved by writtenHash
+    std::uint64_t writtenHash = 0;
+    std::uint64_t pendingEnd = 0;  // the block in flight ends here
+    bool last = false;             // and the file is then cut to its end
+    std::uint64_t resultHash = 0;  // of the whole result, when last
+    std::vector<std::uint64_t> units;
+};
 
 class FileInProgress {
 public:
@@ -81,12 +96,19 @@ public:
         std::string_view result;
         bool changed = true;  // false: every line is written back as it was read
     };
+    // What else a round of syncs makes durable: the files the group before wrote, and the pass's
+    // kept originals.
+    struct AlongWith {
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+    };
     // Before any of them is written: each that changes is recorded with the hashes that prove its
-    // bytes, and its backup, the record and their folder are made durable at once. A failure means
-    // none may be written.
-    platform::FileError holdGroup(const std::vector<GroupFile>& files);
-    // They are written, and made durable with their kept originals: the record lets them go.
-    platform::FileError endGroup();
+    // bytes, and its backup, the record and their folder are made durable at once, together with
+    // along; the files of the group before, written meanwhile, stay in the record until then. A
+    // failure means none may be written.
+    platform::FileError holdGroup(const std::vector<GroupFile>& files, const AlongWith& along);
+    // Makes along durable, the files of the last group written among them: the record lets them go.
+    platform::FileError settle(const AlongWith& along);
     // The pass is over: the record is removed, durably, unless a file was begun and not ended (it
     // could not be put back), whose record then stays for the next start.
     void close();
@@ -107,7 +129,7 @@ private:
     platform::RecordFile file_;  // opened by the first file that changes
     RewriteRecord record_;
     bool live_ = false;            // the record on the disk names this file
-    bool groupHeld_ = false;       // it names a group of files
+    std::vector<RecordEntry> awaiting_;  // the last group's, written and perhaps not yet durable
     bool folderSynced_ = false;    // the record's own name is durable
     std::uint64_t sequence_ = 0;   // of the last state written
     std::uint64_t backupHash_ = 0;

@@ -142,11 +142,19 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
 std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }
 
 platform::FileError KeptOriginals::makeDurable(std::vector<std::string> alongWith) {
-    if (indexUnsynced_) alongWith.push_back(indexPath());
+    for (auto& file : unsyncedFiles()) alongWith.push_back(std::move(file));
     if (auto failure = platform::syncAll(alongWith, unsynced_); failure.failed()) return failure;
+    synced();
+    return {};
+}
+
+std::vector<std::string> KeptOriginals::unsyncedFiles() const {
+    return indexUnsynced_ ? std::vector<std::string>{indexPath()} : std::vector<std::string>{};
+}
+
+void KeptOriginals::synced() {
     unsynced_.clear();
     indexUnsynced_ = false;
-    return {};
 }
 
 }  // namespace edit

@@ -44,6 +44,10 @@ public:
     // Makes the index and the names of every copy kept so far durable, on the disk (the pass's
     // folder itself is made so), and the files alongWith too, all at once.
     platform::FileError makeDurable(std::vector<std::string> alongWith = {});
+    // What makeDurable would sync, for a caller that syncs it with more; then that it is synced.
+    std::vector<std::string> unsyncedFiles() const;
+    const std::vector<std::string>& unsyncedFolders() const { return unsynced_; }
+    void synced();
     std::string indexPath() const;
 
 private:
