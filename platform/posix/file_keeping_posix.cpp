@@ -226,7 +226,7 @@ FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std
     openAll(folders, true);
     // A few threads wait at once: the file system commits their syncs together.
     std::vector<FileError> failures(opened.size());
-    const std::size_t threads = failure.failed() ? 0 : std::min<std::size_t>(opened.size(), 8);
+    const std::size_t threads = failure.failed() ? 0 : std::min<std::size_t>(opened.size(), 16);
     const auto work = [&](std::size_t first) {
         for (auto i = first; i < opened.size(); i += threads) {
             int done = 0;
