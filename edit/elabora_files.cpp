@@ -359,8 +359,9 @@ private:
         const auto& backupState = copied->copy;
         holding_ = original.size <= HeldFileSize;
         if (!holding_) settleHeld();
-        const auto watch = holding_ ? platform::RewriteWatch([](const auto&) { return FileError{}; })
-                                    : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
+        const auto watch = holding_
+                               ? platform::RewriteWatch([](const auto&) { return FileError{}; })
+                               : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
         if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
             holding_ = false;
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
@@ -379,8 +380,7 @@ private:
 
     // Whether a file held is the listed file, or has the same backup.
     bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
-        return heldBackups_.contains(backup.form) ||
-               std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
+        return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
                    return listed.identity && *listed.identity == h.record.listedState.identity;
                });
     }
@@ -587,7 +587,7 @@ private:
     const int lastPosition_;
     std::vector<HeldFile> held_;
     std::size_t heldBytes_ = 0;
-    std::set<std::string> heldBackups_;  // as comparablePath spells them
+    std::set<std::string> heldBackups_;         // as comparablePath spells them
     std::vector<std::string> writtenUnsynced_;  // files of groups written, not yet durable
     bool writingHeld_ = false;
     bool holding_ = false;      // the file in progress is to be held

@@ -249,8 +249,8 @@ bool holdsTheResult(const RecordEntry& record, std::string_view bytes, std::stri
     if (!record.last || bytes.size() < record.pendingEnd) return false;
     if (hashOf(bytes.substr(0, record.pendingEnd)) != record.resultHash) return false;
     return bytes.size() == record.pendingEnd ||
-           (bytes.size() <= original.size() && bytes.substr(record.pendingEnd) ==
-                                                   original.substr(record.pendingEnd, bytes.size() - record.pendingEnd));
+           (bytes.size() <= original.size() &&
+            bytes.substr(record.pendingEnd) == original.substr(record.pendingEnd, bytes.size() - record.pendingEnd));
 }
 
 // Whether every byte of the file is what the rewrite wrote or the original's at the same place:
@@ -296,7 +296,8 @@ void mendIndex(const std::string& passFolder) {
     if (content.failed()) return;
     const auto files = platform::hostPath(passFolder + "\\files");
     if (parseKeptIndex(*content, files).index) return;
-    for (auto end = content->rfind("\r\n"); end != std::string::npos && end > 0; end = content->rfind("\r\n", end - 1)) {
+    for (auto end = content->rfind("\r\n"); end != std::string::npos && end > 0;
+         end = content->rfind("\r\n", end - 1)) {
         if (!parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
         platform::ignoreFailure(platform::cutChecked(path, end + 2, [](const FileState&) { return true; }),
                                 "the index stays as the power cut left it");
@@ -344,8 +345,8 @@ Recovered recover(const RecordEntry& record) {
     const auto backup = backupNow && backupNow->sameFileAs(record.backupState)
                             ? readStill(record.backup, platform::Reach::OwnFile)
                             : std::nullopt;
-    const bool backupWhole = backup && backup->bytes.size() == record.backupState.size &&
-                             hashOf(backup->bytes) == record.backupHash;
+    const bool backupWhole =
+        backup && backup->bytes.size() == record.backupState.size && hashOf(backup->bytes) == record.backupHash;
     const std::string_view original = backupWhole ? std::string_view(backup->bytes) : std::string_view();
     const auto finish = [&] {
         keepFinished(record, backupWhole);
@@ -385,9 +386,7 @@ void tell(platform::Toolkit& toolkit, const std::string& text) {
 }
 
 // Whether the record holds nothing at all: made, and never written to the disk before the end.
-bool holdsNothing(std::string_view text) {
-    return text.find_first_not_of('\0') == std::string_view::npos;
-}
+bool holdsNothing(std::string_view text) { return text.find_first_not_of('\0') == std::string_view::npos; }
 
 }  // namespace
 

@@ -52,8 +52,8 @@ struct RewriteRecord {
 struct RecordEntry {
     std::string listed;
     std::string backup;
-    std::string keptFolder;  // of the pass, empty where none was made
-    std::string log;         // of the pass, empty where none was open
+    std::string keptFolder;           // of the pass, empty where none was made
+    std::string log;                  // of the pass, empty where none was open
     platform::FileState listedState;  // its identity alone
     platform::FileState backupState;  // its identity and size
     std::uint64_t backupHash = 0;
@@ -128,10 +128,10 @@ private:
     std::string log_;
     platform::RecordFile file_;  // opened by the first file that changes
     RewriteRecord record_;
-    bool live_ = false;            // the record on the disk names this file
+    bool live_ = false;                  // the record on the disk names this file
     std::vector<RecordEntry> awaiting_;  // the last group's, written and perhaps not yet durable
-    bool folderSynced_ = false;    // the record's own name is durable
-    std::uint64_t sequence_ = 0;   // of the last state written
+    bool folderSynced_ = false;          // the record's own name is durable
+    std::uint64_t sequence_ = 0;         // of the last state written
     std::uint64_t backupHash_ = 0;
     std::uint64_t liveFrom_ = 0;  // where the first block that changed the file begins
     std::uint64_t written_ = 0;   // where what is durable of the rewrite ends

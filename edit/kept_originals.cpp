@@ -133,8 +133,11 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
         return failure;
     }
     const auto entry = indexEntry(place, listed, backup);
-    if (!entry) return platform::FileError{platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
-    if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry)); failure.failed())
+    if (!entry)
+        return platform::FileError{platform::ErrPathFileAccess,
+                                   "Path/File access error (the kept file cannot be read)"};
+    if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
+        failure.failed())
         return failure;
     return place.below;
 }

@@ -54,11 +54,11 @@ private:
     platform::FileError makeFolder();
 
     std::string programFolder_;
-    std::string stamp_;               // the pass's start, from the clock
-    std::string texts_;               // the index's first lines
-    std::string folder_;              // empty until the first file is kept
-    std::vector<std::string> aside_;  // older passes renamed, to be removed
-    std::set<std::string> folders_;   // that hold the copies' names, up to the pass's folder
+    std::string stamp_;                  // the pass's start, from the clock
+    std::string texts_;                  // the index's first lines
+    std::string folder_;                 // empty until the first file is kept
+    std::vector<std::string> aside_;     // older passes renamed, to be removed
+    std::set<std::string> folders_;      // that hold the copies' names, up to the pass's folder
     std::vector<std::string> unsynced_;  // of those, the ones made since the last makeDurable
     bool indexUnsynced_ = false;
 };

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -192,7 +192,8 @@ Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, 
 
 FileError syncFileAt(std::string_view systemPath) {
     std::string path;
-    const int fd = onHostPath(systemPath, path, [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    const int fd = onHostPath(systemPath, path,
+                              [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) return errorFor(errno, path);
     const auto synced = syncData(FileHandle(fd));
     ::close(fd);
@@ -267,7 +268,8 @@ FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std
 
 FileError syncFolder(std::string_view systemFolder) {
     std::string path;
-    const int fd = onHostPath(systemFolder, path, [](const char* p) { return open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int fd =
+        onHostPath(systemFolder, path, [](const char* p) { return open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return errorFor(errno, path);
     int done = 0;
     while ((done = fsync(fd)) != 0 && errno == EINTR) {

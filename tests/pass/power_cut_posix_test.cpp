@@ -53,7 +53,7 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
     struct Listed {
         std::string name;
         std::string original;
-        std::set<std::string> accepted;  // the original and every full result
+        std::set<std::string> accepted;         // the original and every full result
         std::set<std::string> backupOriginals;  // what its backup holds when it is an original
     };
 
@@ -100,10 +100,12 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
             const bool named = at != std::string::npos;
             const auto said = named ? journal.substr(at, journal.find("Elaborazione interrotta", at + 1) - at) : "";
             if (named && said.find("File ripristinato dalla copia") != std::string::npos) {
-                EXPECT_TRUE(file.backupOriginals.contains(now)) << where << file.name << " put back, not to an original";
+                EXPECT_TRUE(file.backupOriginals.contains(now))
+                    << where << file.name << " put back, not to an original";
             }
             if (named && said.find("riscritto per intero") != std::string::npos) {
-                EXPECT_TRUE(file.accepted.contains(now) && now != file.original) << where << file.name << " told finished";
+                EXPECT_TRUE(file.accepted.contains(now) && now != file.original)
+                    << where << file.name << " told finished";
                 expectKeptInItsPass(file, now, where);
             }
             // Where the power cut left the log at all: nothing syncs it.
@@ -112,8 +114,9 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
                     << where << "the pass's log tells what recovery did to " << file.name;
             }
             if (file.accepted.contains(now)) continue;
-            ASSERT_TRUE(named && backupNamed(file, said)) << where << file.name << " lost, and no box says where its backup is\n"
-                                                    << journal;
+            ASSERT_TRUE(named && backupNamed(file, said))
+                << where << file.name << " lost, and no box says where its backup is\n"
+                << journal;
             EXPECT_TRUE(file.backupOriginals.contains(w.programFolder.read(backupOf(file))))
                 << where << "the backup the box names holds no original of " << file.name;
         }
@@ -122,8 +125,8 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
     void expectKeptInItsPass(const Listed& file, const std::string& now, const std::string& where) {
         const auto passes = keptPasses();
         ASSERT_EQ(passes.size(), 1U) << where;
-        const auto parsed = edit::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"),
-                                                 (passes[0] / "files").string());
+        const auto parsed =
+            edit::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"), (passes[0] / "files").string());
         ASSERT_TRUE(parsed.index) << where;
         const auto shownPath = (data.path() / file.name).string();
         bool found = false;
@@ -146,9 +149,12 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
 TEST_P(PowerCut, AfterEveryOperationAndTearEveryFileIsItsOriginalOrResultOrItsBackupIsNamed) {
     ASSERT_GT(disk->operations(), 20U);
     const std::vector<std::pair<Tear, const char*>> tears = {
-        {Tear::AllKept, "all kept"},         {Tear::AllDropped, "all dropped"},
-        {Tear::DataDropped, "data dropped"}, {Tear::FoldersDropped, "folders dropped"},
-        {Tear::OddPieces, "odd pieces"},     {Tear::FirstPieces, "first pieces"},
+        {Tear::AllKept, "all kept"},
+        {Tear::AllDropped, "all dropped"},
+        {Tear::DataDropped, "data dropped"},
+        {Tear::FoldersDropped, "folders dropped"},
+        {Tear::OddPieces, "odd pieces"},
+        {Tear::FirstPieces, "first pieces"},
         {Tear::Random, "random"},
     };
     int boxes = 0;
@@ -156,8 +162,8 @@ TEST_P(PowerCut, AfterEveryOperationAndTearEveryFileIsItsOriginalOrResultOrItsBa
         for (const auto& [tear, tearName] : tears) {
             for (std::uint32_t seed = 0; seed < (tear == Tear::Random ? 3U : 1U); ++seed) {
                 disk->cutPowerAfter(k, tear, seed);
-                const auto where = "cut after " + std::to_string(k) + " operations, " + tearName + " " +
-                                   std::to_string(seed) + ": ";
+                const auto where =
+                    "cut after " + std::to_string(k) + " operations, " + tearName + " " + std::to_string(seed) + ": ";
                 std::string journal;
                 {
                     NextStartHere next(w.programFolder.system());

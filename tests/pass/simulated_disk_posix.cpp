@@ -267,7 +267,8 @@ void SimulatedDisk::cutPowerAfter(std::size_t count, Tear tear, std::uint32_t se
                 std::erase_if(folders, [&](const auto& folder) { return isBelow(folder, op.path); });
                 break;
             case Kind::MakeFolder:
-                for (auto folder = op.path; !folders.contains(folder); folder = parentOf(folder)) folders.insert(folder);
+                for (auto folder = op.path; !folders.contains(folder); folder = parentOf(folder))
+                    folders.insert(folder);
                 break;
             default: break;
             }

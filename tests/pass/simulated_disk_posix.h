@@ -26,13 +26,13 @@ namespace power_cut {
 
 // What happens to what was not synced.
 enum class Tear {
-    AllKept,       // everything reached the disk
-    AllDropped,    // nothing did
-    DataDropped,   // the folders' changes did, no data
+    AllKept,         // everything reached the disk
+    AllDropped,      // nothing did
+    DataDropped,     // the folders' changes did, no data
     FoldersDropped,  // the data did, no folder's change
-    OddPieces,     // of each write the 2nd, 4th, ... 4 KB pieces; cuts dropped
-    FirstPieces,   // of each write its first 4 KB piece alone; cuts kept
-    Random,        // each write, piece and cut, and the folders' prefix, at random (seeded)
+    OddPieces,       // of each write the 2nd, 4th, ... 4 KB pieces; cuts dropped
+    FirstPieces,     // of each write its first 4 KB piece alone; cuts kept
+    Random,          // each write, piece and cut, and the folders' prefix, at random (seeded)
 };
 
 class SimulatedDisk : public platform::host::HostJournal {

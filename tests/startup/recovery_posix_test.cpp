@@ -244,9 +244,10 @@ TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
     waitpid(running, nullptr, 0);
     StartIn afterKill(program);
     EXPECT_EQ(data.read("note.txt"), Result);
-    EXPECT_EQ(afterKill.toolkit.journal(),
-              box(afterKill, "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " +
-                                 backupPath()));
+    EXPECT_EQ(
+        afterKill.toolkit.journal(),
+        box(afterKill, "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " +
+                           backupPath()));
     EXPECT_FALSE(recordLeft());
 }
 
