@@ -313,7 +313,8 @@ void SimulatedDisk::cutPowerAfter(std::size_t count, Tear tear, std::uint32_t se
 
     // The state on the real folders, each file by its own node where the keeper holds it.
     for (const auto& [node, content] : bytes) {
-        if (std::none_of(names.begin(), names.end(), [node](const auto& name) { return name.second == node; }))
+        const auto wanted = node;
+        if (std::none_of(names.begin(), names.end(), [wanted](const auto& name) { return name.second == wanted; }))
             continue;
         const auto kept = keeper_ / std::to_string(node);
         if (!fs::exists(kept)) std::ofstream(kept, std::ios::binary).close();
