@@ -561,11 +561,12 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
     auto state = awaiting_;
     state.insert(state.end(), entries.begin(), entries.end());
     if (auto failure = writeState(std::move(state), Durably::Later); failure.failed()) return failure;
-    // The backups, the record, the program folder that names them and what comes along, at once.
-    durable.push_back(path_);
+    // The backups, the program folder that names them and what comes along, at once; the record
+    // through its own handle, which on Windows shares no writing.
     auto folders = along.folders;
     folders.push_back(programFolder_);
     if (auto failure = platform::syncAll(durable, folders); failure.failed()) return failure;
+    if (auto failure = file_.sync(); failure.failed()) return failure;
     awaiting_ = std::move(entries);
     return {};
 }
