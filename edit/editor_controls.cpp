@@ -10,18 +10,43 @@ EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()>
     read();
 }
 
+void EditorControls::useCharacters(platform::Characters characters) {
+    characters_ = characters;
+    read();
+}
+
 void EditorControls::read() {
-    search_ = toolkit_.text(controls::Text1);
-    if (!matcher_ || matcher_->text() != search_) matcher_.emplace(search_);
-    replacement_ = toolkit_.text(controls::Text2);
+    search_ = platform::fromSystemText(toolkit_.text(controls::Text1), characters_).value_or(std::string());
+    if (!matcher_ || matcher_->text() != search_ || matcher_->characters() != characters_) {
+        matcher_.emplace(search_, characters_);
+    }
+    auto typed = toolkit_.text(controls::Text2);
+    auto replacement = platform::fromSystemText(typed, characters_);
+    holdsReplacement_ = replacement.has_value();
+    replacement_ = holdsReplacement_ ? std::move(*replacement) : std::move(typed);
     searchOnly_ = platform::trim(replacement_).empty();
     withConfirmation_ = toolkit_.value(controls::Check1) == 1;
 }
 
-bool EditorControls::asksConsent(const std::string& prompt, platform::PromptStretch shown,
+std::string EditorControls::shown(std::string_view text) const { return platform::toSystemText(text, characters_); }
+
+bool EditorControls::showsAsIs(std::string_view text) const { return platform::isSystemTextAsIs(text, characters_); }
+
+bool EditorControls::asksConsent(const std::string& prompt, platform::PromptStretch stretch,
                                  const std::string& fullPath) {
     if (beforeBox_) beforeBox_();
-    const auto answer = toolkit_.messageBoxAround(prompt, shown, platform::Buttons::YesNo, "File: " + fullPath);
+    // A toolkit shows the system's own characters as they are; others are turned into them piece
+    // by piece, so the stretch stays where the user sees it.
+    if (characters_ == platform::systemCharacters()) return answered(prompt, stretch, fullPath);
+    const std::string_view text(prompt);
+    const auto before = shown(text.substr(0, stretch.start));
+    const auto within = shown(text.substr(stretch.start, stretch.length));
+    const auto after = shown(text.substr(stretch.start + stretch.length));
+    return answered(before + within + after, {before.size(), within.size()}, fullPath);
+}
+
+bool EditorControls::answered(const std::string& prompt, platform::PromptStretch stretch, const std::string& fullPath) {
+    const auto answer = toolkit_.messageBoxAround(prompt, stretch, platform::Buttons::YesNo, "File: " + fullPath);
     read();
     return answer == platform::Answer::Yes;
 }

@@ -21,9 +21,18 @@ public:
     // beforeBox, when given, runs before every box is shown (a pass hands its log to the system).
     explicit EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox = {});
 
-    // Text1 and Text2 exactly as typed, blanks included.
+    // From here on the lines edited are in these characters (a file's, text.h): the texts below
+    // are Text1 and Text2 in them, and what a box shows of a line is in the system's code page.
+    // Until told, they are the system's.
+    void useCharacters(platform::Characters characters);
+    platform::Characters characters() const { return characters_; }
+
+    // Text1 and Text2 exactly as typed, blanks included, in the characters of the lines. A Text1
+    // they cannot hold is searched as the empty text, which matches nothing; a Text2 they cannot
+    // hold is kept as typed, and holdsReplacement tells.
     const std::string& search() const { return search_; }
     const std::string& replacement() const { return replacement_; }
+    bool holdsReplacement() const { return holdsReplacement_; }
     // The search for Text1, made again only when Text1 changes.
     const platform::CaseBlindMatcher& matcher() const { return *matcher_; }
     // Search-only mode: Text2 without the blanks at both ends is empty.
@@ -32,18 +41,27 @@ public:
     bool withConfirmation() const { return withConfirmation_; }
 
     // A Yes/No box titled "File: " followed by fullPath, which keeps the stretch shown of the
-    // prompt in view (the text found or put in); true when the answer is Yes.
+    // prompt (in the characters of the lines) in view, the text found or put in; true when the
+    // answer is Yes.
     bool asksConsent(const std::string& prompt, platform::PromptStretch shown, const std::string& fullPath);
+    // A text in the characters of the lines as the system's code page shows it (text.h's
+    // toSystemText): what the log and the boxes show of a line.
+    std::string shown(std::string_view text) const;
+    // Whether shown gives text back as it is.
+    bool showsAsIs(std::string_view text) const;
     void untickConfirmation();
 
 private:
     void read();
+    bool answered(const std::string& prompt, platform::PromptStretch stretch, const std::string& fullPath);
 
     platform::Toolkit& toolkit_;
     std::function<void()> beforeBox_;
     std::string search_;
     std::optional<platform::CaseBlindMatcher> matcher_;
     std::string replacement_;
+    platform::Characters characters_ = platform::systemCharacters();
+    bool holdsReplacement_ = true;
     bool searchOnly_ = true;
     bool withConfirmation_ = false;
 };

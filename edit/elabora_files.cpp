@@ -33,6 +33,7 @@ struct WorkFile {
     std::string fullPath;  // the entry in the chosen case: shown in messages and in the log
     std::string backup;    // Nome_Copia of the file; replace mode only
     Mode mode = Mode::SearchOnly;
+    platform::TextEncoding encoding = platform::TextEncoding::Utf8;  // once opened
 };
 
 // A path as the pass compares it with others: its spelling and, for an existing file, its identity.
@@ -158,7 +159,9 @@ private:
         }
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
-        if (!open(file, readAhead(position, file.entry, settings))) return;
+        auto ahead = readAhead(position, file, settings);
+        if (stoppedByUser_ || stop_.requested()) return;
+        if (!open(file, std::move(ahead), controls)) return;
         log_.Scrive_Intestazione(file.fullPath);
         auto outcome =
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
@@ -183,13 +186,19 @@ private:
     // The file at position as the readers ahead read it, when they did and it is still that file.
     // They start at the first file, and anew after a file whose settings differ from theirs,
     // which is read at its turn.
-    std::optional<platform::AheadFile> readAhead(int position, const std::string& entry, const Settings& settings) {
+    // While the pass waits for a reader, the window still shows the work and answers Escape,
+    // and a request to end stops the wait too.
+    std::optional<platform::AheadFile> readAhead(int position, const WorkFile& file, const Settings& settings) {
         if (!ahead_ || settings != aheadSettings_) {
             const bool changed = ahead_.has_value();
             startReadingAhead(changed ? position + 1 : position, settings);
             if (changed) return std::nullopt;
         }
-        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), entry);
+        return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), file.entry, [&] {
+            toolkit_.showWork(file.fullPath);
+            if (toolkit_.takeStopRequest()) stoppedByUser_ = true;
+            return !stoppedByUser_ && !stop_.requested();
+        });
     }
 
     void startReadingAhead(int from, const Settings& settings) {
@@ -317,16 +326,35 @@ private:
             if (&record == &inProgress_.current()) {
                 if (const auto durable = kept_.makeDurable(); durable.failed()) return;
             }
+        } else {
+            keepTimeOfUnchanged(file, output, record);
+            return;
         }
         inProgress_.end();
     }
 
-    // Opens the input and, in replace mode, the output; reports and returns false when a step
-    // fails, with nothing left open and the listed file untouched. A file read ahead is the input
-    // of a search; in replace mode it tells only what the reader found of the listed file.
-    bool open(const WorkFile& file, std::optional<platform::AheadFile> ahead) {
+    // A file in which nothing was replaced holds its own bytes again: it gets its time back too, so
+    // nothing that goes by times (a build, a backup tool, the undo of an earlier pass) sees a change.
+    // The record goes first, as the file is already its result.
+    void keepTimeOfUnchanged(const WorkFile& file, const platform::TextOutput& output, const RewriteRecord& record) {
+        const auto left = record;
+        inProgress_.end();
+        if (const auto opened = output.openedState()) {
+            platform::ignoreFailure(platform::giveTimeChecked(file.entry, opened->modified,
+                                                              [&left](const platform::FileState& state) {
+                                                                  return left.leftByTheRewrite(state);
+                                                              }),
+                                    "the file holds its original bytes, with the pass's time");
+        }
+    }
+
+    // Opens the input and, in replace mode, the output, each in the file's encoding, and has the
+    // controls take the characters of its lines; reports and returns false when a step fails,
+    // with nothing left open and the listed file untouched. A file read ahead is the input of a
+    // search; in replace mode it tells only what the reader found of the listed file.
+    bool open(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
+        const auto aheadEncoding = ahead ? std::optional(ahead->encoding) : std::nullopt;
         if (file.mode == Mode::SearchOnly) {
-            const bool readAheadAsNotText = ahead && ahead->holdsNulByte;
             if (ahead) {
                 input_.open(std::move(*ahead));
             } else if (input_.open(file.entry).failed()) {
@@ -335,7 +363,10 @@ private:
             if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
                 return readError(file);
             }
-            if (ahead ? readAheadAsNotText : files_.holdsNulByte(file.entry)) return passOverNotText(file);
+            if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) {
+                return false;
+            }
+            if (!aheadEncoding) input_.readAs(file.encoding);
             return true;
         }
         const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
@@ -348,13 +379,18 @@ private:
         if (sameFile(listed, backup) || isTheLog(file.backup, backup.identity) || entries_.holds(file.backup)) {
             return readError(file);
         }
-        // The line-by-line rewrite would corrupt a file that is not text.
-        if (ahead ? ahead->holdsNulByte : files_.holdsNulByte(file.entry)) return passOverNotText(file);
+        // The line-by-line rewrite would corrupt a file that is not text, or one whose encoding
+        // cannot hold the replacement.
+        if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) return false;
+        if (!controls.holdsReplacement() || !platform::canHold(file.encoding, controls.replacement())) {
+            return leaveAsCannotHold(file);
+        }
         // A file held is written before its backup's name serves another, or it is listed again.
         if (holdsHeld(listed, backup)) writeHeld();
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
         if (copied.failed() || input_.open(file.backup).failed()) return readError(file);
+        input_.readAs(file.encoding);
         const auto& original = copied->source;
         const auto& backupState = copied->copy;
         holding_ = original.size <= HeldFileSize;
@@ -366,6 +402,7 @@ private:
             holding_ = false;
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
         }
+        output_.writeAs(file.encoding);
         if (holding_) output_.holdWhole();
         // The backup holds the file as it was when it was copied, and the file is still that.
         const auto rewritten = *output_.openedState();
@@ -383,6 +420,17 @@ private:
         return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
                    return listed.identity && *listed.identity == h.record.listedState.identity;
                });
+    }
+
+    // The log holds a line as the system shows it: the line itself where it already is, so a huge
+    // line is not copied for the log.
+    void logOutcome(const EditorControls& controls, const std::string& line, common::Stato_Riga state) {
+        if (state == common::Stato_Riga::Nessuna) return;
+        if (controls.showsAsIs(line)) {
+            log_.Scrive_Esito(line, state);
+        } else {
+            log_.Scrive_Esito(controls.shown(line), state);
+        }
     }
 
     // A line too long for the memory left fails the file alone; the pass goes on.
@@ -426,9 +474,15 @@ private:
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
             }
+            if (file.mode == Mode::SearchOnly) {
+                // The line goes through the editor and back, not copied: a huge line costs itself alone.
+                auto found = Modifica_Riga(controls, std::move(line), file.fullPath);
+                logOutcome(controls, found.line, found.state);
+                line = std::move(found.line);
+                continue;
+            }
             const auto edited = Modifica_Riga(controls, line, file.fullPath);
-            log_.Scrive_Esito(edited.line, edited.state);
-            if (file.mode == Mode::SearchOnly) continue;
+            logOutcome(controls, edited.line, edited.state);
             // Each line goes back with the end it was read with, so only the text tells a change.
             if (edited.line != line) outcome.changed = true;
             if (const auto written = output_.writeLine(edited.line, end); written.failed()) {
@@ -507,10 +561,32 @@ private:
         toolkit_.setBusyPointer(false);
     }
 
+    // The file's encoding as told (none: it could not be read), its lines' characters for the
+    // controls; false when it is no text.
+    bool takeEncoding(WorkFile& file, std::optional<platform::TextEncoding> encoding, EditorControls& controls) {
+        if (!encoding) return readError(file);
+        if (*encoding == platform::TextEncoding::NotText) return passOverNotText(file);
+        file.encoding = *encoding;
+        controls.useCharacters(platform::charactersOf(file.encoding));
+        return true;
+    }
+
+    // A replacement the file's encoding cannot hold would make the file another text: it is left
+    // as it is, with no backup, and its section says why, with no box.
+    bool leaveAsCannotHold(const WorkFile& file) {
+        input_.close();
+        log_.Scrive_Intestazione(file.fullPath);
+        log_.writeNote("FILE NON MODIFICATO: IL TESTO SOSTITUTIVO HA CARATTERI CHE " +
+                       platform::encodingName(file.encoding) + " NON HA");
+        return false;
+    }
+
     // A file holding a NUL byte is not text, in either mode: neither searched nor changed, and
-    // named in the log alone, with no box, since a tree may hold many such files.
+    // named in the log alone, under a header of its own, with no box, since a tree may hold many
+    // such files.
     bool passOverNotText(const WorkFile& file) {
         input_.close();
+        log_.Scrive_Intestazione(file.fullPath);
         log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
         return false;
     }

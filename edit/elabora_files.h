@@ -28,7 +28,8 @@ namespace edit {
 // (ContentReadAhead): read whole, searched, checked for a NUL byte. What was read ahead serves a
 // file only when Text1, Text2, Option1 and Check1 are as they were when its readers started and
 // the file is still, by identity, size and times, the one read; otherwise the file is read at its
-// turn. The readers are stopped and waited for when the pass ends, however it ends.
+// turn. While the pass waits for a reader, it shows its work and answers Escape and a request to
+// end as before a file. The readers are stopped and waited for when the pass ends, however it ends.
 //
 // Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup
 // Nome_Copia (never written through a link standing there; at most the file's permissions), a
@@ -42,9 +43,16 @@ namespace edit {
 // A file that cannot be prepared (missing, not a file, not copied, not opened) is reported with
 // "Errore in lettura file " + path and left untouched, as is a file that is the log itself or
 // its own backup, a file whose backup would replace an entry of the range, and an entry that
-// reaches only by another letter case a file another entry names. A file holding a NUL byte is
-// not text: in either mode it is neither searched nor changed (no backup), and its only trace is
-// the log's record "FILE NON DI TESTO, NON ELABORATO: " + path, without a box. A read or write
+// reaches only by another letter case a file another entry names. A file holding a NUL byte and
+// no UTF-16 mark is not text: in either mode it is neither searched nor changed (no backup), and
+// its only trace is the log's record "FILE NON DI TESTO, NON ELABORATO: " + path, without a box.
+//
+// Each file is read and written back in its own encoding (platform/files/text_encoding.h), told
+// from its bytes before anything is done to it: Text1 and Text2 are taken in its characters, its
+// lines are edited in them, and the log and the boxes show them in the system's code page. A
+// file whose encoding cannot hold Text2 is left as it is (no backup) in replace mode: its section
+// holds the header and "FILE NON MODIFICATO: IL TESTO SOSTITUTIVO HA CARATTERI CHE " + the
+// encoding's name + " NON HA", without a box. A read or write
 // failure after the file was opened, a failed allocation (7, a line too long for the memory
 // left) and an original that cannot be kept are reported and, in replace mode, the file is put
 // back from its backup; its log section then ends with a record that says so. Every report beeps

@@ -624,6 +624,13 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     }
 }
 
+bool recordNamesAFile(const std::string& programFolder) {
+    const auto text = platform::readOwnFile(fileInProgressPath(programFolder));
+    if (text.failed()) return false;
+    const auto state = newestState(*text);
+    return state && !state->entries.empty();
+}
+
 void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files) {
     platform::FileLock lock;
     if (takePassLock(lock, toolkit.programFolder())) recoverInterruptedFile(toolkit, files);

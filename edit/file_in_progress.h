@@ -151,6 +151,9 @@ private:
 // it: a running pass owns its record.
 void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem& files);
 
+// Whether the record in the program folder names a file in progress now.
+bool recordNamesAFile(const std::string& programFolder);
+
 // recoverInterruptedFile at the program's start, when no pass of another window holds the
 // program folder.
 void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files);

@@ -71,7 +71,7 @@ public:
             head_ += replacement;
             rest_ = endInRest;
         }
-        if (!platform::isWholeCharacters(replacement)) {
+        if (!platform::isWholeCharacters(replacement, search.characters())) {
             // Stray bytes could join with their neighbours into new characters: from here on
             // the line is searched whole from the start.
             literal_ = true;
@@ -87,7 +87,9 @@ public:
         afterReplacement_ = 0;
         resume_ = literal_ || !clean_
                       ? 0
-                      : platform::boundaryBefore(head_, start, platform::characterCount(search.text()) - 1);
+                      : platform::boundaryBefore(head_, start,
+                                                 platform::characterCount(search.text(), search.characters()) - 1,
+                                                 search.characters());
         clean_ = true;
     }
 
@@ -112,7 +114,9 @@ private:
     // resume point and as many characters of the rest as the search text has: an occurrence
     // beginning in the rebuilt part reaches fewer than that into the rest.
     std::optional<Match> findAcrossHead(const CaseBlindMatcher& search) {
-        const auto windowEnd = platform::advanceCharacters(line_, rest_, platform::characterCount(search.text()));
+        const auto characters = search.characters();
+        const auto windowEnd =
+            platform::advanceCharacters(line_, rest_, platform::characterCount(search.text(), characters), characters);
         window_.assign(head_, resume_);
         window_.append(line_, rest_, windowEnd - rest_);
         const auto found = search.find(window_);
@@ -134,11 +138,12 @@ private:
 constexpr std::string_view FoundPrompt = "Trovata stringa ";
 constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
 
-}  // namespace
-
-LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath) {
+// The line's outcome; asIs gives the line as it came, for an outcome that leaves it so.
+template <typename AsIs>
+LineOutcome edited(EditorControls& controls, const std::string& line, const std::string& fullPath, AsIs asIs) {
     LineInEdit current(line);
     auto state = Stato_Riga::Nessuna;
+    bool replaced = false;
     const auto limit = MaxReplacementsPerByte * (line.size() + 1);
     for (std::size_t replacements = 0; replacements < limit; ++replacements) {
         const auto search = controls.matcher();
@@ -150,7 +155,7 @@ LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, con
                                      {FoundPrompt.size() + found->start, found->length}, fullPath)) {
                 controls.untickConfirmation();
             }
-            return {line, Stato_Riga::Trovata};
+            return {asIs(), Stato_Riga::Trovata};
         }
         state = Stato_Riga::Sostituita;
         const auto replacement = controls.replacement();
@@ -161,8 +166,20 @@ LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, con
             break;
         }
         current.replace(*found, replacement, search);
+        replaced = true;
     }
+    if (!replaced) return {asIs(), state};
     return {std::move(current).take(), state};
+}
+
+}  // namespace
+
+LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath) {
+    return edited(controls, line, fullPath, [&line] { return line; });
+}
+
+LineOutcome Modifica_Riga(EditorControls& controls, std::string&& line, const std::string& fullPath) {
+    return edited(controls, line, fullPath, [&line] { return std::move(line); });
 }
 
 LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath) {

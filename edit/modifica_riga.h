@@ -41,6 +41,8 @@ struct LineOutcome {
 inline constexpr std::size_t MaxReplacementsPerByte = 100;
 
 LineOutcome Modifica_Riga(EditorControls& controls, const std::string& line, const std::string& fullPath);
+// The same with the line taken: a line that comes out as it went in is the outcome's, not a copy.
+LineOutcome Modifica_Riga(EditorControls& controls, std::string&& line, const std::string& fullPath);
 // The same with the controls read from the toolkit for this line alone.
 LineOutcome Modifica_Riga(platform::Toolkit& toolkit, const std::string& line, const std::string& fullPath);
 

@@ -12,8 +12,9 @@ KeptPass readPass(const std::string& programFolder, edit::KeptFolderName name) {
     KeptPass pass{std::move(name), {}, false, {}};
     pass.folder = programFolder + "\\" + pass.name.name;
     pass.undone = platform::existsAsWritten(pass.folder + "\\" + UndoneMarkName);
-    const auto content = platform::readWholeFile(pass.folder + "\\" + edit::KeptIndexName);
-    if (content) {
+    // The program's own file, never read through a link.
+    const auto content = platform::readOwnFile(pass.folder + "\\" + edit::KeptIndexName);
+    if (!content.failed()) {
         pass.index = edit::parseKeptIndex(*content, platform::hostPath(pass.folder + "\\files"));
     } else {
         pass.index.badLine = 0;

@@ -53,7 +53,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
         if (argument == "--folder") {
-            if (++i == arguments.size()) {
+            // An empty folder (an unset variable) names none; it must not stand for the current one.
+            if (++i == arguments.size() || arguments[i].empty()) {
                 err << "tessitore-undo: --folder needs a folder\n";
                 return std::nullopt;
             }
@@ -70,6 +71,10 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
             options.version = true;
         } else if (argument.starts_with("-")) {
             err << "tessitore-undo: unknown option " << argument << " (--help lists them)\n";
+            return std::nullopt;
+        } else if (argument.empty()) {
+            // An unset variable, most likely: it must not stand for --last.
+            err << "tessitore-undo: an empty pass name names no pass (--last undoes the newest)\n";
             return std::nullopt;
         } else if (!takePass(argument)) {
             return std::nullopt;
@@ -118,8 +123,9 @@ std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
     case PutBack::Changed:
         if (dryRun && force) return "would restore (changed since the pass) ";
         return dryRun ? "would skip (changed since the pass) " : "skipped, changed since the pass: ";
+    case PutBack::Linked: return dryRun ? "would skip (a link in its path) " : "skipped, a link in its path: ";
     case PutBack::NoFolder: return dryRun ? "would skip (its folder is gone) " : "missing, its folder is gone: ";
-    case PutBack::Failed: return dryRun ? "cannot read " : "failed: ";
+    case PutBack::Failed: return dryRun ? "would fail: " : "failed: ";
     }
     return {};
 }
@@ -131,40 +137,46 @@ void reportFile(const PlannedFile& file, const platform::PutBackResult& result, 
     out << "\n";
 }
 
-void dryRun(const Plan& plan, bool force, std::ostream& out) {
-    for (const auto& file : plan.files) reportFile(file, file.check, true, force, out);
-    out << "Nothing was changed (--dry-run).\n";
-}
-
-void printSummary(const KeptPass& pass, const Summary& summary, std::ostream& out) {
-    out << pass.name.name << ": " << summary.restored << " restored";
+void printSummary(const KeptPass& pass, const Summary& summary, bool dryRun, std::ostream& out) {
+    out << pass.name.name << ": " << (dryRun ? "would be " : "") << summary.restored << " restored";
     if (summary.recreated > 0) out << " (" << summary.recreated << " of them recreated)";
-    out << ", " << summary.changed << " skipped as changed, " << summary.missing << " missing, " << summary.failed
-        << " failed\n";
+    out << ", " << summary.changed << " skipped as changed, ";
+    if (summary.linked > 0) out << summary.linked << " skipped for a link, ";
+    out << summary.missing << " missing, " << summary.failed << " failed\n";
+    if (dryRun) out << "Nothing was changed (--dry-run).\n";
 }
 
+// A pass is marked undone once each of its files is back or was named as left to its user (changed,
+// behind a link, its folder gone), so the next undo goes on to the pass before; after a failure it
+// is not, and the same undo may be tried again.
 int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, const Host& host, std::ostream& out,
              std::ostream& err) {
+    const auto run = options.dryRun ? platform::PutBackRun::DryRun : platform::PutBackRun::Write;
     const int total = static_cast<int>(plan.files.size());
     const bool progress = host.progressOnTerminal && total >= ProgressFrom;
     int done = 0;
-    const auto summary = carryOut(plan, options.force, [&](const PlannedFile& file, const platform::PutBackResult& r) {
-        if (r.outcome != PutBack::Restored && r.outcome != PutBack::Recreated) {
-            if (progress) err << ClearedLine;
-            reportFile(file, r, false, options.force, out);
-        }
-        if (progress && (++done % ProgressEvery == 0 || done == total)) {
-            err << "\rputting back " << done << " of " << total << std::flush;
-        }
-    });
+    const auto summary =
+        carryOut(plan, options.force, run, [&](const PlannedFile& file, const platform::PutBackResult& r) {
+            const bool back = r.outcome == PutBack::Restored || r.outcome == PutBack::Recreated;
+            if (options.dryRun || !back) {
+                if (progress) err << ClearedLine;
+                reportFile(file, r, options.dryRun, options.force, out);
+            }
+            if (progress && (++done % ProgressEvery == 0 || done == total)) {
+                err << "\r" << (options.dryRun ? "checking " : "putting back ") << done << " of " << total
+                    << std::flush;
+            }
+        });
     if (progress) err << ClearedLine;
-    printSummary(pass, summary, out);
-    if (!summary.complete()) return ExitIncomplete;
-    if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
-        err << "tessitore-undo: " << pass.name.name << " could not be marked undone (" << marked.description << ")\n";
-        return ExitIncomplete;
+    printSummary(pass, summary, options.dryRun, out);
+    if (!options.dryRun && summary.failed == 0) {
+        if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
+            err << "tessitore-undo: " << pass.name.name << " could not be marked undone (" << marked.description
+                << ")\n";
+            return ExitIncomplete;
+        }
     }
-    return ExitDone;
+    return summary.complete() ? ExitDone : ExitIncomplete;
 }
 
 int undo(const std::vector<KeptPass>& passes, const std::string& folder, const Options& options, const Host& host,
@@ -179,8 +191,10 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
         }
         return ExitRefused;
     }
+    // A dry run takes the lock too: it opens what the run opens, and a pass at work would change
+    // what it foretells.
     platform::FileLock lock;
-    if (!options.dryRun && !edit::takePassLock(lock, folder)) {
+    if (!edit::takePassLock(lock, folder)) {
         err << "tessitore-undo: a pass is at work in " << platform::hostPath(folder)
             << "; nothing was changed. Try again once it is over.\n";
         return ExitRefused;
@@ -189,10 +203,6 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     if (!plan.refusal.empty()) {
         err << "tessitore-undo: " << plan.refusal << "\n";
         return ExitRefused;
-    }
-    if (options.dryRun) {
-        dryRun(plan, options.force, out);
-        return ExitDone;
     }
     return undoPass(passes[*chosen], plan, options, host, out, err);
 }

@@ -13,6 +13,10 @@ const std::string NothingChanged = "; nothing was changed.";
 
 std::string shown(const std::string& path) { return edit::escapeField(path); }
 
+bool isMissing(const platform::FileError& error) {
+    return error.code == platform::ErrFileNotFound || error.code == platform::ErrPathNotFound;
+}
+
 // Where a kept pass cannot be read as a whole.
 std::string indexProblem(const KeptPass& pass) {
     if (pass.index.index) return {};
@@ -50,26 +54,52 @@ std::string orderProblem(const std::vector<KeptPass>& passes, std::size_t chosen
     return {};
 }
 
-// The kept copy must hold the original whole; an older index does not say its size.
-std::string keptCopyProblem(const KeptPass& pass, const PlannedFile& file) {
-    const auto facts = platform::factsOf(file.kept);
+// Where the index puts a kept copy inside the pass's folder: the part of its path after
+// "<the pass's folder>\\", wherever that folder stood when the pass wrote it, below "files" in an
+// index of the present form. Empty when the copy is not there.
+std::string keptBelow(const KeptPass& pass, const std::string& kept) {
+    const auto marker = "\\" + pass.name.name + "\\";
+    const auto at = kept.find(marker);
+    if (at == std::string::npos) return {};
+    auto below = kept.substr(at + marker.size());
+    const bool olderForm = pass.index.index && pass.index.index->olderForm;
+    return olderForm || below.starts_with("files\\") ? below : std::string();
+}
+
+// The kept copy must be the pass's own and hold the original whole; an older index says not its
+// size, and the copy's own facts stand in for what it did not keep.
+std::string keptCopyProblem(const KeptPass& pass, PlannedFile& file) {
     const auto what = pass.name.name + ": the kept copy of " + shown(file.entry->path);
-    if (!facts) return what + " is missing (" + shown(file.entry->kept) + ")" + NothingChanged;
-    if (file.entry->original && facts->size != file.entry->original->size) {
+    if (file.original.keptBelow.empty()) {
+        return what + " is not in the pass's own folder of copies (" + shown(file.entry->kept) + ")" + NothingChanged;
+    }
+    const auto facts = platform::keptCopyFacts(file.original.keptFolder, file.original.keptBelow);
+    if (facts.failed() && isMissing(facts.error())) {
+        return what + " is missing (" + shown(file.entry->kept) + ")" + NothingChanged;
+    }
+    if (facts.failed()) {
+        return what + " cannot be taken (" + shown(file.entry->kept) + ": " + facts.error().description + ")" +
+               NothingChanged;
+    }
+    if (!file.entry->original) file.original.facts = *facts;
+    if (facts->size != file.original.facts.size) {
         return what + " holds " + std::to_string(facts->size) + " bytes, not the " +
-               std::to_string(file.entry->original->size) + " of the original" + NothingChanged;
+               std::to_string(file.original.facts.size) + " of the original" + NothingChanged;
     }
     return {};
 }
 
-PlannedFile planFile(const edit::KeptEntry& entry) {
+PlannedFile planFile(const KeptPass& pass, const edit::KeptEntry& entry) {
     PlannedFile file;
     file.entry = &entry;
-    file.target = platform::systemPath(entry.path);
-    file.kept = platform::systemPath(entry.kept);
-    // An older index kept no facts: the kept copy's are the nearest.
-    file.facts = entry.original ? *entry.original : platform::factsOf(file.kept).value_or(platform::FileFacts{});
-    file.check = platform::checkPutBack(file.target, entry.written);
+    // From the program folder on, so that the pass's own folder is reached through no link either.
+    file.original.keptFolder = pass.folder.substr(0, pass.folder.size() - pass.name.name.size() - 1);
+    if (auto below = keptBelow(pass, platform::systemPath(entry.kept)); !below.empty()) {
+        file.original.keptBelow = pass.name.name + "\\" + below;
+    }
+    file.original.target = platform::systemPath(entry.path);
+    if (entry.original) file.original.facts = *entry.original;
+    file.original.expected = entry.written;
     return file;
 }
 
@@ -83,7 +113,7 @@ Plan planUndo(const std::vector<KeptPass>& passes, std::size_t chosen, bool forc
         if (plan.refusal = orderProblem(passes, chosen); !plan.refusal.empty()) return plan;
     }
     for (const auto& entry : pass.index.index->entries) {
-        plan.files.push_back(planFile(entry));
+        plan.files.push_back(planFile(pass, entry));
         if (plan.refusal = keptCopyProblem(pass, plan.files.back()); !plan.refusal.empty()) {
             plan.files.clear();
             return plan;
@@ -92,17 +122,15 @@ Plan planUndo(const std::vector<KeptPass>& passes, std::size_t chosen, bool forc
     return plan;
 }
 
-Summary carryOut(const Plan& plan, bool force, const FileReport& report) {
+Summary carryOut(const Plan& plan, bool force, platform::PutBackRun run, const FileReport& report) {
     Summary summary;
     for (const auto& file : plan.files) {
-        auto result = file.check;
-        const bool mayWrite = result.outcome == PutBack::Restored || result.outcome == PutBack::Recreated ||
-                              (force && result.outcome == PutBack::Changed);
-        if (mayWrite) result = platform::putBack(file.kept, file.target, file.facts, file.entry->written, force);
+        const auto result = platform::putBack(file.original, force, run);
         switch (result.outcome) {
         case PutBack::Recreated: ++summary.recreated; [[fallthrough]];
         case PutBack::Restored: ++summary.restored; break;
         case PutBack::Changed: ++summary.changed; break;
+        case PutBack::Linked: ++summary.linked; break;
         case PutBack::NoFolder: ++summary.missing; break;
         case PutBack::Failed: ++summary.failed; break;
         }

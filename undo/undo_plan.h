@@ -1,7 +1,7 @@
 #pragma once
 
-// Undoing one kept pass: what it would do for each file, checked before anything is written,
-// and the putting back itself.
+// Undoing one kept pass: what stands in its way, checked before anything is written, and the
+// putting back itself, which a dry run goes through up to the writes.
 
 #include <cstddef>
 #include <functional>
@@ -15,13 +15,7 @@ namespace undo {
 
 struct PlannedFile {
     const edit::KeptEntry* entry = nullptr;
-    std::string target;  // the file's system path
-    std::string kept;    // the kept copy's system path
-    platform::FileFacts facts;
-    // Restored: the file is what the pass left; Recreated: it is gone, its folder is there;
-    // Changed: it is not what the pass left (with force it is put back all the same); NoFolder:
-    // it and its folder are gone; Failed: it cannot be read.
-    platform::PutBackResult check;
+    platform::KeptOriginal original;
 };
 
 struct Plan {
@@ -30,24 +24,27 @@ struct Plan {
 };
 
 // The plan for undoing passes[chosen] (passes newest first). Refused, with nothing to do, when
-// its index cannot be read or does not parse, a kept copy is missing or not of the original's
-// size, or (unless force) the pass was undone already, its index is of the older form (which
-// marks nothing of what the pass wrote), or a newer pass that is not undone kept one of its files.
+// its index cannot be read or does not parse, a kept copy is not a regular file inside the pass's
+// own folder of copies (its "files"; an index of the older form: the pass's folder) (reached through no link) or not of
+// the original's size, or (unless force) the pass was undone already, its index is of the older form (which marks
+// nothing of what the pass wrote), or a newer pass that is not undone kept one of its files.
 Plan planUndo(const std::vector<KeptPass>& passes, std::size_t chosen, bool force);
 
 struct Summary {
     int restored = 0;  // recreated ones included
     int recreated = 0;
     int changed = 0;
+    int linked = 0;
     int missing = 0;
     int failed = 0;
 
-    bool complete() const { return changed == 0 && missing == 0 && failed == 0; }
+    bool complete() const { return changed == 0 && linked == 0 && missing == 0 && failed == 0; }
 };
 
-// Puts back the files of the plan, each only while it is still what the pass left (with force,
-// whatever it holds), and tells each outcome to report as it comes.
+// Puts back the files of the plan, each only while it holds what the pass left or the original
+// already (with force, whatever it holds), never through a link, and tells each outcome to report
+// as it comes. A dry run goes through the same steps and writes nothing.
 using FileReport = std::function<void(const PlannedFile&, const platform::PutBackResult&)>;
-Summary carryOut(const Plan& plan, bool force, const FileReport& report);
+Summary carryOut(const Plan& plan, bool force, platform::PutBackRun run, const FileReport& report);
 
 }  // namespace undo

@@ -71,7 +71,7 @@ void timePhases(const std::vector<std::string>& entries, const std::string& prog
     };
     std::size_t nul = 0;
     const auto nulMs = millisecondsOf([&] {
-        for (const auto& e : entries) nul += files.holdsNulByte(e) ? 1 : 0;
+        for (const auto& e : entries) nul += files.encodingOf(e) == platform::TextEncoding::NotText ? 1 : 0;
     });
     const auto copyMs = millisecondsOf([&] {
         for (const auto& e : entries) platform::ignoreFailure(platform::copyToNewFile(e, backupOf(e)), OnlyTimed);

@@ -4,15 +4,15 @@
 // `.htm` and `.dat`. Every `.txt` name is distinct, even without regard to letter case, so no
 // two files share a backup name; the other names are distinct too but for one `index.htm` in
 // each folder. Names are made of words and a number, a few with a blank.
-// KIND is "text" (text files from one to about sixty kilobytes, twenty on average) or "tiny"
-// (text files of about 200 to 500 bytes). Text files hold lines of words, a few with accented
-// letters, two files in three with CR LF line ends and the others with LF; about one text file in
-// seven holds "needle" in some letter case on one to three lines, some lines twice. No name is
-// hidden and no folder is named _vti_cnf, so `find TARGET -type f -iname '*.txt'` lists exactly
-// what a load with the extension txt lists. The same FILES and KIND always give the same tree,
-// byte for byte.
+// KIND is "text" (text files from one to about sixty kilobytes, twenty on average), "tiny"
+// (text files of about 200 to 500 bytes), or "utf16" or "cp1252": the text tree's files, the same
+// text, written in UTF-16 (little endian, with its mark) or in Windows-1252. Text files hold lines of words, a few with
+// accented letters, two files in three with CR LF line ends and the others with LF; about one text file in seven holds
+// "needle" in some letter case on one to three lines, some lines twice. No name is hidden and no folder is named
+// _vti_cnf, so `find TARGET -type f -iname '*.txt'` lists exactly what a load with the extension txt lists. The same
+// FILES and KIND always give the same tree, byte for byte.
 //
-// usage: bench_make_tree TARGET FILES [text|tiny]      (KIND defaults to text)
+// usage: bench_make_tree TARGET FILES [text|tiny|utf16|cp1252]      (KIND defaults to text)
 // TARGET must be missing or empty. Prints the number of files, text files and bytes written.
 
 #include <cctype>
@@ -62,6 +62,38 @@ const std::vector<std::string> nameWords = {
 const std::vector<std::string> needles = {"needle", "NEEDLE", "Needle", "nEEdle"};
 
 enum class Kind { Text, Tiny };
+enum class Encoding { Utf8, Utf16, Cp1252 };
+
+// The code points of UTF-8 text (the words are valid UTF-8).
+std::vector<char32_t> codePoints(const std::string& text) {
+    std::vector<char32_t> points;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i)
+            value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        points.push_back(value);
+        at += length;
+    }
+    return points;
+}
+
+// The words' accented letters are all of Latin-1, and below U+10000.
+std::string encoded(const std::string& text, Encoding encoding) {
+    if (encoding == Encoding::Utf8) return text;
+    std::string out;
+    if (encoding == Encoding::Utf16) out = "\xFF\xFE";
+    for (const auto value : codePoints(text)) {
+        if (encoding == Encoding::Utf16) {
+            out.push_back(static_cast<char>(value & 0xFF));
+            out.push_back(static_cast<char>(value >> 8));
+        } else {
+            out.push_back(static_cast<char>(value));
+        }
+    }
+    return out;
+}
 
 struct Totals {
     long files = 0;
@@ -148,7 +180,7 @@ void write(const fs::path& path, const std::string& text, Totals& totals) {
     totals.bytes += static_cast<long long>(text.size());
 }
 
-void fillFolder(const fs::path& folder, int files, Kind kind, Random& random, Totals& totals) {
+void fillFolder(const fs::path& folder, int files, Kind kind, Encoding encoding, Random& random, Totals& totals) {
     bool indexWritten = false;
     for (int n = 0; n < files; ++n) {
         const int type = static_cast<int>(totals.files % 10);
@@ -159,7 +191,7 @@ void fillFolder(const fs::path& folder, int files, Kind kind, Random& random, To
             if (upper) {
                 for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
-            write(folder / name, textFile(random, kind, random.below(7) == 0), totals);
+            write(folder / name, encoded(textFile(random, kind, random.below(7) == 0), encoding), totals);
             ++totals.textFiles;
         } else if (type == 7) {
             write(folder / distinctName(random, number, ".log"), "log entry\r\nneedle in a log\r\n", totals);
@@ -177,17 +209,20 @@ void fillFolder(const fs::path& folder, int files, Kind kind, Random& random, To
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s TARGET FILES [text|tiny]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TARGET FILES [text|tiny|utf16|cp1252]\n", argv[0]);
         return 2;
     }
     const fs::path target = argv[1];
     const long wanted = std::stol(argv[2]);
     const std::string kindName = argc == 4 ? argv[3] : "text";
-    if (kindName != "text" && kindName != "tiny") {
-        std::fprintf(stderr, "the kind is text or tiny, not %s\n", kindName.c_str());
+    if (kindName != "text" && kindName != "tiny" && kindName != "utf16" && kindName != "cp1252") {
+        std::fprintf(stderr, "the kind is text, tiny, utf16 or cp1252, not %s\n", kindName.c_str());
         return 2;
     }
     const Kind kind = kindName == "tiny" ? Kind::Tiny : Kind::Text;
+    const Encoding encoding = kindName == "utf16"    ? Encoding::Utf16
+                              : kindName == "cp1252" ? Encoding::Cp1252
+                                                     : Encoding::Utf8;
     if (fs::exists(target) && !fs::is_empty(target)) {
         std::fprintf(stderr, "%s is not empty\n", target.c_str());
         return 1;
@@ -212,7 +247,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         fs::create_directories(folders[static_cast<std::size_t>(i)]);
         const long files = wanted / count + (i < wanted % count ? 1 : 0);
-        fillFolder(folders[static_cast<std::size_t>(i)], static_cast<int>(files), kind, random, totals);
+        fillFolder(folders[static_cast<std::size_t>(i)], static_cast<int>(files), kind, encoding, random, totals);
     }
     std::printf("files %ld\ntext_files %ld\nbytes %lld\nfolders %ld\n", totals.files, totals.textFiles, totals.bytes,
                 count);

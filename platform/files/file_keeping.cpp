@@ -113,14 +113,7 @@ std::optional<ContentMark> markOf(host::FileHandle file, const host::FileStamp& 
     }
 }
 
-bool isMissing(const FileError& error) { return error.code == ErrFileNotFound || error.code == ErrPathNotFound; }
-
 PutBackResult failed(FileError error) { return {PutBack::Failed, std::move(error)}; }
-
-// A file that is gone: made anew where its folder stands.
-PutBack missingOutcome(const std::string& target) {
-    return existingFolder(folderOf(target)) ? PutBack::Recreated : PutBack::NoFolder;
-}
 
 // Copies the open kept copy into output from its start and gives it facts; closes output.
 FileError writeKept(host::FileHandle kept, host::FileHandle output, const FileFacts& facts) {
@@ -130,42 +123,75 @@ FileError writeKept(host::FileHandle kept, host::FileHandle output, const FileFa
     return failure.failed() ? failure : closed;
 }
 
-// The file open for writing is the one read and checked: same file, same size and time.
-bool isTheCheckedFile(host::FileHandle output, const host::FileStamp& checked) {
-    const auto identity = host::identityOf(output);
-    const auto facts = host::factsOf(output);
-    return identity && facts && identity->node == checked.identity.node &&
-           (!checked.hasWholeIdentity() || identity->device == checked.identity.device) &&
-           facts->size == checked.size && facts->modified == checked.modified;
+FileError aboutTheKeptCopy(FileError error) {
+    error.description = "the kept copy: " + error.description;
+    return error;
 }
 
-PutBackResult putBackOver(host::FileHandle kept, const std::string& target, const FileFacts& facts,
-                          const std::optional<ContentMark>& expected, bool force) {
-    host::Found found;
-    const auto current = host::openForReading(target, &found);
-    if (current.error.failed()) {
-        if (!isMissing(current.error)) return failed(current.error);
-        if (missingOutcome(target) == PutBack::NoFolder) return {PutBack::NoFolder, {}};
-        const auto made = host::createOnly(target);
-        if (made.error.failed()) return failed(made.error);
-        if (auto failure = writeKept(kept, made.file, facts); failure.failed()) return failed(failure);
-        return {PutBack::Recreated, {}};
+// The kept copy open for reading, checked to be of the original's size.
+host::Opened openKeptCopy(const KeptOriginal& original) {
+    auto kept = host::openWithoutLinks(original.keptFolder, original.keptBelow, host::NoLinkAccess::Read);
+    if (kept.error.failed()) return {host::NoFile, aboutTheKeptCopy(kept.error)};
+    const auto facts = host::factsOf(kept.file);
+    if (!facts || facts->size != original.facts.size) {
+        fc::closeAfterReading(kept.file);
+        return {host::NoFile, refused("the kept copy is not of the original's size")};
     }
-    const auto mark = markOf(current.file, found.stamp);
-    const bool unchanged = mark && expected && *mark == *expected;
-    if (!unchanged && !force) {
-        fc::closeAfterReading(current.file);
-        return {PutBack::Changed, {}};
-    }
-    const auto output = host::openForWriting(found.hostPath, host::ExistingContent::Overwrite);
-    fc::closeAfterReading(current.file);
-    if (output.error.failed()) return failed(output.error);
-    if (!isTheCheckedFile(output.file, found.stamp)) {
-        ignoreFailure(host::close(output.file), "opened over another file, it was never written");
-        return {PutBack::Changed, {}};
-    }
-    if (auto failure = writeKept(kept, output.file, facts); failure.failed()) return failed(failure);
+    return kept;
+}
+
+// Whether the open file, marked so, holds the bytes of the open kept copy; the copy is read
+// from its start and left at its start again.
+bool holdsTheKeptBytes(host::FileHandle kept, const ContentMark& file) {
+    const auto stamp = host::stampOf(kept);
+    if (!stamp || stamp->size != file.size) return false;
+    const auto mark = markOf(kept, *stamp);
+    return !host::rewind(kept).failed() && mark && holdsTheBytesOf(*mark, file);
+}
+
+PutBackResult recreate(host::FileHandle kept, const KeptOriginal& original, PutBackRun run) {
+    if (run == PutBackRun::DryRun) return {PutBack::Recreated, {}};
+    const auto made = host::openWithoutLinks({}, original.target, host::NoLinkAccess::MakeNew);
+    // Something that took the name since it was found missing is another program's.
+    if (made.error.code == ErrFileAlreadyExists) return {PutBack::Changed, {}};
+    if (made.error.failed()) return failed(made.error);
+    if (auto failure = writeKept(kept, made.file, original.facts); failure.failed()) return failed(failure);
+    return {PutBack::Recreated, {}};
+}
+
+// The target open for reading and writing: checked, then written over from its start.
+PutBackResult putBackOpened(host::FileHandle kept, host::FileHandle target, const KeptOriginal& original, bool force,
+                            PutBackRun run) {
+    if (auto held = host::holdForRewrite(target); held.failed()) return failed(held);
+    const auto before = host::stampOf(target);
+    const auto mark = before ? markOf(target, *before) : std::nullopt;
+    if (!mark) return failed(refused("Read error"));
+    const bool asThePassLeftIt = original.expected && holdsTheBytesOf(*mark, *original.expected);
+    if (!asThePassLeftIt && !force && !holdsTheKeptBytes(kept, *mark)) return {PutBack::Changed, {}};
+    if (run == PutBackRun::DryRun) return {PutBack::Restored, {}};
+    // Another program that wrote to it meanwhile made it its own.
+    const auto now = host::stampOf(target);
+    if (!now || !now->sameAs(*before)) return {PutBack::Changed, {}};
+    if (auto failure = host::rewind(target); failure.failed()) return failed(failure);
+    auto failure = copyAll(kept, target);
+    if (!failure.failed()) failure = host::giveFacts(target, original.facts, host::FactsGiven::All);
+    if (failure.failed()) return failed(failure);
     return {PutBack::Restored, {}};
+}
+
+PutBackResult putBackFrom(host::FileHandle kept, const KeptOriginal& original, bool force, PutBackRun run) {
+    const auto target = host::openWithoutLinks({}, original.target, host::NoLinkAccess::ReadWrite);
+    switch (target.error.code) {
+    case 0: break;
+    case ErrFileAlreadyExists: return {PutBack::Linked, {}};
+    case ErrFileNotFound: return recreate(kept, original, run);
+    case ErrPathNotFound: return {PutBack::NoFolder, {}};
+    default: return failed(target.error);
+    }
+    auto result = putBackOpened(kept, target.file, original, force, run);
+    const auto closed = host::close(target.file);
+    if (result.outcome == PutBack::Restored && closed.failed()) return failed(closed);
+    return result;
 }
 
 // The folders handed to removeTreesAside, removed by one thread that waits while there are none.
@@ -242,25 +268,31 @@ std::optional<ContentMark> contentMarkOf(const std::string& path) {
     return mark;
 }
 
-PutBackResult checkPutBack(const std::string& target, const std::optional<ContentMark>& expected) {
-    host::Found found;
-    const auto current = host::openForReading(target, &found);
-    if (current.error.failed()) {
-        return isMissing(current.error) ? PutBackResult{missingOutcome(target), {}} : failed(current.error);
-    }
-    const auto mark = markOf(current.file, found.stamp);
-    fc::closeAfterReading(current.file);
-    if (!mark) return failed(refused("Read error"));
-    return {expected && *mark == *expected ? PutBack::Restored : PutBack::Changed, {}};
+bool holdsTheBytesOf(const ContentMark& file, const ContentMark& mark) {
+    return file.size == mark.size && file.hash == mark.hash;
 }
 
-PutBackResult putBack(const std::string& kept, const std::string& target, const FileFacts& facts,
-                      const std::optional<ContentMark>& expected, bool force) {
-    const auto input = host::openForReading(kept);
-    if (input.error.failed()) return failed(input.error);
-    auto result = putBackOver(input.file, target, facts, expected, force);
-    fc::closeAfterReading(input.file);
+Result<FileFacts> keptCopyFacts(const std::string& keptFolder, const std::string& keptBelow) {
+    const auto kept = host::openWithoutLinks(keptFolder, keptBelow, host::NoLinkAccess::Read);
+    if (kept.error.failed()) return kept.error;
+    const auto facts = host::factsOf(kept.file);
+    fc::closeAfterReading(kept.file);
+    if (!facts) return refused("Not a file");
+    return *facts;
+}
+
+PutBackResult putBack(const KeptOriginal& original, bool force, PutBackRun run) {
+    const auto kept = openKeptCopy(original);
+    if (kept.error.failed()) return failed(kept.error);
+    auto result = putBackFrom(kept.file, original, force, run);
+    fc::closeAfterReading(kept.file);
     return result;
+}
+
+FileError giveTimeChecked(const std::string& path, std::int64_t modified, const StateCheck& accept) {
+    return withCheckedTarget(path, accept, [modified](host::FileHandle output) {
+        return host::giveFacts(output, FileFacts{0, -1, -1, 0, modified}, host::FactsGiven::TimeOnly);
+    });
 }
 
 FileError copyToNewFile(const std::string& source, const std::string& target) {

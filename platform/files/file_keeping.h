@@ -44,15 +44,23 @@ struct ContentMark {
     friend bool operator==(const ContentMark&, const ContentMark&) = default;
 };
 
+// Which states of a file a caller still takes for the file it knows.
+using StateCheck = std::function<bool(const FileState&)>;
+
 // Reads the file at path whole to mark it; empty when it cannot be read.
 std::optional<ContentMark> contentMarkOf(const std::string& path);
+
+// Whether a file marked so holds what mark says: the same size and the same hash of its bytes.
+// Its time is not asked: a time alone tells nothing of what a file holds.
+bool holdsTheBytesOf(const ContentMark& file, const ContentMark& mark);
 
 // How putting a kept original back over a file went.
 enum class PutBack {
     Restored,   // the file holds the original again
     Recreated,  // the file was gone and its folder was there: made anew
-    Changed,    // the file is not what expected says: left as it is
+    Changed,    // the file is neither what expected says nor the original: left as it is
     NoFolder,   // the file and its folder are gone: nothing made
+    Linked,     // a symbolic link (a reparse point) stands at its name or on its path: left alone
     Failed,     // see the error; the file may be left as it was or, after a failed write, cut short
 };
 struct PutBackResult {
@@ -60,18 +68,37 @@ struct PutBackResult {
     FileError error;
 };
 
-// What putting back would do now, without writing: Restored, Recreated, Changed or NoFolder (or
-// Failed when the file cannot be read). Without expected, an existing file counts as changed.
-PutBackResult checkPutBack(const std::string& target, const std::optional<ContentMark>& expected);
+// A kept original and the file it goes back to. The kept copy is a regular file at keptBelow
+// inside keptFolder (its pass's own folder of copies), the target an absolute path; both are
+// reached without going through a link (file_keeping's openWithoutLinks rules), taken as written.
+struct KeptOriginal {
+    std::string keptFolder;               // system path
+    std::string keptBelow;                // the copy's path below keptFolder, in the system's form
+    std::string target;                   // system path
+    FileFacts facts;                      // what the file gets back besides its bytes; the original's size
+    std::optional<ContentMark> expected;  // what the pass left in the file; none: unknown
+};
 
-// Puts the bytes of the kept copy at kept back into the file at target, in place, and gives it
-// facts (mode, times; the owner and group where the process may give them: as the superuser a
-// refused owner is a failure, otherwise it is left). Written only when the file is still what
-// expected says (with force: whatever it holds), checked on the very file that is then written,
-// which must not change between the check and the write. A missing file is made anew, with
-// facts, only where its folder exists.
-PutBackResult putBack(const std::string& kept, const std::string& target, const FileFacts& facts,
-                      const std::optional<ContentMark>& expected, bool force);
+// The facts of the kept copy at keptBelow inside keptFolder, reached as putBack reaches it, or
+// why it cannot be taken (a link on its way: 58 "A link in the path").
+Result<FileFacts> keptCopyFacts(const std::string& keptFolder, const std::string& keptBelow);
+
+// Whether putBack writes, or only goes through every step of it short of writing (a dry run
+// opens what the run opens and tells what the run would do).
+enum class PutBackRun { DryRun, Write };
+
+// Puts the bytes of the kept copy back into the target in place, and gives it the facts (mode,
+// time; the owner and group where the process may give them: as the superuser a refused owner is
+// a failure, otherwise it is left). Written only while the file holds what expected says, or the
+// original already, or, with force, anything. What is checked is what is written: the target is
+// opened once, for reading and writing, held against rewrites, and must not change between the
+// check and the write. A missing target is made anew, with the facts, inside its folder where
+// that folder exists. A kept copy not of the original's size fails.
+PutBackResult putBack(const KeptOriginal& original, bool force, PutBackRun run);
+
+// Gives the file at path back the modification time modified, only when accept takes its state
+// once it is open, held as copyOverChecked holds it; 75 "Changed meanwhile" otherwise.
+FileError giveTimeChecked(const std::string& path, std::int64_t modified, const StateCheck& accept);
 
 // Copies source into a new file at target. Whatever stands at target's name (an older backup, a
 // symbolic link, another file) is removed first and never written through; a folder there is
@@ -116,9 +143,6 @@ std::optional<FileState> stateOf(const std::string& path, Reach reach);
 // Whether the entry at the path is a symbolic link or a file with more names than one (hard
 // links): then its name alone does not tell which file it is.
 bool hasOtherNames(const std::string& path);
-
-// Which states of a file a caller still takes for the file it knows.
-using StateCheck = std::function<bool(const FileState&)>;
 
 // Copies source, a file of the program's own, over target in place, held as a rewrite holds it
 // (TextOutput::rewrite), cut to the copy's length and made durable, only when the opened source still has the

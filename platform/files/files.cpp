@@ -201,21 +201,21 @@ std::optional<FileIdentity> FileSystem::identity(const std::string& path) const 
     return info->identity;
 }
 
-bool FileSystem::holdsNulByte(const std::string& path) const {
+std::optional<TextEncoding> FileSystem::encodingOf(const std::string& path) const {
     const auto input = host::openForReading(path);
-    if (input.error.failed()) return false;
+    if (input.error.failed()) return std::nullopt;
     const auto buffer = std::make_unique_for_overwrite<char[]>(CopyBufferSize);
-    bool found = false;
-    for (;;) {
+    EncodingDetector detector;
+    bool failed = false;
+    while (!detector.notTextWhatever()) {
         const auto got = host::readSome(input.file, buffer.get(), CopyBufferSize);
-        if (got.failed() || *got == 0) break;
-        if (std::memchr(buffer.get(), '\0', *got) != nullptr) {
-            found = true;
-            break;
-        }
+        failed = got.failed();
+        if (failed || *got == 0) break;
+        detector.add(std::string_view(buffer.get(), *got));
     }
     fc::closeAfterReading(input.file);
-    return found;
+    if (failed) return std::nullopt;
+    return detector.encoding();
 }
 
 std::string FileSystem::currentDate() const {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/files/file_error.h"
+#include "platform/files/text_encoding.h"
 
 namespace platform {
 
@@ -97,6 +98,12 @@ public:
     // Reads the lines of a file read whole before (files_content_ahead.h) as the file's own would
     // be read, and skips without searching again where the reader found its text nowhere.
     void open(AheadFile&& file);
+    // Reads the file opened by path as text of that encoding (text_encoding.h): its mark is
+    // passed over and UTF-16 handed out as UTF-8, so line ends are its CR and LF units; half a
+    // unit at its end is a read failure. Told before the first read; until then the bytes are
+    // handed out as they are, which suits UTF-8 without a mark and the code page. A file read
+    // whole before is in the form its reader gave.
+    void readAs(TextEncoding encoding);
     bool isOpen() const;
     // Whether its path named the open file letter for letter, without the case-blind lookup
     // (false also where the host cannot tell).
@@ -178,6 +185,9 @@ public:
     // after the close, until the next opening.
     bool changedMeanwhile() const;
     bool isOpen() const;
+    // Writes the lines that follow in that encoding (text_encoding.h), with its mark first: the
+    // lines TextInput read from a file in it come back as they were. Told before the first line.
+    void writeAs(TextEncoding encoding);
     FileError writeLine(std::string_view line, LineEnd end = LineEnd::CrLf);
     // Hands the lines written so far to the system (not to the disk): a program killed after it
     // loses none of them.
@@ -253,8 +263,9 @@ public:
     // path names no existing entry.
     std::optional<FileIdentity> identity(const std::string& path) const;
 
-    // Whether the file holds a NUL byte: such a file is not text.
-    bool holdsNulByte(const std::string& path) const;
+    // The encoding of the file's bytes (text_encoding.h), read to its end or to the byte that
+    // makes it not text; none when it cannot be read.
+    std::optional<TextEncoding> encodingOf(const std::string& path) const;
 
     // The clock: "mm-dd-yyyy" and "hh:mm:ss" (24-hour), worked out once a second.
     std::string currentDate() const;

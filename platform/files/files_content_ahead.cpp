@@ -1,14 +1,16 @@
 #include "platform/files/files_content_ahead.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
+#include "platform/files/internal/ahead_pace.h"
+#include "platform/files/internal/ahead_text.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/text/text.h"
@@ -16,6 +18,8 @@
 namespace platform {
 
 namespace {
+
+using ahead_pace::Step;
 
 constexpr unsigned MostReaders = 4;
 
@@ -48,271 +52,323 @@ bool readExactly(host::FileHandle file, std::vector<char>& bytes) {
     return true;
 }
 
+// A file open for reading, closed at the latest when it goes.
+struct InputFile {
+    host::FileHandle file = host::NoFile;
+    explicit InputFile(host::FileHandle opened) : file(opened) {}
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { close(); }
+    void close() {
+        if (file != host::NoFile) files_common::closeAfterReading(std::exchange(file, host::NoFile));
+    }
+};
+
 }  // namespace
 
+// Why the caller never waits for ever. It waits only for the file at its turn, and only while a
+// reader has it: that reader is opening or reading it, which ends, or waits for room. Room is
+// granted in list order: a file gets room only when no file before it, from the turn on, is
+// still to get its own. So while the file at the turn waits for room, no file after it holds
+// any, and the files before it were dropped, their room given back, before the caller looked for
+// it: all the room is free but what readers of dropped files still read, which they give back
+// when done, and the file fits, as it is no larger than the room. A file is handed over as soon
+// as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
+// at most MostFilesAhead of them wait. One lock guards the whole state; no thread holds it while
+// it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
 struct ContentReadAhead::State {
-    enum class Stage { Reading, Read, Left };
+    enum class Stage {
+        Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
+        WantsRoom,  // its reader waits for room to read it
+        Reading,    // its reader has room for it, and reads it
+        Read,
+        Left,  // to be read at its turn
+    };
 
     struct Slot {
-        Stage stage = Stage::Reading;
-        std::size_t reserved = 0;  // bytes counted in bytesHeld for it
+        Stage stage = Stage::Opening;
+        std::size_t room = 0;  // granted to it and counted in held
         AheadFile file;
         std::string hostPath;
         host::FileStamp stamp;
     };
 
-    // Waking a thread, and meeting the lock taken, cost more than reading a small file: a reader
-    // takes up a batch of files at a time, sleeping readers wake only when the caller has made
-    // room for several batches, and the caller takes every file read so far at once.
-    static constexpr std::size_t Batch = 8;
-    static constexpr std::size_t WakeAt = 4 * Batch;
+    // Sleeping readers wake only when several files can be taken up: waking a thread costs more
+    // than reading a small file.
+    static constexpr std::size_t WakeAt = 16;
 
-    State(std::vector<std::string> p, std::string_view s) : paths(std::move(p)), search(s) {}
+    State(std::vector<std::string> p, std::string_view s)
+        : paths(std::move(p)), search(s), room(ahead_pace::contentRoom()), smallFile(room / (2 * MostFilesAhead)) {}
 
     const std::vector<std::string> paths;
-    const CaseBlindMatcher search;  // shared by the readers
+    const AheadSearch search;  // shared by the readers
+    const std::size_t room;
+    // A file no larger needs no room: at most MostFilesAhead of them wait, in half the room.
+    const std::size_t smallFile;
 
     std::mutex mutex;
-    std::condition_variable forReaders;  // files to take up
-    std::condition_variable forRoom;     // bytes freed, or the caller's turn moved
-    std::condition_variable forCaller;   // files read
-    std::deque<Slot> window;             // the files from first on, as far as the readers have taken them up
-    std::size_t first = 0;               // the index of window's front
-    std::size_t turn = 0;                // the index the caller took last: the readers keep within reach of it
+    std::condition_variable forWork;    // files to take up, or stopping
+    std::condition_variable forRoom;    // room given back, or the order moved on
+    std::condition_variable forCaller;  // the file at the turn handed over
+    std::deque<Slot> window;            // the files from first on that readers took up
+    std::size_t first = 0;
+    std::size_t turn = 0;  // the caller's: no file before it is wanted any more
+    std::size_t held = 0;  // room granted and not given back
+    std::size_t idleReaders = 0;
+    std::size_t waitingForRoom = 0;
     bool callerWaits = false;
-    std::atomic<bool> stopping = false;  // set under the lock, read without it between two files
-    // Reserved by the files read and not yet used or dropped; changed without the lock while
-    // there is room, so readers waiting for room are counted.
-    std::atomic<std::size_t> bytesHeld = 0;
-    std::atomic<std::size_t> waitingForRoom = 0;
+    bool stopping = false;
     std::vector<std::thread> readers;
-
-    // The caller's own: the files it took from the window, from pulledFirst on.
+    // The caller's own: no earlier index is asked for again; the files handed over that it took
+    // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
+    // it gives back at its next lock.
+    std::size_t callerNext = 0;
     std::deque<Slot> pulled;
     std::size_t pulledFirst = 0;
-    std::size_t callerNext = 0;  // no earlier index is asked for again
+    std::size_t handedRoom = 0;
+    std::size_t owed = 0;
 
-    std::size_t nextToRead() const { return first + window.size(); }
+    std::size_t nextToTakeUp() const { return first + window.size(); }
 
-    // How many files a reader may take up now, when it would take up no fewer than least.
-    std::size_t filesToTakeUp(std::size_t least) const {
-        const auto next = nextToRead();
+    // Whether a reader may take up a file now, with at least least of them in reach or the
+    // list's end.
+    bool mayTakeUp(std::size_t least) const {
+        const auto next = nextToTakeUp();
         const auto end = std::min(paths.size(), turn + MostFilesAhead);
-        if (next >= end || bytesHeld >= MostBytesAhead) return 0;
-        const auto room = end - next;
-        if (room < least && end < paths.size()) return 0;
-        return std::min(room, Batch);
+        return next < end && (end - next >= least || end == paths.size());
     }
 
     Slot* slotOf(std::size_t index) {
-        if (index < first || index >= nextToRead()) return nullptr;
-        return &window[index - first];
+        return index >= first && index < nextToTakeUp() ? &window[index - first] : nullptr;
+    }
+
+    static bool finished(const Slot& slot) { return slot.stage == Stage::Read || slot.stage == Stage::Left; }
+
+    // Whether the file at index, taken up, gets size bytes of room now: every file before it
+    // has its room or needs none, and the room is there.
+    bool roomFor(std::size_t index, std::size_t size) const {
+        for (auto i = first; i < index; ++i) {
+            const auto stage = window[i - first].stage;
+            if (stage == Stage::Opening || stage == Stage::WantsRoom) return false;
+        }
+        return held + size <= room;
+    }
+
+    void giveBack(std::size_t bytes) {
+        if (bytes == 0) return;
+        held -= bytes;
+        if (waitingForRoom > 0) forRoom.notify_all();
     }
 
     void readOn() {
-        // Room made before anything is taken up: from there to the batch's handing over nothing
-        // throws, so no file taken up is left for ever in the reading.
-        std::vector<Slot> batch;
-        batch.reserve(Batch);
         std::unique_lock lock(mutex);
-        for (;;) {
-            auto count = filesToTakeUp(Batch);
-            if (count == 0) {
-                forReaders.wait(lock, [this] { return stopping || filesToTakeUp(WakeAt) > 0; });
-                count = filesToTakeUp(Batch);
-            }
-            if (stopping) return;
-            const auto from = nextToRead();
-            window.resize(window.size() + count);
-            const bool more = filesToTakeUp(Batch) > 0;
-            lock.unlock();
-            if (more) forReaders.notify_one();
-            batch.clear();
-            for (auto index = from; index < from + count && !stopping; ++index) batch.push_back(readOrLeave(index));
-            lock.lock();
-            publish(from, batch);
-            if (callerWaits) {
+        while (!stopping) {
+            if (!mayTakeUp(1)) {
                 lock.unlock();
-                forCaller.notify_one();
+                ahead_pace::at(Step::Idle, 0);
                 lock.lock();
+                ++idleReaders;
+                forWork.wait(lock, [this] { return stopping || mayTakeUp(WakeAt); });
+                --idleReaders;
+                continue;
             }
+            const auto index = nextToTakeUp();
+            window.emplace_back();
+            if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
+            readOne(index, lock);
         }
+        lock.unlock();
+        ahead_pace::at(Step::Done, 0);
     }
 
-    Slot readOrLeave(std::size_t index) {
+    // Reads the file at index and hands it over; lock is held before and after.
+    void readOne(std::size_t index, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
         Slot read;
+        bool wanted = false;
         try {
-            readFile(index, read);
+            wanted = readFile(index, read, lock);
         } catch (...) {
             // Out of memory, say: this file is left to its turn.
-            read.file = {};
-            read.stage = Stage::Left;
-            release(read);
+            if (lock.owns_lock()) lock.unlock();
+            wanted = false;
         }
-        return read;
+        if (!wanted) read.file = {};
+        lock.lock();
+        handOver(index, read, wanted);
+        lock.unlock();
+        // What the caller went past meanwhile goes here, outside the lock.
+        read = {};
+        ahead_pace::at(Step::HandedOver, index);
+        lock.lock();
     }
 
-    // Hands over, under the lock, what was read of the files from from on; a file the caller
-    // went past meanwhile is dropped.
-    void publish(std::size_t from, std::vector<Slot>& batch) {
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (auto* slot = slotOf(from + i)) {
-                *slot = std::move(batch[i]);
-            } else {
-                release(batch[i], Locked::Yes);
-            }
-        }
-    }
-
-    // Reads the file at index into slot.
-    void readFile(std::size_t index, Slot& slot) {
-        slot.stage = Stage::Left;
+    // Reads the file at index into read, with room for it when it needs some; false when it is
+    // left to its turn. Called and returns with lock not held.
+    bool readFile(std::size_t index, Slot& read, std::unique_lock<std::mutex>& lock) {
+        ahead_pace::at(Step::TakingUp, index);
         host::Found found;
         const auto opened = host::openForReading(paths[index], &found);
-        if (opened.error.failed()) return;
-        const bool room = found.stamp.size <= MostBytesAhead && !writtenRecently(found.stamp) &&
-                          reserve(index, static_cast<std::size_t>(found.stamp.size), slot);
-        if (room) {
-            slot.file.bytes.resize(slot.reserved);
-            if (readExactly(opened.file, slot.file.bytes)) slot.stage = Stage::Read;
+        if (opened.error.failed()) return false;
+        InputFile input{opened.file};
+        const auto size = static_cast<std::size_t>(found.stamp.size);
+        if (found.stamp.size > room || writtenRecently(found.stamp)) return false;
+        if (size > smallFile) {
+            // No file is held open while its reader waits: on some hosts another program could
+            // not replace or remove it meanwhile. Opened again, it must be the one given room.
+            bool closed = false;
+            if (!awaitRoom(index, size, read, lock, [&] {
+                    input.close();
+                    closed = true;
+                })) {
+                return false;
+            }
+            if (closed) {
+                const auto given = found.stamp;
+                const auto again = host::openForReading(paths[index], &found);
+                if (again.error.failed()) return false;
+                input.file = again.file;
+                if (!found.stamp.sameAs(given)) return false;
+            }
         }
-        if (slot.stage != Stage::Read) {
-            files_common::closeAfterReading(opened.file);
-            release(slot);
-            return;
-        }
-        auto& file = slot.file;
-        const std::string_view bytes(file.bytes.data(), file.bytes.size());
+        ahead_pace::at(Step::Reading, index);
+        auto& file = read.file;
+        file.bytes.resize(size);
+        if (!readExactly(input.file, file.bytes)) return false;
         file.identity = found.stamp.identity;
         if (!found.stamp.hasWholeIdentity()) {
-            const auto whole = host::identityOf(opened.file);
-            if (!whole) {
-                files_common::closeAfterReading(opened.file);
-                release(slot);
-                return;
-            }
+            const auto whole = host::identityOf(input.file);
+            if (!whole) return false;
             file.identity = *whole;
         }
         file.foundAsWritten = found.asWritten;
-        file.holdsNulByte = bytes.find('\0') != std::string_view::npos;
-        file.searched = search.text();
-        if (const auto match = search.find(bytes)) file.firstOccurrence = match->start;
-        files_common::closeAfterReading(opened.file);
-        slot.hostPath = std::move(found.hostPath);
-        slot.stamp = found.stamp;
-    }
-
-    bool reserveIfRoom(std::size_t size) {
-        auto held = bytesHeld.load();
-        do {
-            if (held + size > MostBytesAhead) return false;
-        } while (!bytesHeld.compare_exchange_weak(held, held + size));
+        search.prepare(file);
+        read.hostPath = std::move(found.hostPath);
+        read.stamp = found.stamp;
         return true;
     }
 
-    // Reserves room for size bytes, waiting while there is none; the file the caller takes next
-    // always gets it, so the caller never waits on a reader that waits on the caller. False when
-    // the file is no longer wanted.
-    bool reserve(std::size_t index, std::size_t size, Slot& slot) {
-        bool reserved = reserveIfRoom(size);
-        if (!reserved) {
-            std::unique_lock lock(mutex);
+    // Waits for size bytes of room for the file at index, in list order, calling beforeWaiting
+    // when it must wait; false when the file is no longer wanted. Called and returns with lock
+    // not held.
+    bool awaitRoom(std::size_t index, std::size_t size, Slot& read, std::unique_lock<std::mutex>& lock,
+                   const std::function<void()>& beforeWaiting) {
+        lock.lock();
+        if (stopping || slotOf(index) == nullptr) {
+            lock.unlock();
+            return false;
+        }
+        slotOf(index)->stage = Stage::WantsRoom;
+        if (!roomFor(index, size)) {
+            lock.unlock();
+            beforeWaiting();
+            ahead_pace::at(Step::WaitingToRead, index);
+            lock.lock();
             ++waitingForRoom;
-            forRoom.wait(lock, [&] {
-                if (stopping || index < first) return true;
-                if (index == turn) {
-                    bytesHeld += size;
-                    reserved = true;
-                }
-                return reserved || (reserved = reserveIfRoom(size));
-            });
+            forRoom.wait(lock, [&] { return stopping || index < first || roomFor(index, size); });
             --waitingForRoom;
         }
-        if (reserved) slot.reserved = size;
-        return reserved;
-    }
-
-    enum class Locked { No, Yes };
-
-    // Frees the room a slot held; readers waiting for room are told, through the lock, so that
-    // none misses it between looking and sleeping.
-    void release(Slot& slot, Locked locked = Locked::No) {
-        if (slot.reserved == 0) return;
-        bytesHeld -= slot.reserved;
-        slot.reserved = 0;
-        if (waitingForRoom == 0) return;
-        if (locked == Locked::No) {
-            // Taken and let go: a reader between looking for room and sleeping holds it.
-            const std::lock_guard lock(mutex);
+        const bool granted = !stopping && index >= first;
+        if (granted) {
+            held += size;
+            read.room = size;
+            slotOf(index)->stage = Stage::Reading;
+            // The file after it in order may get its room now.
+            if (waitingForRoom > 0) forRoom.notify_all();
         }
-        forRoom.notify_all();
+        lock.unlock();
+        return granted;
     }
 
-    // Moves the files read from index on into pulled, waiting while the one at index is being
-    // read; pulled stays empty when the readers have not reached index.
-    void pull(std::size_t index) {
-        std::unique_lock lock(mutex);
+    // Puts what was read of the file at index in its slot, under the lock; a file the caller
+    // went past meanwhile gives its room back.
+    void handOver(std::size_t index, Slot& read, bool wanted) {
+        auto* slot = slotOf(index);
+        if (slot == nullptr || !wanted) {
+            giveBack(std::exchange(read.room, 0));
+            if (slot == nullptr) return;
+        }
+        const bool inTheWay = slot->stage == Stage::Opening || slot->stage == Stage::WantsRoom;
+        read.stage = wanted ? Stage::Read : Stage::Left;
+        // The slot takes the room along: read holds none after.
+        *slot = std::exchange(read, Slot{});
+        if (inTheWay && waitingForRoom > 0) forRoom.notify_all();
+        if (callerWaits && index == turn) forCaller.notify_one();
+    }
+
+    // Drops the files before index, gives back the room the caller owes, and moves the turn.
+    void moveOn(std::size_t index) {
+        giveBack(std::exchange(owed, 0));
         while (!window.empty() && first < index) {
-            release(window.front(), Locked::Yes);
+            giveBack(window.front().room);
             window.pop_front();
             ++first;
         }
-        first = std::max(first, index);
-        turn = index;
-        if (window.empty()) {
+        if (window.empty()) first = std::max(first, index);
+        turn = std::max(turn, index);
+        // The file at the turn may be the next in order now.
+        if (waitingForRoom > 0) forRoom.notify_all();
+        if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
+    }
+
+    // The caller's slot for index, read or left; none when the readers had not reached it, or
+    // whileWaiting stopped the wait. The caller takes every file handed over after it at once,
+    // as a lock met costs more than a small file; the room of the files it goes past is given
+    // back at once, and the readers' reach moves on every WakeAt files.
+    std::optional<Slot> takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
+        owed += std::exchange(handedRoom, 0);
+        while (!pulled.empty() && pulledFirst < index) {
+            owed += pulled.front().room;
+            pulled.pop_front();
+            ++pulledFirst;
+        }
+        if (pulled.empty() && !pullFrom(index, whileWaiting)) return std::nullopt;
+        auto slot = std::move(pulled.front());
+        pulled.pop_front();
+        ++pulledFirst;
+        handedRoom = std::exchange(slot.room, 0);
+        // The turn is the caller's own: only it writes it.
+        if (owed > 0 || index >= turn + WakeAt) {
+            const std::lock_guard lock(mutex);
+            moveOn(index);
+        }
+        return slot;
+    }
+
+    // Moves the files handed over from index on into pulled, waiting while the one at index is
+    // read; false when the readers had not reached it, or the wait was stopped.
+    bool pullFrom(std::size_t index, const std::function<bool()>& whileWaiting) {
+        std::unique_lock lock(mutex);
+        moveOn(index);
+        if (index >= nextToTakeUp()) {
             // Not reached: the caller reads it, and the readers go on after it.
-            first = turn = index + 1;
-        } else if (window.front().stage == Stage::Reading) {
+            first = index + 1;
+            return false;
+        }
+        if (!finished(window.front())) {
             callerWaits = true;
-            forCaller.wait(lock, [this] { return window.front().stage != Stage::Reading; });
+            lock.unlock();
+            ahead_pace::at(Step::CallerWaits, index);
+            lock.lock();
+            const auto handed = [this] { return finished(window.front()); };
+            while (!forCaller.wait_for(lock, WaitStep, handed)) {
+                if (!whileWaiting) continue;
+                lock.unlock();
+                const bool goOn = whileWaiting();
+                lock.lock();
+                if (!goOn) break;
+            }
             callerWaits = false;
+            if (!handed()) return false;
         }
         pulledFirst = first;
-        while (!window.empty() && window.front().stage != Stage::Reading) {
+        while (!window.empty() && finished(window.front())) {
             pulled.push_back(std::move(window.front()));
             window.pop_front();
             ++first;
         }
-        wakeReaders(lock);
-    }
-
-    // After the caller's turn moved: readers with room enough wake, and so does a reader waiting
-    // for room for the file now at the turn.
-    void wakeReaders(std::unique_lock<std::mutex>& lock) {
-        const bool wake = filesToTakeUp(WakeAt) > 0;
-        const bool room = waitingForRoom > 0;
-        lock.unlock();
-        if (wake) forReaders.notify_one();
-        if (room) forRoom.notify_all();
-    }
-
-    // The readers see the caller's turn move while it goes through what it pulled, so that they
-    // read on meanwhile instead of all at once when it next pulls.
-    void moveTurn(std::size_t index) {
-        if (index < turn + WakeAt) return;
-        std::unique_lock lock(mutex);
-        turn = index;
-        wakeReaders(lock);
-    }
-
-    // The caller's slot for index, read or left; none when the readers had not reached it.
-    std::optional<Slot> takeSlot(std::size_t index) {
-        while (!pulled.empty() && pulledFirst < index) {
-            release(pulled.front());
-            pulled.pop_front();
-            ++pulledFirst;
-        }
-        if (pulled.empty()) {
-            pull(index);
-        } else {
-            moveTurn(index);
-        }
-        if (pulled.empty()) return std::nullopt;
-        auto slot = std::move(pulled.front());
-        pulled.pop_front();
-        ++pulledFirst;
-        release(slot);
-        return slot;
+        if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
+        return true;
     }
 };
 
@@ -327,7 +383,7 @@ ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_v
                 try {
                     s.readOn();
                 } catch (...) {
-                    // Out of memory before taking up a batch, say: this reader stops, and the
+                    // Out of memory before taking up a file, say: this reader stops, and the
                     // others or the caller read the files.
                 }
             });
@@ -338,41 +394,29 @@ ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_v
 }
 
 ContentReadAhead::~ContentReadAhead() {
+    auto& s = *state_;
+    ahead_pace::at(Step::Stopping, s.callerNext == 0 ? 0 : s.callerNext - 1);
     {
-        const std::lock_guard lock(state_->mutex);
-        state_->stopping = true;
+        const std::lock_guard lock(s.mutex);
+        s.stopping = true;
     }
-    state_->forReaders.notify_all();
-    state_->forRoom.notify_all();
-    for (auto& reader : state_->readers) reader.join();
+    s.forWork.notify_all();
+    s.forRoom.notify_all();
+    for (auto& reader : s.readers) reader.join();
 }
 
-std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_view path) {
+std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_view path,
+                                                const std::function<bool()>& whileWaiting) {
     auto& s = *state_;
     // An index already gone past is read by the caller, and the readers keep their place.
     if (index < s.callerNext) return std::nullopt;
     s.callerNext = index + 1;
-    auto slot = s.takeSlot(index);
+    auto slot = s.takeSlot(index, whileWaiting);
+    ahead_pace::at(Step::CallerGoesOn, index);
     if (!slot || slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
     const auto now = host::stampAt(slot->hostPath);
     if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
     return std::move(slot->file);
-}
-
-bool ContentReadAhead::awaitRead(std::size_t index) {
-    auto& s = *state_;
-    if (index >= s.pulledFirst && index < s.pulledFirst + s.pulled.size()) {
-        return s.pulled[index - s.pulledFirst].stage == State::Stage::Read;
-    }
-    std::unique_lock lock(s.mutex);
-    s.callerWaits = true;
-    s.forCaller.wait(lock, [&] {
-        const auto* slot = s.slotOf(index);
-        return index < s.first || (slot != nullptr && slot->stage != State::Stage::Reading) || s.readers.empty();
-    });
-    s.callerWaits = false;
-    const auto* slot = s.slotOf(index);
-    return slot != nullptr && slot->stage == State::Stage::Read;
 }
 
 }  // namespace platform

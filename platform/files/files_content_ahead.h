@@ -7,7 +7,9 @@
 // left to the caller to read itself, so what a pass does never depends on how far the readers
 // got.
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,27 +20,32 @@
 
 namespace platform {
 
-// A file as a reader ahead read it, whole.
+// A file as a reader ahead read it, whole: its lines as TextInput hands them out (its mark left
+// out, UTF-16 as UTF-8; as read when not text).
 struct AheadFile {
     std::vector<char> bytes;
     FileIdentity identity;
     bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
-    bool holdsNulByte = false;
-    std::string searched;                        // the text the reader looked for
-    std::optional<std::size_t> firstOccurrence;  // where findNoCase first finds it in bytes; none: nowhere
+    TextEncoding encoding = TextEncoding::NotText;
+    // The search text in the characters of its lines (empty when they lack one of its characters)
+    // and where the case-blind search first finds it in bytes; none: nowhere.
+    std::string searched;
+    std::optional<std::size_t> firstOccurrence;
 };
 
 class ContentReadAhead {
 public:
-    // At most this many files, and this many bytes of them, wait for their turn; a larger file is
-    // never read ahead.
+    // At most this many files wait for their turn, in 64 MiB of room; a file larger than the room
+    // is never read ahead, and waits for its turn.
     static constexpr std::size_t MostFilesAhead = 64;
-    static constexpr std::size_t MostBytesAhead = std::size_t{64} << 20;
     // A file last written this shortly before a reader looks at it may be written again within
     // a step of the file system's clock, unseen by its times: it is left to its turn.
     static constexpr long long RecentNanoseconds = 2'000'000'000;
+    // How long the caller waits for a reader between two calls of what it does meanwhile.
+    static constexpr std::chrono::milliseconds WaitStep{10};
 
-    // Starts reading paths (system paths) from the first, each searched for search as findNoCase
+    // Starts reading paths (system paths) from the first, each searched for search (in the
+    // system's code page, turned into the characters of each file's lines) as CaseBlindMatcher
     // searches, on up to four threads and never more than the cores but one (none on a single
     // core: every file is then left to its turn).
     ContentReadAhead(std::vector<std::string> paths, std::string_view search);
@@ -50,14 +57,11 @@ public:
     // The file at index of the paths, when a reader read it, path is still what it was given
     // there, and what path names now has the identity, size and times the reader saw; none
     // otherwise (not reached, not readable, too large, written meanwhile). Waits while a reader is
-    // at it. The files before index are dropped, and a file not reached yet is left out by the
-    // readers, so each call asks for a later index than the one before.
-    std::optional<AheadFile> take(std::size_t index, std::string_view path);
-
-    // Waits until the readers are done with the file at index, which must lie within
-    // MostFilesAhead of the next take, and tells whether they read it (false: left to its turn).
-    // For tests, which change a file after it was read.
-    bool awaitRead(std::size_t index);
+    // at it, calling whileWaiting every WaitStep; when that returns false, it waits no more and
+    // gives none. The files before index are dropped, and a file not reached yet is left out by
+    // the readers, so each call asks for a later index than the one before.
+    std::optional<AheadFile> take(std::size_t index, std::string_view path,
+                                  const std::function<bool()>& whileWaiting = {});
 
 private:
     struct State;

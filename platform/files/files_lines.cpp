@@ -1,13 +1,17 @@
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/files_content_ahead.h"
+#include "platform/files/internal/encoded_input.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/files/internal/utf16_text.h"
+#include "platform/files/text_encoding.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -44,6 +48,7 @@ struct TextInput::Impl {
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
+    std::uint64_t consumed = 0;  // bytes read from the file so far
     // Where the next CR and the next LF at or after begin lie in the buffer (end: none there).
     // Kept between lines, so a buffer of short lines of one end is searched once for the other.
     std::size_t nextCr = Unknown;
@@ -55,8 +60,9 @@ struct TextInput::Impl {
     // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
-    std::string searched;             // what the reader before searched for
-    std::size_t firstOccurrence = 0;  // where it found it first: the end when nowhere
+    std::string searched;                 // what the reader before searched for
+    std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
+    std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -72,14 +78,34 @@ struct TextInput::Impl {
     // Reads into the buffer from at on: the number read, 0 at the end of the file (which ends
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
-        const auto read = host::readSome(file, buffer.data() + at, buffer.size() - at);
+        const auto room = buffer.size() - at;
+        const auto read =
+            encoded ? encoded->read(buffer.data() + at, room,
+                                    [this](char* to, std::size_t count) { return host::readSome(file, to, count); })
+                    : host::readSome(file, buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
         }
         pending = {};
-        if (*read == 0) ended = true;
+        if (*read == 0 && (!encoded || encoded->ended())) ended = true;
+        consumed += *read;
         return *read;
+    }
+
+    // Makes room in line, which outgrows the buffer, for the rest of the file at once: such a
+    // line may be the rest of the file, and growing it step by step would copy it and hold it
+    // twice meanwhile. Where that much memory is not to be had, it grows as it goes.
+    void makeRoomForTheRest(std::string& line) const {
+        const auto stamp = host::stampOf(file);
+        if (!stamp || stamp->size <= consumed) return;
+        const auto rest = stamp->size - consumed;
+        if (rest > line.max_size() - line.size()) return;
+        try {
+            line.reserve(line.size() + (end - begin) + static_cast<std::size_t>(rest));
+        } catch (const std::bad_alloc&) {
+            // Grown as it goes, until memory runs out, which the caller is told.
+        }
     }
 
     // Hands over a pending failure once; the file then counts as ended.
@@ -152,6 +178,8 @@ FileError TextInput::open(const std::string& path) {
     return opened.error;
 }
 
+void TextInput::readAs(TextEncoding encoding) { impl_->encoded = EncodedInput::of(encoding); }
+
 void TextInput::open(AheadFile&& file) {
     close();
     auto& in = *impl_;
@@ -200,6 +228,7 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
         if (in.pending.failed()) return in.takePending();
         return files_common::makeError(files_common::ErrInputPastEnd);
     }
+    bool roomMade = false;
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
         line.append(in.buffer.data() + in.begin, in.buffer.data() + stop);
@@ -210,6 +239,10 @@ FileError TextInput::readLine(std::string& line, LineEnd& lineEnd) {
             return {};
         }
         in.begin = in.end;
+        if (!roomMade && !in.readBefore && line.size() >= in.buffer.size()) {
+            in.makeRoomForTheRest(line);
+            roomMade = true;
+        }
         if (!in.fill()) return in.pending.failed() ? in.takePending() : FileError{};
     }
 }
@@ -245,10 +278,12 @@ void TextInput::close() {
     in.readBefore = false;
     in.file = host::NoFile;
     in.begin = in.end = 0;
+    in.consumed = 0;
     in.ended = false;
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
+    in.encoded.reset();
 }
 
 struct TextOutput::Impl {
@@ -263,22 +298,30 @@ struct TextOutput::Impl {
     std::optional<FileState> stateAtOpen;
     RewriteWatch watch;
     bool changedMeanwhile = false;
-    bool writtenToItsEnd = false;  // the last write left the file at its length: no cut is due
+    bool writtenToItsEnd = false;            // the last write left the file at its length: no cut is due
+    std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
     bool holdingWhole = false;
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
-        if (!failure.failed() && !buffer.empty()) failure = writeBuffer(closing);
+        if (!failure.failed() && !buffer.empty()) failure = writeBuffer(buffer, closing);
         if (!failure.failed()) written += buffer.size();
         buffer.clear();
     }
 
-    FileError writeBuffer(bool closing) {
-        if (!checked) return files_common::writeAll(file, buffer.data(), buffer.size());
-        const auto end = written + buffer.size();
-        if (auto step = tell(RewriteStep::Kind::Writing, end, false, {buffer, closing}); step.failed()) return step;
+    // Writes bytes after what is buffered, as the buffer is written.
+    void writeThrough(std::string_view bytes) {
+        flush();
+        if (!failure.failed()) failure = writeBuffer(bytes, false);
+        if (!failure.failed()) written += bytes.size();
+    }
+
+    FileError writeBuffer(std::string_view bytes, bool closing) {
+        if (!checked) return files_common::writeAll(file, bytes.data(), bytes.size());
+        const auto end = written + bytes.size();
+        if (auto step = tell(RewriteStep::Kind::Writing, end, false, {bytes, closing}); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
-        if (auto wrote = host::writeAt(file, written, buffer.data(), buffer.size()); wrote.failed()) return wrote;
+        if (auto wrote = host::writeAt(file, written, bytes.data(), bytes.size()); wrote.failed()) return wrote;
         return taken(RewriteStep::Kind::Wrote, end, closing);
     }
 
@@ -352,7 +395,16 @@ struct TextOutput::Impl {
         last.reset();
         watch = nullptr;
         writtenToItsEnd = false;
+        utf16.reset();
         holdingWhole = false;
+    }
+
+    void append(std::string_view text) {
+        if (utf16) {
+            utf16_text::encode(text, *utf16, buffer);
+        } else {
+            buffer.append(text);
+        }
     }
 };
 
@@ -424,12 +476,26 @@ FileError TextOutput::flush() {
 
 bool TextOutput::isOpen() const { return impl_->file != host::NoFile; }
 
+void TextOutput::writeAs(TextEncoding encoding) {
+    auto& out = *impl_;
+    out.buffer.append(markOf(encoding));
+    if (isUtf16(encoding)) {
+        out.utf16 = encoding == TextEncoding::Utf16Le ? utf16_text::Order::LittleEndian : utf16_text::Order::BigEndian;
+    }
+}
+
 FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
-    out.buffer.append(line);
-    out.buffer.append(endBytes(end));
+    // A long line goes out from the caller's own memory, never copied into the buffer, unless
+    // the whole output is held.
+    if (line.size() >= BufferSize && !out.utf16 && !out.holdingWhole) {
+        out.writeThrough(line);
+    } else {
+        out.append(line);
+    }
+    out.append(endBytes(end));
     if (out.buffer.size() >= BufferSize && !out.holdingWhole) out.flush();
     return out.failure;
 }

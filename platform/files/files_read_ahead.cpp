@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/files/internal/ahead_pace.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/text/text.h"
 
 namespace platform {
 
 namespace fc = files_common;
+using ahead_pace::Step;
+
+// Why the scan never waits for ever. It waits only for the folder the reader is reading, which
+// ends, or for the folder the reader reads next; before waiting for that one it drops every
+// listing waiting, and the reader's only wait is for room among those, so it takes the folder up
+// at once. A listing is handed over as soon as it is read, and the scan is woken. A reader that
+// fails leaves nothing to wait for. One lock guards it all; no thread holds it while it reads.
 
 std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_view patternName,
                                             host::OpenFolder* folder) {
@@ -35,6 +43,7 @@ ListingReadAhead::ListingReadAhead(std::string root, std::string patternName)
 }
 
 ListingReadAhead::~ListingReadAhead() {
+    ahead_pace::at(Step::Stopping, 0);
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -46,6 +55,7 @@ ListingReadAhead::~ListingReadAhead() {
 std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, const std::string& patternName) {
     if (patternName != patternName_) return std::nullopt;
     std::unique_lock lock(mutex_);
+    bool told = false;
     for (;;) {
         const auto found = std::find_if(waiting_.begin(), waiting_.end(),
                                         [&folder](const Read& read) { return read.folder == folder; });
@@ -56,14 +66,21 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
             changed_.notify_all();
             return listing;
         }
-        if (reading_ == folder) {
-            changed_.wait(lock);
+        const bool beingRead = reading_ == folder;
+        if (!beingRead && (toRead_.empty() || toRead_.back() != folder)) break;
+        if (!beingRead) {
+            // Next to be read: what was read before it, the scan has gone past.
+            waiting_.clear();
+            changed_.notify_all();
+        }
+        if (!told) {
+            // Told outside the lock; then all is looked at again before the wait.
+            told = true;
+            lock.unlock();
+            ahead_pace::at(Step::CallerWaits, 0);
+            lock.lock();
             continue;
         }
-        if (toRead_.empty() || toRead_.back() != folder) break;
-        // Next to be read: what was read before it, the scan has gone past.
-        waiting_.clear();
-        changed_.notify_all();
         changed_.wait(lock);
     }
     // Not read and not being read: the reader is behind the scan, or off its way. What it has
@@ -76,16 +93,22 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
 
 void ListingReadAhead::run() {
     std::unique_lock lock(mutex_);
-    for (;;) {
+    for (std::size_t taken = 0;; ++taken) {
         if (reading_.empty()) {
+            lock.unlock();
+            ahead_pace::at(Step::Idle, taken);
+            lock.lock();
             changed_.wait(lock, [this] { return stopping_ || (!toRead_.empty() && waiting_.size() < MostWaiting); });
-            if (stopping_) return;
+            if (stopping_) break;
             reading_ = std::move(toRead_.back());
             toRead_.pop_back();
         }
-        if (stopping_) return;
+        if (stopping_) break;
+        // Only the reader changes reading_ while it is not empty.
+        const auto& folder = reading_;
         lock.unlock();
-        auto listing = readListing(reading_);
+        ahead_pace::at(Step::Reading, taken);
+        auto listing = readListing(folder);
         lock.lock();
         if (listing) {
             // Pushed last to first, so that the first subfolder is read next.
@@ -97,7 +120,12 @@ void ListingReadAhead::run() {
         }
         waiting_.push_back({std::exchange(reading_, {}), std::move(listing)});
         changed_.notify_all();
+        lock.unlock();
+        ahead_pace::at(Step::HandedOver, taken);
+        lock.lock();
     }
+    lock.unlock();
+    ahead_pace::at(Step::Done, 0);
 }
 
 std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder) {

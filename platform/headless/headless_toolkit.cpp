@@ -255,6 +255,8 @@ void runDue(std::vector<Pending>& queue, int now) {
 void HeadlessToolkit::pumpEvents() { runDue(pending_, ++pumps_); }
 
 void HeadlessToolkit::showWork(const std::string& what) {
+    // Shown again while the work waits (on a reader ahead, say), the display shows nothing new.
+    if (!workShown_.empty() && workShown_.back() == what) return;
     workShown_.push_back(what);
     runDue(workActions_, static_cast<int>(workShown_.size()));
 }

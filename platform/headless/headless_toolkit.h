@@ -68,7 +68,7 @@ public:
     bool ended() const { return ended_; }
     bool windowShown() const { return shown_; }
     std::vector<std::string> listEntries(Control list) const;
-    // What the work display showed, in order.
+    // What the work display showed, in order; shown again as it stands, it counts once.
     const std::vector<std::string>& workShown() const { return workShown_; }
     // Every recorded event as one line each, for whole comparisons.
     std::string journal() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -157,6 +158,93 @@ Opened ownFile(std::string_view systemPath, int flags) {
 Opened openOwnForReading(std::string_view systemPath) { return ownFile(systemPath, O_RDONLY); }
 
 Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, O_WRONLY | O_CREAT); }
+
+namespace {
+
+FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, "A link in the path"); }
+
+// The names of a host path's steps; empty when one is ".", ".." or empty (the leading "/" aside).
+std::optional<std::vector<std::string>> stepsOf(const std::string& path) {
+    std::vector<std::string> steps;
+    for (std::size_t from = path.starts_with('/') ? 1 : 0; from <= path.size();) {
+        const auto cut = std::min(path.find('/', from), path.size());
+        auto step = path.substr(from, cut - from);
+        if (step.empty() || step == "." || step == "..") return std::nullopt;
+        steps.push_back(std::move(step));
+        from = cut + 1;
+    }
+    return steps;
+}
+
+// A failed open of name inside the folder at: a link is told as one.
+FileError stepRefused(int at, const std::string& name, int error, int missing) {
+    struct stat info {};
+    if (error == ELOOP || (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))) {
+        return linkInThePath();
+    }
+    if (error == ENOENT) return fc::makeError(missing);
+    if (error == ENOTDIR) return fc::makeError(ErrPathNotFound);
+    return errorFor(error, name);
+}
+
+int accessFlags(NoLinkAccess access) {
+    switch (access) {
+    case NoLinkAccess::Read: return O_RDONLY;
+    case NoLinkAccess::ReadWrite: return O_RDWR;
+    case NoLinkAccess::MakeNew: return O_WRONLY | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+Opened openWithoutLinks(std::string_view start, std::string_view path, NoLinkAccess access) {
+    const auto hostForm = hostPath(path);
+    const auto steps = stepsOf(hostForm);
+    if (!steps || (start.empty() && !hostForm.starts_with('/'))) {
+        return {NoFile, fc::makeError(ErrPathFileAccess, "Not a plain path")};
+    }
+    const auto from = start.empty() ? std::string("/") : hostPath(start);
+    int at = open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return {NoFile, errno == ENOENT ? fc::makeError(ErrPathNotFound) : errorFor(errno, from)};
+    // O_PATH with O_NOFOLLOW opens a link itself, which the look at the open entry then refuses.
+    for (std::size_t i = 0; i + 1 < steps->size(); ++i) {
+        const auto& name = (*steps)[i];
+        const int next = openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        FileError failure;
+        if (next < 0) {
+            failure = stepRefused(at, name, errno, ErrPathNotFound);
+        } else if (fstat(next, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            failure = S_ISLNK(info.st_mode) ? linkInThePath() : fc::makeError(ErrPathNotFound);
+        }
+        ::close(at);
+        if (failure.failed()) {
+            if (next >= 0) ::close(next);
+            return {NoFile, failure};
+        }
+        at = next;
+    }
+    const auto& name = steps->back();
+    const int fd = openat(at, name.c_str(), accessFlags(access) | NoFollow | O_NONBLOCK, 0600);
+    const int error = errno;
+    Opened result{FileHandle(fd), {}};
+    struct stat info {};
+    if (fd < 0) {
+        result = {NoFile, error == EEXIST ? fc::makeError(ErrFileAlreadyExists)
+                                          : stepRefused(at, name, error, ErrFileNotFound)};
+    } else if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result = {NoFile, fc::makeError(ErrPathFileAccess)};
+    }
+    ::close(at);
+    return result;
+}
+
+FileError rewind(FileHandle file) {
+    if (lseek(descriptor(file), 0, SEEK_SET) != 0) return errorFor(errno, {});
+    return {};
+}
 
 bool hasOtherNames(std::string_view systemPath) {
     std::string path;
@@ -350,9 +438,14 @@ bool existsAsWritten(std::string_view systemPath) {
     return lstat(hostPath(systemPath).c_str(), &info) == 0;
 }
 
+// Links resolved, so that a path kept for the undo names the file itself, which the undo then
+// reaches through no link.
 std::string absolutePath(std::string_view systemPath) {
-    std::error_code ignored;
-    return fs::absolute(existingPath(systemPath), ignored).lexically_normal().string();
+    std::error_code failure;
+    const auto path = existingPath(systemPath);
+    auto resolved = fs::weakly_canonical(path, failure);
+    if (failure) resolved = fs::absolute(path, failure).lexically_normal();
+    return resolved.string();
 }
 
 std::optional<FileFacts> factsOf(FileHandle file) {
@@ -382,6 +475,8 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     if (fstat(fd, &info) != 0) return errorFor(errno, {});
     const bool superuser = effectiveUser() == 0;
     const bool mayChange = superuser || info.st_uid == effectiveUser();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, timeOf(facts.modified)};
+    if (given == FactsGiven::TimeOnly) return futimens(fd, times) != 0 && mayChange ? errorFor(errno, {}) : FileError{};
     const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
     const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
     if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && superuser &&
@@ -390,7 +485,6 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     }
     const mode_t mode = given == FactsGiven::OwnerOnly ? (facts.mode & 0700) : (facts.mode & 07777);
     if (fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
-    const struct timespec times[2] = {{0, UTIME_OMIT}, timeOf(facts.modified)};
     if (futimens(fd, times) != 0 && mayChange) return errorFor(errno, {});
     return {};
 }

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +91,30 @@ QWidget* promptWidget(const MarkedPrompt& prompt, QWidget* parent) {
     return area;
 }
 
+// A question's prompt names its keys, "(S/N)": S answers Yes (Si) and N answers No, whatever
+// language the buttons speak and wherever the focus stands. A key the focused widget leaves
+// unused reaches the box, which sees it here.
+class KeyAnswers : public QObject {
+public:
+    KeyAnswers(QDialogButtonBox* box) : QObject(box), box_(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto modifiers = key->modifiers() & ~Qt::ShiftModifier;
+        const auto letter = key->text().toUpper();
+        QAbstractButton* button = nullptr;
+        if (modifiers == Qt::NoModifier && letter == QStringLiteral("S")) button = box_->button(QDialogButtonBox::Yes);
+        if (modifiers == Qt::NoModifier && letter == QStringLiteral("N")) button = box_->button(QDialogButtonBox::No);
+        if (button == nullptr) return QObject::eventFilter(watched, event);
+        button->click();
+        return true;
+    }
+
+private:
+    QDialogButtonBox* box_;
+};
+
 QRect availableArea(QWidget* parent) {
     const auto* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
@@ -122,6 +147,7 @@ Answer runMessageBox(QWidget* parent, const QString& title, std::string_view pro
     if (buttons == Buttons::YesNo) {
         box->addButton(QDialogButtonBox::Yes)->setDefault(true);
         box->addButton(QDialogButtonBox::No);
+        dialog.installEventFilter(new KeyAnswers(box));
     } else {
         box->addButton(QDialogButtonBox::Ok)->setDefault(true);
     }

@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/keeping_host.h"
@@ -116,6 +118,124 @@ Opened ownFile(std::string_view systemPath, bool writing) {
 Opened openOwnForReading(std::string_view systemPath) { return ownFile(systemPath, false); }
 
 Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, true); }
+
+namespace {
+
+FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, "A link in the path"); }
+
+// Where the steps of an absolute path begin: after "X:\" or after "\\server\share\"; 0 when
+// the path is not absolute.
+std::size_t rootLength(const std::string& path) {
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return 3;
+    if (!path.starts_with("\\\\")) return 0;
+    const auto share = path.find('\\', 2);
+    const auto end = share == std::string::npos ? std::string::npos : path.find('\\', share + 1);
+    return end == std::string::npos ? 0 : end + 1;
+}
+
+// The steps of a path from at on; empty when one is ".", ".." or empty.
+std::optional<std::vector<std::string>> stepsFrom(const std::string& path, std::size_t at) {
+    std::vector<std::string> steps;
+    while (at <= path.size()) {
+        const auto cut = std::min(path.find('\\', at), path.size());
+        auto step = path.substr(at, cut - at);
+        if (step.empty() || step == "." || step == "..") return std::nullopt;
+        steps.push_back(std::move(step));
+        at = cut + 1;
+    }
+    return steps;
+}
+
+// A folder held open as itself, never through a reparse point, sharing no deletion: while it is
+// held it can be neither renamed nor removed, so the path through it stays the one checked.
+HANDLE holdFolder(const std::string& path, bool followed, FileError& failure) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        failure = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? fc::makeError(ErrPathNotFound)
+                                                                                 : errorFor(error);
+        return handle;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info) == FALSE) {
+        failure = lastError();
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        failure = linkInThePath();
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        failure = fc::makeError(ErrPathNotFound);
+    }
+    if (!failure.failed()) return handle;
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+}
+
+Opened openHeldFile(const std::string& path, NoLinkAccess access) {
+    const DWORD wanted = access == NoLinkAccess::Read        ? GENERIC_READ
+                         : access == NoLinkAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE
+                                                             : GENERIC_WRITE;
+    const DWORD share = access == NoLinkAccess::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    const HANDLE handle = CreateFileA(path.c_str(), wanted | FILE_READ_ATTRIBUTES, share, nullptr,
+                                      access == NoLinkAccess::MakeNew ? CREATE_NEW : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return {NoFile, fc::makeError(ErrFileAlreadyExists)};
+        if (error == ERROR_FILE_NOT_FOUND) return {NoFile, fc::makeError(ErrFileNotFound)};
+        return {NoFile, errorFor(error)};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    FileError failure;
+    if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &info) == FALSE ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        failure = fc::makeError(ErrPathFileAccess);
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        failure = linkInThePath();
+    }
+    if (!failure.failed()) return opened(handle);
+    CloseHandle(handle);
+    return {NoFile, failure};
+}
+
+}  // namespace
+
+Opened openWithoutLinks(std::string_view start, std::string_view path, NoLinkAccess access) {
+    auto from = start.empty() ? std::string() : hostPath(start);
+    while (fc::endsWithSeparator(from)) from.pop_back();
+    auto full = hostPath(path);
+    std::size_t stepsAt = 0;
+    if (from.empty()) {
+        stepsAt = rootLength(full);
+        from = full.substr(0, stepsAt);
+    } else {
+        full = from + "\\" + full;
+        stepsAt = from.size() + 1;
+    }
+    const auto steps = stepsAt == 0 ? std::nullopt : stepsFrom(full, stepsAt);
+    if (!steps) return {NoFile, fc::makeError(ErrPathFileAccess, "Not a plain path")};
+    std::vector<HANDLE> held;
+    FileError failure;
+    held.push_back(holdFolder(from, true, failure));
+    std::string reached = from;
+    for (std::size_t i = 0; !failure.failed() && i + 1 < steps->size(); ++i) {
+        if (!fc::endsWithSeparator(reached)) reached += '\\';
+        reached += (*steps)[i];
+        held.push_back(holdFolder(reached, false, failure));
+    }
+    Opened result{NoFile, failure};
+    if (!failure.failed()) result = openHeldFile(full, access);
+    for (const HANDLE folder : held) {
+        if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    }
+    return result;
+}
+
+FileError rewind(FileHandle file) {
+    if (SetFilePointerEx(handleOf(file), LARGE_INTEGER{}, nullptr, FILE_BEGIN) == FALSE) return lastError();
+    return {};
+}
 
 bool hasOtherNames(std::string_view systemPath) {
     const auto path = hostPath(systemPath);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files/internal/program_folder_host.h"
 #include "platform/files/program_folder.h"
@@ -32,7 +33,7 @@ std::string localAppData() {
 // Whether a file can be made in folder: the one sure test, as access rights on Windows come from
 // lists the attributes do not show. The probe is created exclusively and removed when closed;
 // GetTempFileNameA will not do, as under Wine it reports success in a folder where it made nothing.
-bool canWriteIn(const std::string& folder) {
+bool isUsersOwnFolder(const std::string& folder) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const HANDLE probe = CreateFileA(probeName(folder, attempt).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -43,6 +44,16 @@ bool canWriteIn(const std::string& folder) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
     return false;
+}
+
+std::vector<std::string> systemFolders() {
+    std::vector<std::string> folders;
+    for (const char* name : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "SystemRoot"}) {
+        char buffer[MAX_PATH * 4];
+        const DWORD got = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+        if (got > 0 && got < sizeof buffer) folders.emplace_back(buffer, got);
+    }
+    return folders;
 }
 
 std::string ownDataFolder() {

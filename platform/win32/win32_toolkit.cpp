@@ -828,12 +828,33 @@ Answer Win32Toolkit::messageBoxAround(const std::string& prompt, PromptStretch s
     return showBox(promptWithCrLf(prompt, stretch), buttons, title);
 }
 
+namespace {
+
+// A question's prompt names its keys, "(S/N)": S answers Yes (Si) and N answers No, whatever
+// language the box's buttons speak. Seen in the box's own loop, before its buttons see them.
+LRESULT CALLBACK answerByKey(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && plain &&
+        (message->wParam == 'S' || message->wParam == 'N')) {
+        PostMessageA(GetAncestor(message->hwnd, GA_ROOT), WM_COMMAND, message->wParam == 'S' ? IDYES : IDNO, 0);
+        return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
 Answer Win32Toolkit::showBox(const std::string& shown, Buttons buttons, const std::optional<std::string>& title) {
     releaseListRedraw();
     work_.beforeAsking();
     const auto caption = title.value_or(applicationName_);
+    const HHOOK keys = buttons == Buttons::YesNo
+                           ? SetWindowsHookExA(WH_MSGFILTER, answerByKey, nullptr, GetCurrentThreadId())
+                           : nullptr;
     // Owned by the window, the box is modal: the window takes no clicks while it shows.
     const int pressed = boxOverWindow(shown, caption, buttons == Buttons::YesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK);
+    if (keys != nullptr) UnhookWindowsHookEx(keys);
     if (buttons == Buttons::Ok) return Answer::Ok;
     return pressed == IDYES ? Answer::Yes : Answer::No;
 }

@@ -25,21 +25,28 @@ TEST(Identity, SameDeviceAndInodeHoweverSpelled) {
     EXPECT_FALSE(files.identity(dir.system("missing.txt")).has_value());
 }
 
-TEST(HoldsNulByte, ScansTheWholeFile) {
+// The file is read to its end: a byte far in tells what it is.
+TEST(EncodingOf, ReadsTheWholeFile) {
     TempDir dir;
     platform::FileSystem files;
+    using platform::TextEncoding;
     struct Case {
         const char* name;
         std::string bytes;
-        bool holds;
+        TextEncoding encoding;
     };
-    for (const auto& c : {Case{"empty", "", false}, Case{"text", "plain\r\ntext\n\xe0", false},
-                          Case{"first byte", std::string("\0a", 2), true},
-                          Case{"after a megabyte", std::string(1 << 20, 'a') + std::string(1, '\0'), true}}) {
+    const std::string megabyte(1 << 20, 'a');
+    for (const auto& c :
+         {Case{"empty", "", TextEncoding::Utf8}, Case{"text", "plain\r\ntext\n\xe0", TextEncoding::CodePage},
+          Case{"first byte", std::string("\0a", 2), TextEncoding::NotText},
+          Case{"nul after a megabyte", megabyte + std::string(1, '\0'), TextEncoding::NotText},
+          Case{"latin after a megabyte", megabyte + "\xe0", TextEncoding::CodePage},
+          Case{"wide", std::string("\xFF\xFEn\0", 4) + megabyte, TextEncoding::Utf16Le},
+          Case{"wide but odd", std::string("\xFF\xFEn\0", 4) + megabyte + "a", TextEncoding::NotText}}) {
         dir.write("f.bin", c.bytes);
-        EXPECT_EQ(files.holdsNulByte(dir.system("f.bin")), c.holds) << c.name;
+        EXPECT_EQ(files.encodingOf(dir.system("f.bin")), std::optional(c.encoding)) << c.name;
     }
-    EXPECT_FALSE(files.holdsNulByte(dir.system("missing.bin")));
+    EXPECT_FALSE(files.encodingOf(dir.system("missing.bin")).has_value());
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/internal/files_read_ahead.h"
+#include "tests/support/ahead_pace_seam.h"
 #include "tests/support/host_entries.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,6 +94,30 @@ TEST_F(ReadAhead, AWalkWithListingsReusedSeesWhatItsOwnReadingsSee) {
         walk(reused, root, readAhead);
         reused.reuseListings(false);
         EXPECT_EQ(readAhead, seen) << "walk " << time + 1;
+    }
+}
+
+// The reader delayed at random at each of its steps: every walk ends, and sees the same.
+TEST_F(ReadAhead, WalksEndAndSeeTheSameWithTheReaderDelayedAtRandom) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mutex mutex;
+        std::mt19937 random(seed);
+        const testing_support::PaceOfReaders pace(
+            testing_support::AheadPace{std::size_t{64} << 20, [&](testing_support::AheadStep step, std::size_t) {
+                                           if (step >= testing_support::AheadStep::CallerWaits) return;
+                                           std::unique_lock lock(mutex);
+                                           const auto pause = std::chrono::microseconds(random() % 300);
+                                           lock.unlock();
+                                           std::this_thread::sleep_for(pause);
+                                       }});
+        const testing_support::Watchdog watchdog("ReadAhead.WalksEnd... seed " + std::to_string(seed),
+                                                 testing_support::HangLimit);
+        FileSystem reused;
+        reused.reuseListings(true);
+        std::vector<FolderSeen> readAhead;
+        walk(reused, root, readAhead);
+        reused.reuseListings(false);
+        EXPECT_EQ(readAhead, seen) << "seed " << seed;
     }
 }
 

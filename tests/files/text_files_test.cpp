@@ -174,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"LoneCrLastInARead", longA + "\r" + "b\nc", {longA + "<CR>", "b<LF>", "c"}},
                       LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
                       LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}},
+                      LineCase{"LongLinesInTurn", huge + "\r\n" + std::string(200000, 'b') + "\rend" + huge, {huge + "<CRLF>", std::string(200000, 'b') + "<CR>", "end" + huge}},
                       aroundTheSecondRead("CrLfAcrossALaterRead", "\r", "\nend", {"<CRLF>", "end"}),
                       aroundTheSecondRead("LoneCrLastInALaterRead", "\r", "b\nc", {"<CR>", "b<LF>", "c"}),
                       aroundTheSecondRead("CrCrLfAcrossALaterRead", "\r\r", "\nz", {"<CR>", "<CRLF>", "z"}),

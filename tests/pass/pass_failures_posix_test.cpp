@@ -6,13 +6,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <new>
 #include <string>
 
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
+
+namespace {
+// The largest block the allocator of this test program hands out: a child process lowers it to
+// run short of memory for a large block, as it would when memory runs out, however much memory
+// the tests before it freed and left to the allocator for reuse.
+std::atomic<std::size_t> largestAllocation{std::numeric_limits<std::size_t>::max()};
+}  // namespace
+
+// A sanitizer brings its own allocator, which this one would stand in front of.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
+void* operator new(std::size_t size) {
+    if (size <= largestAllocation.load(std::memory_order_relaxed)) {
+        if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    }
+    throw std::bad_alloc();
+}
+// GCC takes the free of what this operator new gave for a mismatch.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 namespace pass_test {
 namespace {
@@ -86,19 +117,11 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
         << "a section of the file put back says so";
 }
 
-// The process's address space as it stands, in bytes.
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Guards against a line too long for the memory left ending the program or leaving its file half
 // rewritten: that file is put back and reported like a write failure, and the pass goes on.
 TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndThePassGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+    GTEST_SKIP() << "a sanitizer brings its own allocator";
 #endif
     const auto original = "needle\r\n" + std::string(16 << 20, 'x') + "\r\nneedle\r\n";
     data.write("huge.txt", original);
@@ -109,10 +132,8 @@ TEST_F(PassFailures, NoMemoryForAHugeLineRestoresTheFileAndThePassGoesOn) {
     t.setEnabled(controls::Command8, true);
     t.onClick(controls::Command8, [this](int) { commands.Command8_Click(); });
     const auto limit = [] {
-        rlimit addressSpace{};
-        getrlimit(RLIMIT_AS, &addressSpace);
-        addressSpace.rlim_cur = addressSpaceInUse() + (8 << 20);
-        if (setrlimit(RLIMIT_AS, &addressSpace) != 0) std::_Exit(3);
+        // The memory left is 8 MiB in one piece, whatever the tests before left to the allocator.
+        largestAllocation = 8 << 20;
     };
 
     const auto journal = inChild(limit, [this] {

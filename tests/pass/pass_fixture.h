@@ -41,9 +41,9 @@ inline std::string section(const std::string& shownPath) {
     return " \r\n===== Elaborato file  " + shownPath + "======= mm-dd-yyyy - hh:mm:ss\r\n";
 }
 inline std::string record(const std::string& line) { return line + "\r\n"; }
-// The one record of a file passed over as not text.
-inline std::string notTextRecord(const std::string& shownPath) {
-    return record("FILE NON DI TESTO, NON ELABORATO: " + shownPath);
+// The section of a file passed over as not text: its own header, then the note.
+inline std::string notTextSection(const std::string& shownPath) {
+    return section(shownPath) + record("FILE NON DI TESTO, NON ELABORATO: " + shownPath);
 }
 
 struct PassFixture {

@@ -53,7 +53,7 @@ TEST_F(PassReadAhead, AFileWrittenAfterItWasReadAheadIsSearchedAsItIsAtItsTurn) 
             const auto time = fs::last_write_time(data / name);
             data.write("new.tmp", "needle??\r\n");
             fs::last_write_time(data / "new.tmp", time);
-            fs::rename(data / "new.tmp", data / name);
+            testing_support::renameOver(data / "new.tmp", data / name);
         }
     });
 

@@ -64,14 +64,38 @@ void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
 
 struct LineEnds : PassFixture, ::testing::TestWithParam<LineEndCase> {};
 
-TEST_P(LineEnds, WithoutAMatchTheFileComesBackByteForByte) {
+// Its time too: nothing that goes by times (a build, a backup, the undo) may see a change.
+TEST_P(LineEnds, WithoutAMatchTheFileComesBackByteForByteWithItsTime) {
     const auto& c = GetParam();
     data.write("f.txt", c.original);
+    data.dateBack("f.txt");
+    const auto before = std::filesystem::last_write_time(data / "f.txt");
     listFile("f.txt");
     t.setText(controls::Text1, "absent");
     replace("pin");
     EXPECT_EQ(data.read("f.txt"), c.original);
     EXPECT_EQ(backup("f.tx_"), c.original);
+    EXPECT_EQ(std::filesystem::last_write_time(data / "f.txt"), before);
+}
+
+// A file whose every occurrence was replaced by itself holds its own bytes, and keeps its time.
+TEST_F(Pass, AFileReplacedWithItsOwnTextKeepsItsTime) {
+    data.write("same.txt", "a needle\n");
+    data.write("other.txt", "a needle\n");
+    data.dateBack("same.txt");
+    data.dateBack("other.txt");
+    const auto before = std::filesystem::last_write_time(data / "same.txt");
+    const auto otherBefore = std::filesystem::last_write_time(data / "other.txt");
+    listFile("same.txt");
+    replace("needle");
+    listFile("other.txt");
+    t.listRemove(controls::List1, 0);
+    replace("pin");
+    EXPECT_EQ(data.read("same.txt"), "a needle\n");
+    EXPECT_EQ(std::filesystem::last_write_time(data / "same.txt"), before);
+    EXPECT_EQ(data.read("other.txt"), "a pin\n");
+    EXPECT_NE(std::filesystem::last_write_time(data / "other.txt"), otherBefore)
+        << "a changed file has the pass's time";
 }
 
 TEST_P(LineEnds, WithMatchesOnlyTheReplacedStretchesChange) {
@@ -135,7 +159,7 @@ TEST_F(Pass, SearchOnlyReadsEveryFileAndWritesNothing) {
     EXPECT_EQ(t.text(controls::Text2), "");
     EXPECT_EQ(t.journal(), passJournal());
     EXPECT_EQ(log(), section(shown(pathA)) + record("x needle") + section(shown(pathB)) + record("NEEDLE") +
-                         notTextRecord(shown(pathC)));
+                         notTextSection(shown(pathC)));
     EXPECT_EQ(data.read("a.txt"), a);
     EXPECT_EQ(data.read("b.txt"), b);
     EXPECT_EQ(data.read("c.doc"), binary);
@@ -352,7 +376,7 @@ TEST_P(NotTextFiles, AreNamedOnceInTheLogAndLeftAlone) {
 
     const auto found = record(replacement.empty() ? "needle" : replacement);
     EXPECT_EQ(t.journal(), passJournal());
-    EXPECT_EQ(log(), section(shown(before)) + found + notTextRecord(shown(image)) + section(shown(after)) + found);
+    EXPECT_EQ(log(), section(shown(before)) + found + notTextSection(shown(image)) + section(shown(after)) + found);
     EXPECT_EQ(data.read("image.png"), c.content);
     EXPECT_EQ(backups().count("image.pn_"), 0U);
 }

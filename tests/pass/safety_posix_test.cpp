@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/module1.h"
+#include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
@@ -89,7 +90,23 @@ struct Safety : PassFixture, ::testing::Test {
         }
     }
 
+    // Stops the child, after pause once its rewrite has begun, at a moment its record names a
+    // file in progress; false when it ended first.
+    bool stopInARewrite(pid_t child, std::chrono::microseconds pause) const {
+        if (!waitForRewrite(child)) return false;
+        std::this_thread::sleep_for(pause);
+        for (;;) {
+            kill(child, SIGSTOP);
+            int status = 0;
+            if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return false;
+            if (fileInProgress()) return true;
+            kill(child, SIGCONT);
+            std::this_thread::yield();
+        }
+    }
+
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
+    bool fileInProgress() const { return edit::recordNamesAFile(w.programFolder.system()); }
 
     // Files f0.txt, f1.txt, ... listed, with their originals and results.
     void listFiles(int count, int lines) {
@@ -159,14 +176,22 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
 // signal, and the files after it are untouched.
 TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
     constexpr int Files = 3;
-    listFiles(Files, 6000);
+    // Over 1 MB each, so each is written block by block while its lines are read.
+    listFiles(Files, 80000);
     std::mt19937 random(7);
     for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM, SIGTERM}) {
-        writeOriginals();
-        const pid_t child = replaceInChild("pin");
-        ASSERT_TRUE(waitForRewrite(child));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
+        // A pass that ends before it is caught in a rewrite is run again, caught sooner.
+        pid_t child = 0;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 50) << "never caught in the middle of a file";
+            writeOriginals();
+            child = replaceInChild("pin");
+            if (stopInARewrite(child, std::chrono::microseconds(attempt == 0 ? random() % 1000 : 0))) break;
+            waitpid(child, nullptr, 0);
+        }
+        // Sent while it is stopped, the request arrives in the middle of a file.
         kill(child, request);
+        kill(child, SIGCONT);
         int status = 0;
         waitpid(child, &status, 0);
 

@@ -32,6 +32,9 @@ void hideDotEntry(const std::filesystem::path& entry);
 // without the right to, Wine without support for it).
 bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target);
 
+// Makes link a symbolic link to the file target; false where the host makes none.
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
 

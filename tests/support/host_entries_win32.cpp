@@ -46,6 +46,14 @@ bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
     return made && std::filesystem::is_symlink(link, unseen);
 }
 
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    constexpr DWORD WithoutPrivilege = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(), WithoutPrivilege) != FALSE ||
+                      CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != FALSE;
+    std::error_code unseen;
+    return made && std::filesystem::is_symlink(link, unseen);
+}
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

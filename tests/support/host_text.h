@@ -16,6 +16,13 @@ HostText hostText();
 // has no such character.
 std::string inHostText(std::string_view utf8);
 
+// The same text in the legacy 8-bit code page a file may be in: Windows-1252 on Linux, the ANSI
+// code page on Windows. Throws when the code page has no such character.
+std::string inLegacyCodePage(std::string_view utf8);
+
+// A text of a test table as the host's code page shows it: each character it lacks is "?".
+std::string shownInHostText(std::string_view utf8);
+
 // Whether two names that differ only in letter case can name two files.
 bool diskTellsCaseApart();
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace testing_support {
 
@@ -51,6 +53,17 @@ void TempDir::dateBack(std::string_view relative) const {
 }
 
 std::string TempDir::read(std::string_view relative) const { return readFile(path_ / relative); }
+
+void renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+        std::error_code error;
+        std::filesystem::rename(from, to, error);
+        if (!error) return;
+        if (error != std::errc::permission_denied) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::filesystem::rename(from, to);
+}
 
 bool TempDir::exists(std::string_view relative) const { return std::filesystem::exists(path_ / relative); }
 

@@ -34,6 +34,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Renames from over to, as an editor saves a file. On Windows a file another thread holds open
+// for a moment (a reader ahead of a pass) cannot be replaced meanwhile: it is tried again for a
+// while, as the user would.
+void renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The system's form of a host path: "/" becomes "\".
 std::string systemPath(const std::filesystem::path& hostPath);
 

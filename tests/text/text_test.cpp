@@ -17,12 +17,15 @@ using testing_support::HostText;
 using testing_support::hostText;
 
 // The cases are written in UTF-8 and given to the text layer in the host's code page; a case of
-// characters or bytes that only UTF-8 has runs on a UTF-8 host only.
+// characters or bytes that only UTF-8 has is given as it is, in UTF-8's characters, on every host
+// (the characters of a UTF-8 or UTF-16 file).
 std::string h(std::string_view utf8) { return testing_support::inHostText(utf8); }
 
 enum class Hosts { Any, Utf8Only };
 
-bool runsHere(Hosts hosts) { return hosts == Hosts::Any || hostText() == HostText::Utf8; }
+platform::Characters charactersOf(Hosts hosts) {
+    return hosts == Hosts::Any ? platform::systemCharacters() : platform::Characters::Utf8;
+}
 
 struct CaseMapping {
     const char* name;
@@ -35,9 +38,9 @@ struct CaseMapping {
 class CaseMappingTest : public testing::TestWithParam<CaseMapping> {};
 
 TEST_P(CaseMappingTest, MapsEachCharacterToOne) {
-    if (!runsHere(GetParam().hosts)) GTEST_SKIP() << "UTF-8 only";
-    EXPECT_EQ(toUpper(GetParam().text), GetParam().upper);
-    EXPECT_EQ(toLower(GetParam().text), GetParam().lower);
+    const auto characters = charactersOf(GetParam().hosts);
+    EXPECT_EQ(toUpper(GetParam().text, characters), GetParam().upper);
+    EXPECT_EQ(toLower(GetParam().text, characters), GetParam().lower);
 }
 
 // clang-format off
@@ -81,8 +84,7 @@ class FindNoCaseTest : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     const auto& c = GetParam();
-    if (!runsHere(c.hosts)) GTEST_SKIP() << "UTF-8 only";
-    const auto match = findNoCase(c.haystack, c.needle, c.from);
+    const auto match = platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from);
     ASSERT_EQ(match.has_value(), c.found);
     if (!c.found) return;
     EXPECT_EQ(match->start, c.start);

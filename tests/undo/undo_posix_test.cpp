@@ -1,7 +1,9 @@
 // Undoing a pass on POSIX: modes and, as the superuser, owners and groups come back, and names
 // holding TAB, LF or bytes that are no UTF-8 are read back from the index as they were.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,53 @@ TEST_F(UndoPosix, ARecreatedFileGetsItsModeAndTime) {
     EXPECT_EQ(data.read("f.txt"), "needle\n");
     EXPECT_EQ(statOf("f.txt").st_mode & 07777, 0751u);
     EXPECT_EQ(modified("f.txt"), before);
+}
+
+// Leaves the process room for only `room` more open files while it lives.
+class FewFilesLeft {
+public:
+    explicit FewFilesLeft(int room) {
+        getrlimit(RLIMIT_NOFILE, &before_);
+        for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
+            fillers_.push_back(fd);
+            if (fd > 4096) break;
+        }
+        // The last one lies past every descriptor in use: the lower ones fill the holes.
+        const int highest = fillers_.back();
+        ::close(highest);
+        fillers_.pop_back();
+        rlimit few = before_;
+        few.rlim_cur = static_cast<rlim_t>(highest) + static_cast<rlim_t>(room);
+        setrlimit(RLIMIT_NOFILE, &few);
+    }
+    ~FewFilesLeft() {
+        setrlimit(RLIMIT_NOFILE, &before_);
+        for (const int fd : fillers_) ::close(fd);
+    }
+
+private:
+    rlimit before_{};
+    std::vector<int> fillers_;
+};
+
+// The dry run opens what the run opens: short of descriptors, both fail the same files.
+TEST_F(UndoPosix, ADryRunShortOfOpenFilesForetellsTheRun) {
+    writeFiles({{"f.txt", "needle\n"}, {"g.txt", "needle\n"}});
+    pass({"f.txt", "g.txt"}, "pin");
+    Undone foretold;
+    Undone undone;
+    {
+        const FewFilesLeft few(3);  // the lock and the kept copy found, and no room left to reach the file
+        foretold = undo({"--last", "--dry-run"});
+        undone = undo({"--last"});
+    }
+
+    EXPECT_EQ(undone.status, undo::ExitIncomplete) << undone.out << undone.err;
+    EXPECT_EQ(foretold.status, undone.status) << foretold.out << foretold.err;
+    EXPECT_NE(foretold.out.find("would fail: " + shownPath("f.txt")), std::string::npos) << foretold.out;
+    EXPECT_EQ(data.read("f.txt"), "pin\n");
+    EXPECT_EQ(undo({"--last"}).status, undo::ExitDone) << "a failed undo may be tried again";
+    EXPECT_EQ(data.read("f.txt"), "needle\n");
 }
 
 TEST_F(UndoPosix, NamesWithTabLineFeedOrNoUtf8AreShownEscapedAndPutBack) {

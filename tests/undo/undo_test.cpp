@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "edit/pass_lock.h"
+#include "tests/support/host_entries.h"
 #include "tests/undo/undo_fixture.h"
 
 namespace undo_test {
@@ -40,6 +42,7 @@ struct Undo : UndoFixture, ::testing::Test {
     }
 
     std::map<std::string, fs::file_time_type> before;
+    fs::path elsewhere = logs / "elsewhere";  // a folder no pass lists
 };
 
 struct UndoCase {
@@ -94,7 +97,7 @@ const std::vector<UndoCase> SinglePassCases = {
     {"a dry run of an edited file",
      [](Undo& u) { u.data.write("b/note.txt", "edited\n"); },
      {"--dry-run"},
-     undo::ExitDone,
+     undo::ExitIncomplete,
      {{"a/note.txt", "a pin in a/note.txt\r\n"}, {"b/note.txt", "edited\n"}, {"c/note.txt", "a pin in c/note.txt\r\n"}},
      "would skip (changed since the pass) %b"},
 };
@@ -144,6 +147,27 @@ TEST_F(Undo, TwoPassesUndoneNewestFirstBringBackTheFilesOfBefore) {
     EXPECT_EQ(modified("x.txt"), xBefore);
     EXPECT_EQ(third.status, undo::ExitRefused) << "no pass is left";
     EXPECT_NE(third.err.find("no pass left to undo"), std::string::npos) << third.err;
+}
+
+// The second pass lists b.txt and changes nothing in it: that must not make the first pass's
+// undo take b.txt for a file edited since.
+TEST_F(Undo, AFileALaterPassListedAndLeftAloneStillComesBack) {
+    writeFiles({{"a.txt", "alpha beta"}, {"b.txt", "alpha"}});
+    const auto bBefore = modified("b.txt");
+    t.setText(controls::Text1, "alpha");
+    pass({"a.txt", "b.txt"}, "X");
+    t.setText(controls::Text1, "beta");
+    pass({"a.txt", "b.txt"}, "Y");
+    ASSERT_EQ(data.read("b.txt"), "X");
+
+    const auto second = undo({"--last"});
+    const auto first = undo({"--last"});
+
+    EXPECT_EQ(second.status, undo::ExitDone) << second.out << second.err;
+    EXPECT_EQ(first.status, undo::ExitDone) << first.out << first.err;
+    EXPECT_EQ(data.read("a.txt"), "alpha beta");
+    EXPECT_EQ(data.read("b.txt"), "alpha");
+    EXPECT_EQ(modified("b.txt"), bBefore);
 }
 
 // The pass writes such a file twice: the undo compares it with what the pass wrote last.
@@ -220,6 +244,121 @@ TEST_F(Undo, BadInputChangesNothing) {
     }
 }
 
+// Links swapped in after the pass, each where the undo would otherwise write through it or read
+// another file's bytes. make gives false where the host makes no such link.
+struct Swap {
+    const char* name;
+    std::function<bool(Undo&)> make;
+    std::vector<std::string> options;
+    int status;
+    std::string said;  // on the output or the errors, with %b for b's path
+};
+
+// Elsewhere holds a file of the very bytes and time the pass left in b/note.txt: a check by
+// content and time alone would take it for b.
+const std::vector<Swap> Swaps = {
+    {"the listed file swapped for a link",
+     [](Undo& u) {
+         fs::remove(u.data / "b/note.txt");
+         return testing_support::makeFileLink(u.data / "b/note.txt", u.elsewhere / "victim.txt");
+     },
+     {},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"the listed file swapped for a link, forced",
+     [](Undo& u) {
+         fs::remove(u.data / "b/note.txt");
+         return testing_support::makeFileLink(u.data / "b/note.txt", u.elsewhere / "victim.txt");
+     },
+     {"--force"},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"a folder above the files swapped for a link",
+     [](Undo& u) {
+         fs::rename(u.data / "b", u.data / "b-moved");
+         return testing_support::makeFolderLink(u.data / "b", u.elsewhere);
+     },
+     {},
+     undo::ExitIncomplete,
+     "skipped, a link in its path: %b"},
+    {"the kept copy swapped for a link to a file of its size",
+     [](Undo& u) {
+         const auto kept = u.keptCopyOf("b/note.txt");
+         fs::remove(kept);
+         std::ofstream(u.elsewhere / "same size.txt", std::ios::binary)
+             << std::string(original("b/note.txt").size(), 'z');
+         return testing_support::makeFileLink(kept, u.elsewhere / "same size.txt");
+     },
+     {"--force"},
+     undo::ExitRefused,
+     "the kept copy of %b cannot be taken"},
+    {"a folder of the kept copies swapped for a link",
+     [](Undo& u) {
+         const auto folder = u.keptCopyOf("b/note.txt").parent_path();
+         fs::rename(folder, u.elsewhere / "copies");
+         return testing_support::makeFolderLink(folder, u.elsewhere / "copies");
+     },
+     {},
+     undo::ExitRefused,
+     "the kept copy of %b cannot be taken"},
+    {"the pass's folder of copies swapped for a link",
+     [](Undo& u) {
+         const auto folder = u.keptPasses().at(0) / "files";
+         fs::rename(folder, u.elsewhere / "files");
+         return testing_support::makeFolderLink(folder, u.elsewhere / "files");
+     },
+     {},
+     undo::ExitRefused,
+     "(A link in the path)); nothing was changed."},
+    {"an index naming a kept copy outside its pass",
+     [](Undo& u) {
+         const auto index = u.keptPasses().at(0) / "index.txt";
+         auto text = testing_support::readFile(index);
+         const auto kept = u.keptCopyOf("b/note.txt").string();
+         text.replace(text.find(kept), kept.size(), (u.elsewhere / "victim.txt").string());
+         std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
+         return true;
+     },
+     {"--force"},
+     undo::ExitRefused,
+     "the kept copy of %b is not in the pass's own folder of copies"},
+};
+
+TEST_F(Undo, GoesThroughNoLinkSwappedInAfterThePass) {
+    for (const auto& swap : Swaps) {
+        SCOPED_TRACE(swap.name);
+        passAnewOverSameNamed();
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        const auto left = data.read("b/note.txt");
+        std::ofstream(elsewhere / "victim.txt", std::ios::binary) << left;
+        fs::last_write_time(elsewhere / "victim.txt", modified("b/note.txt"));
+        if (!swap.make(*this)) {
+            std::cout << "[  SKIPPED ] " << swap.name << ": the host makes no such link\n";
+            continue;
+        }
+        auto arguments = swap.options;
+        arguments.push_back("--last");
+
+        const auto undone = undo(arguments);
+
+        EXPECT_EQ(undone.status, swap.status) << undone.out << undone.err;
+        auto said = swap.said;
+        if (const auto at = said.find("%b"); at != std::string::npos) said.replace(at, 2, shownPath("b/note.txt"));
+        EXPECT_NE((undone.out + undone.err).find(said), std::string::npos) << undone.out << undone.err;
+        EXPECT_EQ(testing_support::readFile(elsewhere / "victim.txt"), left) << "nothing written through a link";
+        EXPECT_FALSE(fs::exists(elsewhere / "note.txt")) << "nothing made through a link";
+        for (const auto* relative : {"a/note.txt", "c/note.txt"}) {
+            if (swap.status == undo::ExitRefused) {
+                EXPECT_NE(data.read(relative), original(relative)) << relative << ": nothing changed";
+            } else {
+                expectOriginal(relative);
+            }
+        }
+        fs::remove_all(elsewhere);
+    }
+}
+
 // Another program may write the file between the check and the write: it is then left alone.
 TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
     writeFiles({{"f.txt", "needle\n"}});
@@ -229,7 +368,8 @@ TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
     ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
     data.write("f.txt", "pin by hand\n");
 
-    const auto summary = undo::carryOut(plan, false, [](const undo::PlannedFile&, const platform::PutBackResult&) {});
+    const auto summary = undo::carryOut(plan, false, platform::PutBackRun::Write,
+                                        [](const undo::PlannedFile&, const platform::PutBackResult&) {});
 
     EXPECT_EQ(summary.changed, 1);
     EXPECT_EQ(data.read("f.txt"), "pin by hand\n");
@@ -284,12 +424,17 @@ TEST_F(Undo, AnOlderIndexIsReadAndItsFilesGoBackOnlyByForce) {
     EXPECT_EQ(data.read("x.txt"), "older original\r\n");
 }
 
+// An empty argument is what an unset shell variable gives: it must stand for nothing.
 TEST_F(Undo, WrongUsageIsToldAndChangesNothing) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--bogus"}, {"--last", "other"}}) {
+    passOverSameNamed();
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--last", "other"}, {""}, {"--dry-run", ""}, {"--folder", "", "--last"}, {"--folder"}}) {
         const auto undone = undo(arguments);
         EXPECT_EQ(undone.status, undo::ExitRefused) << arguments.front();
         EXPECT_NE(undone.err.find("tessitore-undo: "), std::string::npos) << undone.err;
+        for (const auto& relative : SameNamed) EXPECT_NE(data.read(relative), original(relative)) << relative;
     }
+    EXPECT_TRUE(undo::findKeptPasses(w.programFolder.system()).at(0).undone == false);
     EXPECT_EQ(undo({"--help"}).status, undo::ExitDone);
 }
 

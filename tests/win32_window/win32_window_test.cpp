@@ -88,6 +88,7 @@ void settle(platform::win32::Win32Toolkit& toolkit) {
 // its buttons, and notes what the box showed.
 struct BoxAnswer {
     int button = IDOK;
+    WPARAM key = 0;  // typed on the focused button in place of the click, when set
     std::string title;
     std::string prompt;
     bool ownerEnabled = true;
@@ -151,6 +152,13 @@ void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
     EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&answer.icon));
     if (answer.seen) answer.seen();
     answer.answered = true;
+    if (answer.key != 0) {
+        const HWND focused = GetDlgItem(box, answer.button);
+        SetFocus(focused);
+        PostMessageA(focused, WM_KEYDOWN, answer.key, 0);
+        PostMessageA(focused, WM_KEYUP, answer.key, 0);
+        return;
+    }
     PostMessageA(GetDlgItem(box, answer.button), BM_CLICK, 0, 0);
 }
 
@@ -364,6 +372,38 @@ TEST_F(Win32Window, AClickOnEachButtonReachesItsHandlerWithItsIndex) {
     EXPECT_EQ(toolkit.value(controls::Option3(0)), 0);
     // A click toggles a check box.
     EXPECT_EQ(toolkit.value(controls::Check1), 0);
+}
+
+struct KeyCase {
+    const char* name;
+    int focused;  // the button the key is typed on
+    WPARAM key;
+    platform::Answer answer;
+};
+
+// The keys the prompt names answer it wherever the focus stands; Enter takes the focused
+// button, the default one (Yes) when the box opens.
+TEST_F(Win32Window, AQuestionAnswersToTheKeysItsPromptNames) {
+    const std::vector<KeyCase> cases = {
+        {"S on Yes", IDYES, 'S', platform::Answer::Yes},
+        {"S on No", IDNO, 'S', platform::Answer::Yes},
+        {"N on Yes", IDYES, 'N', platform::Answer::No},
+        {"N on No", IDNO, 'N', platform::Answer::No},
+        {"Enter on Yes", IDYES, VK_RETURN, platform::Answer::Yes},
+        {"Enter on No", IDNO, VK_RETURN, platform::Answer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Answer result = platform::Answer::Ok;
+        BoxAnswer answer;
+        answer.button = c.focused;
+        answer.key = c.key;
+        answerBoxes(answer, [&] {
+            result = toolkit.messageBox("Trovata stringa abc\r\nAnnullo messaggi (S/N) ?", platform::Buttons::YesNo);
+        });
+        EXPECT_TRUE(answer.answered);
+        EXPECT_EQ(result, c.answer);
+    }
 }
 
 TEST_F(Win32Window, AMessageBoxIsModalToTheWindowAndGivesTheButtonPressed) {

@@ -523,8 +523,11 @@ TEST_F(RealWindow, TheListScrollsAcrossItsExtentAndItsWidestEntry) {
 struct BoxCase {
     const char* name;
     platform::Buttons buttons;
-    QDialogButtonBox::StandardButton pressed;  // NoButton: closed with Escape
+    QDialogButtonBox::StandardButton pressed;  // NoButton: closed with the key
     platform::Answer answer;
+    Qt::Key key = Qt::Key_Escape;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QDialogButtonBox::StandardButton focused = QDialogButtonBox::NoButton;  // where the key is typed
 };
 
 class MessageBoxes : public RealWindow, public testing::WithParamInterface<BoxCase> {};
@@ -537,7 +540,11 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed) {
         title = box->windowTitle();
         modal = box->isModal();
         if (c.pressed == QDialogButtonBox::NoButton) {
-            QTest::keyClick(box, Qt::Key_Escape);
+            auto* target = c.focused == QDialogButtonBox::NoButton
+                               ? box
+                               : static_cast<QWidget*>(box->findChild<QDialogButtonBox*>()->button(c.focused));
+            target->setFocus();
+            QTest::keyClick(target, c.key, c.modifiers);
         } else {
             press(box, c.pressed);
         }
@@ -554,7 +561,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoxCase{"Yes", platform::Buttons::YesNo, QDialogButtonBox::Yes, platform::Answer::Yes},
                     BoxCase{"No", platform::Buttons::YesNo, QDialogButtonBox::No, platform::Answer::No},
                     BoxCase{"EscapeIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No},
-                    BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Answer::Ok}),
+                    BoxCase{"Ok", platform::Buttons::Ok, QDialogButtonBox::Ok, platform::Answer::Ok},
+                    BoxCase{"SIsYes", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::Yes, Qt::Key_S, Qt::ShiftModifier},
+                    BoxCase{"LowerSIsYes", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::Yes, Qt::Key_S},
+                    BoxCase{"SOnTheNoButtonIsYes", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::Yes, Qt::Key_S, Qt::NoModifier, QDialogButtonBox::No},
+                    BoxCase{"NIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No, Qt::Key_N, Qt::ShiftModifier, QDialogButtonBox::Yes},
+                    BoxCase{"LowerNIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No, Qt::Key_N},
+                    BoxCase{"EnterIsTheDefaultYes", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::Yes, Qt::Key_Return},
+                    BoxCase{"EnterOnNoIsNo", platform::Buttons::YesNo, QDialogButtonBox::NoButton, platform::Answer::No, Qt::Key_Return, Qt::NoModifier, QDialogButtonBox::No}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -39,6 +39,23 @@ Opened openForAppending(std::string_view systemPath);
 Opened openOwnForReading(std::string_view systemPath);
 Opened openOwnCreated(std::string_view systemPath);
 
+// What openWithoutLinks opens the file for: reading, reading and writing in place, or making it
+// (only its owner's access; an entry standing there fails with 58).
+enum class NoLinkAccess { Read, ReadWrite, MakeNew };
+
+// Opens a regular file reached with no symbolic link (or other reparse point) on its way: from the
+// folder start (a system path, followed as given) or, with start empty, from the root of path
+// (then absolute), each folder of path and then the file itself opened in turn without following
+// a link, each inside the one before. What is opened is then the file at that path, whatever is
+// renamed or planted meanwhile. A link at any step fails with 58 "A link in the path"; a part of
+// path that is ".", ".." or empty with 75; a missing file whose folder is there with 53, a missing
+// or unreachable folder with 76; a folder or a system entry at the name with 75. Taken as written,
+// letter case included.
+Opened openWithoutLinks(std::string_view start, std::string_view path, NoLinkAccess access);
+
+// Sets the open file's position back to its start, for a second reading or a write over it.
+FileError rewind(FileHandle file);
+
 // Whether the entry at the path is a symbolic link (a reparse point) or a file with more names
 // than one (hard links): then its name alone does not tell which file it is.
 bool hasOtherNames(std::string_view systemPath);
@@ -82,7 +99,8 @@ FileError renameEntry(std::string_view systemPath, std::string_view newSystemPat
 // Whether the path names an entry exactly as written, with no case-blind resolution.
 bool existsAsWritten(std::string_view systemPath);
 
-// The absolute host path of the entry the path names (resolved), or of the path as written.
+// The absolute host path of the entry the path names (resolved; on POSIX its links too), or of the
+// path as written.
 std::string absolutePath(std::string_view systemPath);
 
 // The facts of an open file (file_keeping.h).
@@ -92,6 +110,7 @@ std::optional<FileFacts> factsOf(FileHandle file);
 enum class FactsGiven {
     All,        // mode, owner and group where allowed, the modification time
     OwnerOnly,  // the same, with the access narrowed to the owner's (a kept copy)
+    TimeOnly,   // the modification time alone
 };
 
 // Gives the open file the facts: owner and group first (a change of owner may clear set-id

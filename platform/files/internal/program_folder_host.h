@@ -6,11 +6,16 @@
 #include "platform/internal_only.h"
 
 #include <string>
+#include <vector>
 
 namespace platform::host {
 
-// Whether the program's user can make files in folder.
-bool canWriteIn(const std::string& folder);
+// Whether folder is the program's user's own: one they can make files in and, where the host
+// tells owners at no cost (POSIX), one they own.
+bool isUsersOwnFolder(const std::string& folder);
+
+// The folders below which the system installs programs (program_folder.h).
+std::vector<std::string> systemFolders();
 
 // The program's own folder in the user's data folder, made when missing (a failure to make it is
 // reported by the first write into it); empty when the host has no folder for it.

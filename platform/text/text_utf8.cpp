@@ -1,20 +1,18 @@
-#include "platform/text/text.h"
-
-#include <QChar>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text/internal/case_table.h"
+#include "platform/text/internal/character_sets.h"
 #include "platform/text/internal/text_pairs.h"
 
-// The characters of a UTF-8 host. A character is a code point of a valid sequence (shortest form,
+// The characters of UTF-8 text, on both hosts. A character is a code point of a valid sequence (shortest form,
 // no surrogates, at most U+10FFFF); any other byte is a character of its own. Such a stray byte is
 // given a value above the code points, so it has no case and equals only itself.
 
-namespace platform {
+namespace platform::utf8 {
 
 namespace {
 
@@ -90,27 +88,14 @@ char asciiLower(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte);
 }
 
-// QChar leaves a letter as it is where its full case mapping takes more than one character, even
-// when its simple mapping has one: the Greek small letters with ypogegrammeni upper-case to the
-// capitals with prosgegrammeni, and capital I with dot above lower-cases to "i".
-char32_t upperQtLeaves(char32_t value) {
-    if (value >= 0x1F80 && value <= 0x1FA7 && (value & 0x8) == 0) return value + 8;
-    if (value == 0x1FB3 || value == 0x1FC3 || value == 0x1FF3) return value + 9;
-    return value;
-}
-
 char32_t upper(char32_t value) {
     if (value < 0x80) return static_cast<unsigned char>(asciiUpper(static_cast<unsigned char>(value)));
-    if (value >= StrayByteBase) return value;
-    const auto mapped = QChar::toUpper(value);
-    return mapped != value ? mapped : upperQtLeaves(value);
+    return case_table::upper(value);
 }
 
 char32_t lower(char32_t value) {
     if (value < 0x80) return static_cast<unsigned char>(asciiLower(static_cast<unsigned char>(value)));
-    if (value >= StrayByteBase) return value;
-    if (value == 0x130) return 'i';
-    return QChar::toLower(value);
+    return case_table::lower(value);
 }
 
 // ASCII bytes map byte for byte; only the other characters are decoded.
@@ -163,7 +148,7 @@ private:
 
 // What the search knows of one search text: by a pair of its bytes where it has one
 // (text_pairs.h), otherwise character by character.
-struct SearchPlan {
+struct Plan {
     std::u32string upper;  // the search text upper-cased character by character
     std::optional<text_pairs::PairPlan> pairs;
     std::array<bool, 256> startsFirst{};  // the bytes that begin a character matching upper[0]
@@ -184,8 +169,8 @@ CharacterForms formsOf(char32_t wanted) {
     return forms;
 }
 
-SearchPlan searchPlanFor(std::string_view needle) {
-    SearchPlan plan;
+Plan searchPlanFor(std::string_view needle) {
+    Plan plan;
     std::vector<CharacterForms> forms;
     bool strayContinuation = false;
     for (std::size_t at = 0; at < needle.size();) {
@@ -223,7 +208,7 @@ std::size_t matchEnd(std::string_view haystack, std::size_t at, const std::u32st
 // Character by character: every ASCII byte and every lead byte is a character boundary, so the
 // search may jump to the next byte that can begin an occurrence; the other bytes are stepped
 // over a character at a time.
-std::optional<Match> findByCharacters(std::string_view haystack, const SearchPlan& plan, std::size_t at) {
+std::optional<Match> findByCharacters(std::string_view haystack, const Plan& plan, std::size_t at) {
     const std::size_t size = haystack.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
     while (at < size) {
@@ -244,15 +229,13 @@ std::string toUpper(std::string_view text) { return mapCharacters(text, asciiUpp
 
 std::string toLower(std::string_view text) { return mapCharacters(text, asciiLower, lower); }
 
-struct CaseBlindMatcher::Plan : SearchPlan {};
+struct SearchPlan : Plan {};
 
-std::shared_ptr<const CaseBlindMatcher::Plan> CaseBlindMatcher::planFor(std::string_view text) {
-    return std::make_shared<const Plan>(Plan{searchPlanFor(text)});
+std::shared_ptr<const SearchPlan> planFor(std::string_view text) {
+    return std::make_shared<const SearchPlan>(SearchPlan{searchPlanFor(text)});
 }
 
-std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size_t from) const {
-    if (!plan_ || from >= haystack.size()) return std::nullopt;
-    const auto& plan = *plan_;
+std::optional<Match> find(const SearchPlan& plan, std::string_view haystack, std::size_t from) {
     if (!plan.pairs) return findByCharacters(haystack, plan, from);
     // A place where both bytes of the plan stand can begin an occurrence only at a boundary: the
     // first character of an occurrence never begins with a continuation byte (see searchPlanFor).
@@ -293,9 +276,12 @@ bool isWholeCharacters(std::string_view text) {
     return true;
 }
 
-// No byte of a multi-byte sequence is below 0x80.
-std::size_t findCharacter(std::string_view text, char c, std::size_t from) { return text.find(c, from); }
+std::optional<CodePoint> codePointAt(std::string_view text, std::size_t at) {
+    const auto character = characterAt(text, at);
+    if (character.value >= StrayByteBase) return std::nullopt;
+    return CodePoint{character.value, character.length};
+}
 
-std::size_t findLastCharacter(std::string_view text, char c) { return text.rfind(c); }
+void appendCodePoint(std::string& out, char32_t value) { append(out, value); }
 
-}  // namespace platform
+}  // namespace platform::utf8
