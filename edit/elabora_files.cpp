@@ -246,9 +246,9 @@ private:
     void writeGroup(std::vector<HeldFile>& files) {
         std::vector<FileInProgress::GroupFile> group;
         for (const auto& h : files) group.push_back({h.record, h.output.held(), h.outcome.changed});
-        const auto along = alongWith();
-        const auto durable = inProgress_.holdGroup(group, along);
-        if (!durable.failed()) syncedAlong();
+        const auto held = inProgress_.holdGroup(group, alongWith());
+        if (!held.failed() && *held) syncedAlong();
+        const auto durable = held.failed() ? held.error() : FileError{};
         // A group too large for the record (long paths, every file changed) goes in halves.
         if (durable.failed() && files.size() > 1) {
             const auto middle = files.begin() + static_cast<std::ptrdiff_t>(files.size() / 2);
@@ -418,7 +418,8 @@ private:
     // Whether a file held is the listed file, or has the same backup.
     bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
         return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
-                   return listed.identity && *listed.identity == h.record.listedState.identity;
+                   // A device left untold (a quick look on Windows) is taken to be the same.
+                   return listed.identity && h.record.listedState.sameFileAs(platform::FileState{*listed.identity});
                });
     }
 

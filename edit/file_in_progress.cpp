@@ -536,15 +536,17 @@ void FileInProgress::end() {
     if (writeState({}).failed()) file_.remove();
 }
 
-platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& files, const AlongWith& along) {
+platform::Result<bool> FileInProgress::holdGroup(const std::vector<GroupFile>& files, const AlongWith& along) {
     std::vector<RecordEntry> entries;
-    auto durable = along.files;
+    std::vector<std::string> backups;
     for (const auto& file : files) {
         // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
         if (!file.changed) continue;
         const auto backup = platform::readOwnFile(file.file.backup);
         if (backup.failed()) return backup.error();
-        if (backup->size() != file.file.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
+        if (backup->size() != file.file.backupState.size) {
+            return platform::FileError{platform::ErrPathFileAccess, "Changed meanwhile"};
+        }
         if (*backup == file.result) continue;
         if (entries.empty()) {
             if (auto failure = openRecord(); failure.failed()) return failure;
@@ -555,20 +557,27 @@ platform::FileError FileInProgress::holdGroup(const std::vector<GroupFile>& file
         entry.resultHash = hashOf(file.result);
         entry.units = unitHashes(0, file.result);
         entries.push_back(std::move(entry));
-        durable.push_back(file.file.backup);
+        backups.push_back(file.file.backup);
     }
-    if (entries.empty()) return settle(along);
+    // What could not be synced with them (a file held open again, on Windows) stays in the record.
+    if (entries.empty()) return !settle(along).failed();
     auto state = awaiting_;
     state.insert(state.end(), entries.begin(), entries.end());
     if (auto failure = writeState(std::move(state), Durably::Later); failure.failed()) return failure;
     // The backups, the program folder that names them and what comes along, at once; the record
     // through its own handle, which on Windows shares no writing.
+    auto durable = backups;
+    durable.insert(durable.end(), along.files.begin(), along.files.end());
     auto folders = along.folders;
     folders.push_back(programFolder_);
-    if (auto failure = platform::syncAll(durable, folders); failure.failed()) return failure;
+    const bool alongDurable = !platform::syncAll(durable, folders).failed();
+    if (!alongDurable) {
+        if (auto failure = platform::syncAll(backups, {programFolder_}); failure.failed()) return failure;
+    }
     if (auto failure = file_.sync(); failure.failed()) return failure;
-    awaiting_ = std::move(entries);
-    return {};
+    if (alongDurable) awaiting_.clear();
+    awaiting_.insert(awaiting_.end(), entries.begin(), entries.end());
+    return alongDurable;
 }
 
 // The state that lets the group go is not waited for: until it reaches the disk, the state before

@@ -106,7 +106,8 @@ public:
     // bytes, and its backup, the record and their folder are made durable at once, together with
     // along; the files of the group before, written meanwhile, stay in the record until then. A
     // failure means none may be written.
-    platform::FileError holdGroup(const std::vector<GroupFile>& files, const AlongWith& along);
+    // Gives whether along was made durable; where it was not, its files stay in the record.
+    platform::Result<bool> holdGroup(const std::vector<GroupFile>& files, const AlongWith& along);
     // Makes along durable, the files of the last group written among them: the record lets them go.
     platform::FileError settle(const AlongWith& along);
     // The pass is over: the record is removed, durably, unless a file was begun and not ended (it
