@@ -165,7 +165,7 @@ private:
         log_.Scrive_Intestazione(file.fullPath);
         auto outcome =
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
-        input_.close();
+        if (auto bytes = input_.closeTakingBytes(); ahead_) ahead_->giveBack(std::move(bytes));
         if (file.mode == Mode::Replace) {
             if (holding_ && !outcome.failure && !outcome.stopped) {
                 hold(std::move(file), outcome);

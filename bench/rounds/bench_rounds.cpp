@@ -24,6 +24,8 @@
 //   ms.NAME MEDIAN                    the figure, in milliseconds
 //   wall.NAME MEDIAN                  fork to wait, in milliseconds
 //   kib.NAME PEAK                     the largest resident peak of its runs, in KiB
+//   threads.NAME PEAK                 the most threads the started process ran at once, over its
+//                                     runs (its children's left out)
 //   ratio.NAME MEDIAN LOWEST HIGHEST  tool / this peer, per round (peers only)
 //   value.NAME.KEY MEDIAN             the other numbers the command printed
 //   rounds.NAME MS MS ...             each round's figure
@@ -49,6 +51,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/threads/thread_peak.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -64,6 +68,7 @@ struct Contender {
     std::vector<double> figures;
     std::vector<double> walls;
     long peakKiB = 0;
+    int peakThreads = 0;
     std::map<std::string, std::vector<double>> values;
     bool stopped = false;
 };
@@ -158,6 +163,7 @@ void endBackground(pid_t group) {
 struct Outcome {
     double wallMs = 0;
     long peakKiB = 0;
+    int peakThreads = 0;
     bool stopped = false;
 };
 
@@ -178,6 +184,8 @@ Outcome timedRun(const Contender& c) {
         execvp(args[0], args.data());
         _exit(127);
     }
+    // Counted on a thread of its own, so the wait ends as the command does.
+    bench::ThreadPeak threads("/proc/" + std::to_string(pid) + "/task");
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0) {
@@ -186,7 +194,7 @@ Outcome timedRun(const Contender& c) {
     const auto end = Clock::now();
     close(out);
 
-    Outcome outcome{millisecondsBetween(start, end), usage.ru_maxrss, false};
+    Outcome outcome{millisecondsBetween(start, end), usage.ru_maxrss, threads.stop(), false};
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && c.limitSeconds > 0) {
         outcome.stopped = true;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -234,6 +242,7 @@ bool runOnce(Contender& c, const std::string& busy) {
     c.figures.push_back(figure);
     c.walls.push_back(outcome.wallMs);
     c.peakKiB = std::max(c.peakKiB, outcome.peakKiB);
+    c.peakThreads = std::max(c.peakThreads, outcome.peakThreads);
     return true;
 }
 
@@ -266,6 +275,7 @@ void report(const Plan& plan, int rounds) {
         if (c.figures.empty()) continue;
         std::printf("ms.%s %.1f\nwall.%s %.1f\nkib.%s %ld\n", c.name.c_str(), median(c.figures), c.name.c_str(),
                     median(c.walls), c.name.c_str(), c.peakKiB);
+        std::printf("threads.%s %d\n", c.name.c_str(), c.peakThreads);
         std::printf("rounds.%s", c.name.c_str());
         for (const auto figure : c.figures) std::printf(" %.1f", figure);
         std::printf("\n");

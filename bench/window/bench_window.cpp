@@ -14,13 +14,15 @@
 //   search        unticks the confirmation and times a search-only pass (the search button)
 //   replace       unticks the confirmation and times a replace pass (the replace button)
 // SEARCH defaults to "needle", REPLACEMENT to "REPL". Backups and the log go to PROGRAM_FOLDER.
-// Prints "key value" lines; exits with 1 when the window did not do what it should.
+// Prints "key value" lines (load_threads and pass_threads: the threads the load and the pass
+// ran at once, the window's own among them); exits with 1 when the window did not do what it should.
 
 #include <QApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/threads/thread_peak.h"
 #include "bench/window/window_driver.h"
 
 namespace {
@@ -49,6 +52,12 @@ double timed(const std::function<void()>& work) {
     return millisecondsSince(clock);
 }
 
+// The threads the work used: the window's own and those it started (the watch's own and the
+// toolkit's, there before, left out).
+void printThreads(const char* key, bench::ThreadPeak& threads, int before) {
+    std::printf("%s %d\n", key, std::max(1, threads.stop() - before + 1));
+}
+
 void expect(bool holds, const std::string& what) {
     if (!holds) throw std::runtime_error(what);
 }
@@ -58,7 +67,10 @@ int selectedCount(QListWidget* list) { return static_cast<int>(list->selectionMo
 void load(ProgramWindow& w, const Settings& s) {
     w.type(controls::txtPATH_RICERCA, QString::fromStdString(bench::systemForm(s.tree) + "\\"));
     w.type(controls::txtESTENSIONE, QStringLiteral("txt"));
+    bench::ThreadPeak threads("/proc/self/task");
+    const int before = threads.count();
     const auto ms = timed([&] { w.click(controls::cmdCONFERMA); });
+    printThreads("load_threads", threads, before);
     const int entries = w.toolkit().listCount(controls::List1);
     expect(w.toolkit().text(controls::txtNUM_FILE) == std::to_string(entries),
            "the count box does not show the entries");
@@ -131,8 +143,11 @@ void pass(ProgramWindow& w, platform::Control button, const std::string& replace
     w.type(controls::Text1, QString::fromStdString(s.search));
     w.type(controls::Text2, QString::fromStdString(replacement));
     bench::ModalWatch watch;
+    bench::ThreadPeak threads("/proc/self/task");
+    const int before = threads.count();
     watch.start();
     w.click(button);
+    printThreads("pass_threads", threads, before);
     const auto& boxes = watch.boxes();
     for (const auto& box : boxes) std::printf("box %s\n", box.prompt.c_str());
     expect(boxes.size() == 1 && boxes.front().prompt == "Elaborazione terminata !",

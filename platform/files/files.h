@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_error.h"
 #include "platform/files/text_encoding.h"
@@ -130,6 +131,9 @@ public:
     // another text, or the next line lies past that place.
     std::optional<std::size_t> foundAhead(std::string_view text) const;
     void close();
+    // The same, handing over the bytes of a file read whole before (AheadFile), empty for any
+    // other, so the thread that took them can free them.
+    std::vector<char> closeTakingBytes();
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files/internal/ahead_pace.h"
 #include "platform/files/internal/ahead_text.h"
@@ -21,7 +22,9 @@ namespace {
 
 using ahead_pace::Step;
 
-constexpr unsigned MostReaders = 4;
+// Six readers searched the trees of many small files fastest; more wait on each other's lock
+// and the caller's, and a pass of small files is then the caller's own work.
+constexpr unsigned MostReaders = 6;
 
 unsigned readerCount(std::size_t files) {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -74,8 +77,10 @@ struct InputFile {
 // it: all the room is free but what readers of dropped files still read, which they give back
 // when done, and the file fits, as it is no larger than the room. A file is handed over as soon
 // as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
-// at most MostFilesAhead of them wait. One lock guards the whole state; no thread holds it while
-// it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
+// at most MostFilesAhead of them wait; the bytes of those the caller is done with go to the
+// readers at its next lock, and the next reader to take up a file frees them first, outside the
+// lock (larger ones the caller frees itself, as their room is given back). One lock guards the whole state; no thread
+// holds it while it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
@@ -127,6 +132,8 @@ struct ContentReadAhead::State {
     std::size_t pulledFirst = 0;
     std::size_t handedRoom = 0;
     std::size_t owed = 0;
+    std::vector<std::vector<char>> spent;   // the small files' bytes done with, since the last lock
+    std::vector<std::vector<char>> toFree;  // under the lock: spent, for the next reader to free
 
     std::size_t nextToTakeUp() const { return first + window.size(); }
 
@@ -183,7 +190,9 @@ struct ContentReadAhead::State {
 
     // Reads the file at index and hands it over; lock is held before and after.
     void readOne(std::size_t index, std::unique_lock<std::mutex>& lock) {
+        auto freeing = std::exchange(toFree, {});
         lock.unlock();
+        freeing.clear();
         Slot read;
         bool wanted = false;
         try {
@@ -299,6 +308,12 @@ struct ContentReadAhead::State {
     // Drops the files before index, gives back the room the caller owes, and moves the turn.
     void moveOn(std::size_t index) {
         giveBack(std::exchange(owed, 0));
+        if (toFree.empty()) {
+            toFree.swap(spent);
+        } else {
+            for (auto& bytes : spent) toFree.push_back(std::move(bytes));
+            spent.clear();
+        }
         while (!window.empty() && first < index) {
             giveBack(window.front().room);
             window.pop_front();
@@ -403,6 +418,12 @@ ContentReadAhead::~ContentReadAhead() {
     s.forWork.notify_all();
     s.forRoom.notify_all();
     for (auto& reader : s.readers) reader.join();
+}
+
+void ContentReadAhead::giveBack(std::vector<char> bytes) {
+    auto& s = *state_;
+    if (bytes.capacity() == 0 || bytes.capacity() > s.smallFile || s.readers.empty()) return;
+    s.spent.push_back(std::move(bytes));
 }
 
 std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_view path,

@@ -46,7 +46,7 @@ public:
 
     // Starts reading paths (system paths) from the first, each searched for search (in the
     // system's code page, turned into the characters of each file's lines) as CaseBlindMatcher
-    // searches, on up to four threads and never more than the cores but one (none on a single
+    // searches, on up to six threads and never more than the cores but one (none on a single
     // core: every file is then left to its turn).
     ContentReadAhead(std::vector<std::string> paths, std::string_view search);
     // Stops the readers and waits for them: a file being read is read to its end first.
@@ -62,6 +62,9 @@ public:
     // the readers, so each call asks for a later index than the one before.
     std::optional<AheadFile> take(std::size_t index, std::string_view path,
                                   const std::function<bool()>& whileWaiting = {});
+    // The bytes of a file taken, done with: a small file's are freed by a reader, as memory
+    // another thread took costs the caller a lock of that thread's to free.
+    void giveBack(std::vector<char> bytes);
 
 private:
     struct State;

@@ -270,11 +270,14 @@ std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
     return in.firstOccurrence - in.begin;
 }
 
-void TextInput::close() {
+void TextInput::close() { static_cast<void>(closeTakingBytes()); }
+
+std::vector<char> TextInput::closeTakingBytes() {
     auto& in = *impl_;
     if (in.file != host::NoFile) files_common::closeAfterReading(in.file);
+    std::vector<char> bytesReadBefore;
     // The buffer stays for the next file: a pass opens thousands.
-    if (in.readBefore) in.buffer = std::move(in.ownBuffer);
+    if (in.readBefore) bytesReadBefore = std::exchange(in.buffer, std::move(in.ownBuffer));
     in.readBefore = false;
     in.file = host::NoFile;
     in.begin = in.end = 0;
@@ -284,6 +287,7 @@ void TextInput::close() {
     in.identity.reset();
     in.foundAsWritten = false;
     in.encoded.reset();
+    return bytesReadBefore;
 }
 
 struct TextOutput::Impl {

@@ -14,8 +14,6 @@ namespace platform::case_table {
 
 namespace {
 
-// No code point from here on has a case.
-constexpr char32_t CasedLimit = 0x20000;
 constexpr unsigned BlockBits = 7;
 constexpr char32_t BlockSize = char32_t{1} << BlockBits;
 

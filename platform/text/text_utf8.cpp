@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,19 @@ struct Character {
 };
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The first byte at or after at that is not ASCII, or the end: eight bytes at a time, so a long
+// line of plain text is stepped over at the speed of memory.
+std::size_t endOfAscii(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & HighBits) != 0) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
 
 // The character that begins at byte offset at (at < text.size()).
 Character characterAt(std::string_view text, std::size_t at) {
@@ -136,7 +150,7 @@ public:
 
 private:
     CaseClasses() {
-        for (char32_t value = 0; value < StrayByteBase; ++value) {
+        for (char32_t value = 0; value < case_table::CasedLimit; ++value) {
             if (value >= 0xD800 && value <= 0xDFFF) continue;
             const auto mapped = upper(value);
             if (mapped != value) others_[mapped].push_back(value);
@@ -269,6 +283,8 @@ std::size_t boundaryBefore(std::string_view text, std::size_t at, std::size_t co
 
 bool isWholeCharacters(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        at = endOfAscii(text, at);
+        if (at == text.size()) break;
         const auto character = characterAt(text, at);
         if (character.value >= StrayByteBase) return false;
         at += character.length;

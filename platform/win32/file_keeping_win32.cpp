@@ -25,8 +25,12 @@ bool isPlainFolder(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-// Removes a file, or a link of either kind, at path; a read-only file goes too.
+// Removes a file, or a link of either kind, at path; a read-only file goes too. A link shown as a
+// plain file is refused: under Wine its removal by its name removes its target, and leaves it.
 FileError removeName(const std::string& path, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isLinkShownAsFile(path)) {
+        return fc::makeError(ErrFileAlreadyExists, "A symbolic link");
+    }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryA(path.c_str()) != FALSE
@@ -53,17 +57,27 @@ bool isOpenFile(std::string_view systemPath, FileHandle like) {
 
 }  // namespace
 
+// CREATE_NEW: whatever was planted at the name after it was cleared makes this fail. The name is
+// looked at only when it is taken, as each look resolves the path anew (under Wine a tenth of a
+// backup's cost).
 Opened createNew(std::string_view systemPath, FileHandle like) {
     const auto path = hostPath(systemPath);
+    const auto create = [&] {
+        return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    const HANDLE made = create();
+    if (made != INVALID_HANDLE_VALUE ||
+        (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ACCESS_DENIED)) {
+        return opened(made);
+    }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (isPlainFolder(attributes)) return {NoFile, folderRefused()};
         if (isOpenFile(systemPath, like)) return {NoFile, fc::makeError(ErrPathFileAccess, "Same file")};
         if (auto failure = removeName(path, attributes); failure.failed()) return {NoFile, failure};
     }
-    // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail.
-    return opened(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return opened(create());
 }
 
 Opened createOnly(std::string_view systemPath) {
@@ -98,7 +112,7 @@ Opened ownFile(std::string_view systemPath, bool writing) {
     if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &info) == FALSE ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         failure = fc::makeError(ErrPathFileAccess);
-    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || reachedThroughLink(handle, path)) {
         failure = fc::makeError(ErrFileAlreadyExists, "A symbolic link");
     } else if (writing && info.nNumberOfLinks > 1) {
         failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
@@ -251,14 +265,18 @@ bool hasOtherNames(std::string_view systemPath) {
     return more;
 }
 
+// The position set first rather than given in an OVERLAPPED: Wine tells its server of every write
+// given one, a round trip per write.
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
     while (size > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
         DWORD wrote = 0;
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-        if (WriteFile(handleOf(file), data, wanted, &wrote, &at) == FALSE) return lastError();
+        if (SetFilePointerEx(handleOf(file), at, nullptr, FILE_BEGIN) == FALSE ||
+            WriteFile(handleOf(file), data, wanted, &wrote, nullptr) == FALSE) {
+            return lastError();
+        }
         if (wrote == 0) return errorFor(ERROR_DISK_FULL);
         data += wrote;
         size -= wrote;
@@ -412,15 +430,20 @@ std::string absolutePath(std::string_view systemPath) {
 constexpr DWORD KeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
+// The attributes, the time and the size alone: GetFileInformationByHandle reads the volume's serial
+// besides, which under Wine costs a round trip to its mount manager, a millisecond a file.
 std::optional<FileFacts> factsOf(FileHandle file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(handleOf(file), &info) == FALSE ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    FILE_BASIC_INFO basic{};
+    LARGE_INTEGER size{};
+    if (GetFileInformationByHandleEx(handleOf(file), FileBasicInfo, &basic, sizeof basic) == FALSE ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || GetFileSizeEx(handleOf(file), &size) == FALSE) {
         return std::nullopt;
     }
-    return FileFacts{info.dwFileAttributes & KeptAttributes, -1, -1,
-                     (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                     nanosecondsSince1970(info.ftLastWriteTime)};
+    FILETIME written{};
+    written.dwLowDateTime = static_cast<DWORD>(basic.LastWriteTime.QuadPart & 0xFFFFFFFF);
+    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart) >> 32);
+    return FileFacts{basic.FileAttributes & KeptAttributes, -1, -1, static_cast<std::uint64_t>(size.QuadPart),
+                     nanosecondsSince1970(written)};
 }
 
 // Windows has no owner to give here; a kept copy keeps the attributes its folder gave it.

@@ -3,7 +3,9 @@
 #include <winternl.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
@@ -98,13 +100,10 @@ EntryKind listedKindOf(DWORD attributes) {
     return kindOf(attributes);
 }
 
-// A folder or a device where a file is wanted; the path in the message says which.
+// A device where a file is wanted; the path in the message says which. A hidden file is a file: a
+// hidden file listed by hand is read and written as any other, and a link to a file opens the
+// file.
 FileError refused() { return fc::makeError(ErrPathFileAccess); }
-
-// Whether a path names an entry that is no file to read or write: a folder or a device. Hidden
-// files are files: a hidden file listed by hand is read and written as any other, and a link to a
-// file opens the file.
-bool isNoFile(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0; }
 
 // A handle on a disk file, or the refusal of anything else (a console, a pipe, a port).
 Opened checked(HANDLE handle) {
@@ -141,11 +140,11 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
 
 }  // namespace
 
+// No look at the attributes first: each look resolves the path anew, under Wine a tenth of a
+// file's cost, and the open refuses a folder itself (access denied, 75, as a refusal) while a
+// device opens and is refused as no disk file.
 Opened openForReading(std::string_view systemPath, Found* found) {
     auto path = hostPath(systemPath);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {NoFile, lastError()};
-    if (isNoFile(attributes)) return {NoFile, refused()};
     auto opened = checked(
         CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (found == nullptr || opened.error.failed()) return opened;
@@ -169,11 +168,9 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 }
 
 // OPEN_ALWAYS and a cut to length rather than CREATE_ALWAYS, which refuses a hidden file and
-// would give an existing file new attributes.
+// would give an existing file new attributes. A folder or a device is refused as when reading.
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     const auto path = hostPath(systemPath);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && isNoFile(attributes)) return {NoFile, refused()};
     // The attributes' reading right lets a rewrite look at the file's size and times between its
     // writes; sharing reading alone holds the file against every other writer meanwhile.
     auto opened = checked(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
@@ -303,7 +300,87 @@ struct OpenFolder {
     WIN32_FIND_DATAA data{};
     bool firstPending = true;
     bool ended = false;
+    std::string path;  // the folder as given, with its closing "\"
+    bool finalPathRead = false;
+    std::optional<std::string> finalPath;  // the folder's own, with its closing "\", once a file asked
 };
+
+namespace {
+
+// Wine shows a symbolic link to a file as a plain file, with no reparse point, where Windows
+// marks every link (a symbolic link, a junction, a WSL link) as a reparse point; under Wine the
+// file's final path, the target's, tells a link from a file.
+bool linksShowAsFiles() {
+    static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// The final path of the entry open at handle, without the "\\?\" in front; none when it cannot
+// be had.
+std::optional<std::string> finalPathOf(HANDLE handle) {
+    std::string final(MAX_PATH, '\0');
+    DWORD length = GetFinalPathNameByHandleA(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length >= final.size()) {
+        final.resize(length + 1);
+        length = GetFinalPathNameByHandleA(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    }
+    if (length == 0 || length >= final.size()) return std::nullopt;
+    final.resize(length);
+    if (final.starts_with("\\\\?\\")) final.erase(0, 4);
+    return final;
+}
+
+std::optional<std::string> finalPathOf(const std::string& path) {
+    const HANDLE handle = CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    auto final = finalPathOf(handle);
+    CloseHandle(handle);
+    return final;
+}
+
+// The final path of a folder with its closing "\"; none when it cannot be had.
+std::optional<std::string> finalFolderPath(const std::string& folder) {
+    auto final = finalPathOf(folder.empty() ? std::string(".") : folder);
+    if (final && !fc::endsWithSeparator(*final)) *final += '\\';
+    return final;
+}
+
+bool sameNameNoCase(const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+// Whether the file just found is a link that shows as a plain file: its final path is not its
+// folder's followed by its name. A file whose final path cannot be had is taken as a file.
+bool isHiddenLink(OpenFolder& folder) {
+    if (!linksShowAsFiles()) return false;
+    if (!std::exchange(folder.finalPathRead, true)) folder.finalPath = finalFolderPath(folder.path);
+    if (!folder.finalPath) return false;
+    const auto final = finalPathOf(folder.path + folder.data.cFileName);
+    return final && !sameNameNoCase(*final, *folder.finalPath + folder.data.cFileName);
+}
+
+}  // namespace
+
+bool isLinkShownAsFile(std::string_view path) {
+    if (!linksShowAsFiles()) return false;
+    const std::string name(path);
+    const HANDLE handle = CreateFileA(name.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool link = reachedThroughLink(handle, name);
+    CloseHandle(handle);
+    return link;
+}
+
+bool reachedThroughLink(HANDLE handle, std::string_view path) {
+    if (!linksShowAsFiles()) return false;
+    const auto [folder, name] = fc::splitPattern(path);
+    const auto final = finalPathOf(handle);
+    const auto folderFinal = finalFolderPath(folder);
+    return final && folderFinal && !sameNameNoCase(*final, *folderFinal + name);
+}
 
 namespace {
 std::atomic<std::uint64_t> listings{0};
@@ -320,8 +397,9 @@ OpenFolder* openFolder(std::string_view systemFolder) {
     ++listings;
     std::string pattern(systemFolder);
     if (!pattern.empty() && !fc::endsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
-    pattern += "*.*";
     auto* folder = new OpenFolder;
+    folder->path = pattern;
+    pattern += "*.*";
     folder->find = FindFirstFileA(pattern.c_str(), &folder->data);
     if (folder->find == INVALID_HANDLE_VALUE) {
         delete folder;
@@ -342,7 +420,9 @@ std::string_view nextName(OpenFolder* folder) {
 
 EntryKind lastKind(OpenFolder* folder) {
     if (folder->firstPending || folder->ended) return EntryKind::SystemEntry;
-    return listedKindOf(folder->data.dwFileAttributes);
+    const auto kind = listedKindOf(folder->data.dwFileAttributes);
+    if (kind == EntryKind::NormalFile && isHiddenLink(*folder)) return EntryKind::SystemEntry;
+    return kind;
 }
 
 void closeFolder(OpenFolder* folder) {

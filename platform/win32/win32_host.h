@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/files/files.h"
 
@@ -17,6 +18,14 @@ FileError errorFor(DWORD error);
 
 // The error GetLastError reports now.
 FileError lastError();
+
+// Whether the file open at handle, opened by path (host form), was reached through a link that
+// the system shows as a plain file, with no reparse point: under Wine a Unix link, whose final
+// path is its target's rather than its folder's followed by its name. Off Wine, where every link
+// is a reparse point, false.
+bool reachedThroughLink(HANDLE handle, std::string_view path);
+// Whether the entry at path (host form) is such a link; false when there is none.
+bool isLinkShownAsFile(std::string_view path);
 
 // FILETIME counts 100-nanosecond steps from 1601.
 inline constexpr std::int64_t StepsFrom1601To1970 = 116444736000000000;

@@ -170,32 +170,42 @@ bool hasCaption(ControlKind kind) {
            kind == ControlKind::Label;
 }
 
-// The room a control leaves its caption: a push button's inside its raised edge and a margin, a
-// check box's or an option button's beside its box, a label's all of it.
+// The room a control leaves its caption: a push button's inside its raised edge and the focus
+// rectangle's line, a check box's or an option button's beside its box, a label's all of it.
 RECT captionRoom(HWND hwnd, ControlKind kind) {
     RECT room{};
     GetClientRect(hwnd, &room);
     const int edgeX = GetSystemMetrics(SM_CXEDGE);
     const int edgeY = GetSystemMetrics(SM_CYEDGE);
-    if (kind == ControlKind::Button) InflateRect(&room, -(edgeX + 1), -edgeY);
+    if (kind == ControlKind::Button) InflateRect(&room, -(edgeX + 1), -(edgeY + 1));
     if (kind == ControlKind::CheckBox || kind == ControlKind::OptionButton) {
         room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX;
     }
     return room;
 }
 
-// Whether the caption, drawn in font, fits the control's room: a button's wrapped at its words,
-// any other on one line.
+// The lines of a caption as its control draws them: a button's centred and wrapped at its words
+// within the room, any other on one line.
+UINT captionFormat(ControlKind kind) {
+    return DT_NOPREFIX | (kind == ControlKind::Button ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE);
+}
+
+// The size of a caption drawn in the font selected into dc, within width.
+SIZE captionSize(HDC dc, ControlKind kind, const std::string& caption, LONG width) {
+    RECT needed{0, 0, width, 0};
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | captionFormat(kind));
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+// Whether the caption, drawn in font, fits the control's room.
 bool captionFits(HWND hwnd, ControlKind kind, const std::string& caption, HFONT font) {
     const RECT room = captionRoom(hwnd, kind);
     const HDC dc = GetDC(hwnd);
     const HGDIOBJ old = SelectObject(dc, font);
-    RECT needed{0, 0, room.right - room.left, 0};
-    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    const SIZE needed = captionSize(dc, kind, caption, room.right - room.left);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    return needed.right - needed.left <= room.right - room.left && needed.bottom - needed.top <= room.bottom - room.top;
+    return needed.cx <= room.right - room.left && needed.cy <= room.bottom - room.top;
 }
 
 }  // namespace
@@ -303,9 +313,11 @@ HWND Win32Toolkit::build(const ControlSpec& c, int id) {
         style |= ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
         extended = WS_EX_CLIENTEDGE;
         break;
+    // Drawn here, so its caption is wrapped where it was measured: the system's button measures
+    // it in one width and draws it in another, where under Wine it may break a line more.
     case ControlKind::Button:
         windowClass = "BUTTON";
-        style |= BS_PUSHBUTTON | BS_MULTILINE;
+        style |= BS_OWNERDRAW;
         break;
     case ControlKind::CheckBox:
         windowClass = "BUTTON";
@@ -475,6 +487,44 @@ LRESULT Win32Toolkit::colourStatic(HDC dc, HWND hwnd) {
 // A shape is its border alone, one pixel in the colour of the window's text.
 void Win32Toolkit::drawShape(HDC dc, const RECT& place) { FrameRect(dc, &place, GetSysColorBrush(COLOR_WINDOWTEXT)); }
 
+// A push button as the system draws one, its caption centred in the room that measured it, grey
+// and embossed while disabled, shifted while pressed, the focus rectangle around it.
+void Win32Toolkit::drawButton(const DRAWITEMSTRUCT& item, HFONT font) {
+    const HDC dc = item.hDC;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    RECT frame = item.rcItem;
+    DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const auto caption = windowText(item.hwndItem);
+    const RECT room = captionRoom(item.hwndItem, ControlKind::Button);
+    const SIZE needed = captionSize(dc, ControlKind::Button, caption, room.right - room.left);
+    RECT place = room;
+    place.top += (room.bottom - room.top - needed.cy) / 2;
+    place.bottom = place.top + needed.cy;
+    if (pressed) OffsetRect(&place, 1, 1);
+    const auto draw = [&](const RECT& at, int colour) {
+        RECT where = at;
+        SetTextColor(dc, GetSysColor(colour));
+        DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &where, captionFormat(ControlKind::Button));
+    };
+    if ((item.itemState & ODS_DISABLED) != 0) {
+        RECT below = place;
+        OffsetRect(&below, 1, 1);
+        draw(below, COLOR_BTNHIGHLIGHT);
+        draw(place, COLOR_GRAYTEXT);
+    } else {
+        draw(place, COLOR_BTNTEXT);
+    }
+    RestoreDC(dc, saved);
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        RECT focus = room;
+        InflateRect(&focus, 1, 1);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
 // A label is drawn on the window's colour with every label beneath it that it overlaps, as
 // labels have no background of their own: the two title labels make one shadowed line.
 void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
@@ -487,6 +537,10 @@ void Win32Toolkit::drawItem(const DRAWITEMSTRUCT& item) const {
     }
     if (drawn.layout.kind == ControlKind::Shape) {
         drawShape(item.hDC, item.rcItem);
+        return;
+    }
+    if (drawn.layout.kind == ControlKind::Button) {
+        drawButton(item, drawn.font);
         return;
     }
     const HDC dc = item.hDC;
@@ -566,8 +620,11 @@ bool Win32Toolkit::moveFocusByTab(const MSG& message) {
 }
 
 // Escape pressed in the window asks the click under way to stop; none runs, it asks nothing.
+// With no focus (the button that started the work was disabled with it) the system sends the
+// key to the active window as a system key.
 void Win32Toolkit::noteStopKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || window_ == nullptr) return;
+    const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    if (!keyDown || message.wParam != VK_ESCAPE || window_ == nullptr) return;
     if (message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE) work_.stopKeyPressed();
 }
 

@@ -123,6 +123,7 @@ private:
     void click(int id);
     void drawItem(const DRAWITEMSTRUCT& item) const;
     static void drawShape(HDC dc, const RECT& place);
+    static void drawButton(const DRAWITEMSTRUCT& item, HFONT font);
     LRESULT colourStatic(HDC dc, HWND control);
     bool moveFocusByTab(const MSG& message);
     void noteStopKey(const MSG& message);

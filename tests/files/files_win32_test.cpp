@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/files/file_keeping.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "tests/support/held_file.h"
+#include "tests/support/host_entries.h"
 #include "tests/support/temp_dir.h"
 
 // What the Win32 hooks of the file layer do that a Windows disk asks for: attributes in place of
@@ -183,6 +185,88 @@ TEST(Win32Files, TheClockIsTheLocalTime) {
     std::snprintf(expected, sizeof expected, "%02u-%02u-%04u", now.wMonth, now.wDay, now.wYear);
     EXPECT_EQ(date, expected);
     EXPECT_EQ(files.currentTime().size(), 8u);
+}
+
+// The lock file goes with its last holder, where a user unpacked the program, and one left by a
+// holder that was killed is taken again and goes too.
+TEST(Win32FileLock, TheLockFileGoesWhenItsHolderLetsGo) {
+    TempDir dir;
+    const auto path = dir.system("tessitore.lock");
+    const auto exists = [&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    {
+        platform::FileLock first;
+        platform::FileLock second;
+        ASSERT_EQ(first.take(path), platform::FileLock::Outcome::Taken);
+        EXPECT_TRUE(exists());
+        EXPECT_EQ(second.take(path), platform::FileLock::Outcome::HeldElsewhere);
+        first.release();
+        EXPECT_FALSE(exists()) << "released";
+        ASSERT_EQ(second.take(path), platform::FileLock::Outcome::Taken);
+        EXPECT_TRUE(exists());
+    }
+    EXPECT_FALSE(exists()) << "its holder gone";
+
+    dir.write("tessitore.lock", "");
+    platform::FileLock left;
+    EXPECT_EQ(left.take(path), platform::FileLock::Outcome::Taken) << "a lock file left behind";
+    left.release();
+    EXPECT_FALSE(exists()) << "a lock file left behind, released";
+}
+
+// Guards against a lock refused while the lock file, marked for deletion, waits for its last handle
+// to close: Windows refuses to open it meanwhile and the take waits for it to go; Wine opens it,
+// and the file then stays until the new holder lets go.
+TEST(Win32FileLock, ATakeWaitsForALockFileMarkedForDeletionToGo) {
+    TempDir dir;
+    const auto path = dir.system("tessitore.lock");
+    platform::FileLock first;
+    ASSERT_EQ(first.take(path), platform::FileLock::Outcome::Taken);
+    const HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    first.release();
+    const HANDLE closing = CreateThread(
+        nullptr, 0,
+        [](void* handle) -> DWORD {
+            Sleep(30);
+            CloseHandle(static_cast<HANDLE>(handle));
+            return 0;
+        },
+        other, 0, nullptr);
+    platform::FileLock second;
+    EXPECT_EQ(second.take(path), platform::FileLock::Outcome::Taken) << second.failure().description;
+    WaitForSingleObject(closing, INFINITE);
+    CloseHandle(closing);
+}
+
+// Guards against the program's own files opened through a link Wine shows as a plain file: the
+// lock, marked for deletion as it is let go, took the link's target with it, the log emptied it,
+// and a backup made anew removed it by the link's name. Each is refused as a link, and the target
+// stays as it was.
+TEST(Win32FileLock, ALinkAtTheProgramsOwnFilesIsRefusedAndItsTargetKept) {
+    TempDir dir;
+    TempDir elsewhere;
+    elsewhere.write("precious.txt", "someone's file");
+    std::vector<std::filesystem::path> made;
+    for (const auto* name : {"tessitore.lock", "Elenco_Files_Modificati.txt"}) {
+        if (!testing_support::makeUnixFileLink(dir / name, elsewhere / "precious.txt"))
+            GTEST_SKIP() << "no file link made";
+        made.push_back(dir / name);
+    }
+    ASSERT_TRUE(testing_support::makeUnixFileLink(dir / "lettera.tx_", elsewhere / "precious.txt"));
+    made.push_back(dir / "lettera.tx_");
+    dir.write("lettera.txt", "the listed file");
+    EXPECT_EQ(platform::copyToNewFile(dir.system("lettera.txt"), dir.system("lettera.tx_")).code,
+              platform::ErrFileAlreadyExists)
+        << "a backup made where a link stands";
+    platform::FileLock lock;
+    EXPECT_EQ(lock.take(dir.system("tessitore.lock")), platform::FileLock::Outcome::Refused);
+    EXPECT_EQ(lock.failure().code, platform::ErrFileAlreadyExists);
+    lock.release();
+    platform::TextOutput log;
+    EXPECT_EQ(log.createOwn(dir.system("Elenco_Files_Modificati.txt")).code, platform::ErrFileAlreadyExists);
+    for (const auto& link : made) testing_support::removeFileLink(link);
+    EXPECT_EQ(elsewhere.read("precious.txt"), "someone's file");
 }
 
 }  // namespace

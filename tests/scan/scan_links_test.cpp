@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -55,6 +56,41 @@ TEST(ScanLinks, AFolderReplacedByALinkBeforeItsTurnIsNeitherListedNorEntered) {
         std::filesystem::remove(tree / second);
         std::filesystem::rename(moved, tree / second);
     }
+}
+
+// Guards against a link to a file listed where the system shows it as a plain file (Wine shows a
+// Unix link so): a replace pass then wrote its target twice and backed up the link's name. Links
+// beside their target, to a file of the same name elsewhere and out of the tree are passed over.
+TEST(ScanLinks, ALinkToAFileIsNeverListed) {
+    testing_support::StartedProgram program;
+    auto& toolkit = program.toolkit;
+    testing_support::TempDir tree;
+    testing_support::TempDir outside;
+    tree.write("a.txt", "x");
+    tree.write("sub/b.txt", "x");
+    outside.write("far.txt", "x");
+    const std::vector<std::pair<std::string, std::filesystem::path>> links = {
+        {"beside.txt", tree / "a.txt"},
+        {"sub/a.txt", tree / "a.txt"},
+        {"sub/far.txt", outside / "far.txt"},
+    };
+    struct Made {
+        std::vector<std::filesystem::path> links;
+        ~Made() {
+            for (const auto& link : links) testing_support::removeFileLink(link);
+        }
+    } made;
+    for (const auto& [name, target] : links) {
+        if (!testing_support::makeUnixFileLink(tree / name, target)) GTEST_SKIP() << "no file link made here";
+        made.links.push_back(tree / name);
+    }
+    toolkit.setText(controls::txtPATH_RICERCA, tree.system());
+    toolkit.setText(controls::txtESTENSIONE, "txt");
+    ASSERT_TRUE(toolkit.click(controls::cmdCONFERMA));
+    auto entries = toolkit.listEntries(controls::List1);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{tree.system("a.txt"), tree.system("sub/b.txt")}));
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "2");
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ bool makeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 
 // Makes link a symbolic link to the file target; false where the host makes none.
 bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+// Makes link a symbolic link to the file target as a Linux user's disk holds one: under Wine a
+// Unix link, made by the Unix ln, which Wine shows as a plain file; elsewhere as makeFileLink.
+bool makeUnixFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+// Removes a link made so, and the link alone: under Wine a file's removal by a Unix link's name
+// removes its target and leaves the link.
+void removeFileLink(const std::filesystem::path& link);
 
 // Gives the file at existing a second name, a hard link.
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link);

@@ -34,6 +34,12 @@ bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path
     return true;
 }
 
+bool makeUnixFileLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    return makeFileLink(link, target);
+}
+
+void removeFileLink(const std::filesystem::path& link) { std::filesystem::remove(link); }
+
 void makeHardLink(const std::filesystem::path& existing, const std::filesystem::path& link) {
     std::filesystem::create_hard_link(existing, link);
 }

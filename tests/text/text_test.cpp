@@ -241,4 +241,23 @@ TEST(CharacterSteps, WholeCharactersHaveNoStrayByte) {
                                                 3)));
 }
 
+// Long runs of ASCII are stepped over eight bytes at a time: a stray byte, or a whole character
+// cut short at the end, is seen at every offset, on either side of each step.
+TEST(CharacterSteps, WholeCharactersAtEveryOffsetOfAnAsciiRun) {
+    if (hostText() != HostText::Utf8) GTEST_SKIP() << "UTF-8 only";
+    const struct {
+        std::string inserted;
+        bool whole;
+    } cases[] = {{"\xC3\xA0", true}, {"\xE2\x82\xAC", true}, {"\x80", false}, {"\xC3", false}, {"\xFF", false}};
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
+                const auto text = std::string(at, 'a') + c.inserted + std::string(after, 'b');
+                EXPECT_EQ(platform::isWholeCharacters(text), c.whole) << at << " + " << after;
+            }
+        }
+    }
+    EXPECT_TRUE(platform::isWholeCharacters(std::string(1000, 'x')));
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,7 +71,7 @@ const char* win32Class(ControlKind kind) {
 // The button style a kind of control must have; -1 for controls that are no buttons.
 LONG buttonType(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Button: return BS_PUSHBUTTON;
+    case ControlKind::Button: return BS_OWNERDRAW;
     case ControlKind::CheckBox: return BS_AUTOCHECKBOX;
     case ControlKind::OptionButton: return BS_RADIOBUTTON;
     default: return -1;
@@ -721,26 +723,63 @@ TEST_F(Win32Load, EscapeStopsTheLoadAtThePumpThatSeesIt) {
     EXPECT_EQ(toolkit.listCount(controls::List1), 4);
 }
 
+// The Escape key pressed on the keyboard, as the system delivers it to the focus, whichever that is.
+void pressEscape() {
+    INPUT keys[2] = {};
+    for (auto& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_ESCAPE;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+}
+
+// Guards against Escape lost while the button that started the load, disabled meanwhile, kept the
+// focus: pressed on the keyboard with the focus there, it stops the load as from a text box.
+TEST_F(Win32Load, EscapeOnTheKeyboardStopsTheLoadWithTheFocusOnItsButton) {
+    SetForegroundWindow(toolkit.window());
+    SetFocus(toolkit.handle("cmdCONFERMA"));
+    settle(toolkit);
+    ASSERT_EQ(GetFocus(), toolkit.handle("cmdCONFERMA"));
+    bool pressed = false;
+    load([&](int) {
+        if (!std::exchange(pressed, true)) pressEscape();
+    });
+    EXPECT_EQ(toolkit.listCount(controls::List1), 1);
+    EXPECT_EQ(toolkit.text(controls::txtNUM_FILE), "1");
+}
+
 // Escape pressed while a pass shows its first file stops the pass before that file, and the
-// closing box says so in the language of the captions.
+// closing box says so in the language of the captions: posted to a text box, and pressed on the
+// keyboard with the focus on the button that started the pass.
 TEST_F(Win32Load, EscapeStopsAPassAtTheFileItsWindowShows) {
+    const std::vector<std::pair<const char*, std::function<void()>>> presses = {
+        {"posted to a text box", [&] { PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"on the keyboard, the focus on the button", pressEscape},
+    };
     load([](int) {});
     app::Image1_Click(toolkit, 1);
     SetWindowTextA(toolkit.handle("Text1"), "x");
-    BoxAnswer done;
-    {
-        // The caption names the file at work while the pass shows it.
-        bool pressed = false;
-        const EachPump pressing([&] {
-            if (pressed || windowText(toolkit.window()) == toolkit.windowCaption()) return;
-            pressed = true;
-            PostMessageA(toolkit.handle("Text1"), WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        done = answerNextBox(IDOK, [&] { SendMessageA(toolkit.handle("Command1"), BM_CLICK, 0, 0); });
+    for (const auto& [how, press] : presses) {
+        programFolder.write("Elenco_Files_Modificati.txt", "");
+        SetForegroundWindow(toolkit.window());
+        SetFocus(toolkit.handle("Command1"));
+        settle(toolkit);
+        BoxAnswer done;
+        {
+            // The caption names the file at work while the pass shows it.
+            bool pressed = false;
+            const EachPump pressing([&] {
+                if (pressed || windowText(toolkit.window()) == toolkit.windowCaption()) return;
+                pressed = true;
+                press();
+            });
+            done = answerNextBox(IDOK, [&] { SendMessageA(toolkit.handle("Command1"), BM_CLICK, 0, 0); });
+        }
+        EXPECT_EQ(done.prompt, "Work stopped by the user !") << how;
+        EXPECT_EQ(programFolder.read("Elenco_Files_Modificati.txt"), "WORK STOPPED BY THE USER (Esc)\r\n")
+            << how << ": no file was searched";
     }
-    EXPECT_EQ(done.prompt, "Work stopped by the user !");
-    EXPECT_EQ(programFolder.read("Elenco_Files_Modificati.txt"), "WORK STOPPED BY THE USER (Esc)\r\n")
-        << "no file was searched";
 }
 
 TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
@@ -767,14 +806,15 @@ TEST_F(Win32Window, WholeRangesOfTheListAreSelectedAndReplacedInOneStep) {
 }
 
 // The room a control leaves its caption, in client pixels: a push button's inside its raised edge
-// and a margin, a check box's or an option button's beside its box, a label's all of it.
+// and the focus rectangle's line, a check box's or an option button's beside its box, a label's
+// all of it.
 RECT captionRoom(HWND hwnd, ControlKind kind) {
     RECT room{};
     GetClientRect(hwnd, &room);
     const int edgeX = GetSystemMetrics(SM_CXEDGE);
     const int edgeY = GetSystemMetrics(SM_CYEDGE);
     switch (kind) {
-    case ControlKind::Button: InflateRect(&room, -(edgeX + 1), -edgeY); break;
+    case ControlKind::Button: InflateRect(&room, -(edgeX + 1), -(edgeY + 1)); break;
     case ControlKind::CheckBox:
     case ControlKind::OptionButton: room.right -= GetSystemMetrics(SM_CXMENUCHECK) + edgeX; break;
     default: break;
@@ -782,31 +822,74 @@ RECT captionRoom(HWND hwnd, ControlKind kind) {
     return room;
 }
 
-// Where a caption fits: every line (a button's wrapped at its words) within the room, measured
-// with the control's own font.
+SIZE textSize(HWND hwnd, ControlKind kind, const std::string& caption, HFONT font, LONG width) {
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT needed{0, 0, width, 0};
+    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE;
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+int lineHeight(HWND hwnd, HFONT font) {
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return metrics.tmHeight;
+}
+
+// Where a caption fits: every line (a button's centred and wrapped at its words) within the room.
 struct CaptionFit {
     bool fits = false;
     SIZE needed{};
     SIZE room{};
+    int lines = 0;
 };
 
-CaptionFit captionFit(HWND hwnd, ControlKind kind, const std::string& caption) {
+CaptionFit captionFit(HWND hwnd, ControlKind kind, const std::string& caption, HFONT font) {
     const RECT room = captionRoom(hwnd, kind);
-    const HDC dc = GetDC(hwnd);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
-    RECT needed{0, 0, room.right - room.left, 0};
-    const UINT wrap = kind == ControlKind::Button ? DT_WORDBREAK : DT_SINGLELINE;
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_NOPREFIX | wrap);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     CaptionFit fit;
-    fit.needed = {needed.right - needed.left, needed.bottom - needed.top};
     fit.room = {room.right - room.left, room.bottom - room.top};
+    fit.needed = textSize(hwnd, kind, caption, font, fit.room.cx);
+    fit.lines = fit.needed.cy / lineHeight(hwnd, font);
     fit.fits = fit.needed.cx <= fit.room.cx && fit.needed.cy <= fit.room.cy;
     return fit;
 }
 
-// Every caption of the window at start and of both caption sets after a click on a flag.
+// The control's font at its natural width, and how wide the control's own font is drawn, in
+// percent of that.
+struct Narrowing {
+    HFONT natural = nullptr;
+    int percent = 100;
+};
+
+Narrowing narrowingOf(HWND hwnd) {
+    const auto own = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+    LOGFONTA logical{};
+    GetObjectA(own, sizeof logical, &logical);
+    Narrowing n;
+    if (logical.lfWidth == 0) return n;
+    logical.lfWidth = 0;
+    n.natural = CreateFontIndirectA(&logical);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, n.natural);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    GetObjectA(own, sizeof logical, &logical);
+    n.percent = static_cast<int>(std::lround(100.0 * logical.lfWidth / metrics.tmAveCharWidth));
+    return n;
+}
+
+// Every caption of the window at start and of both caption sets after a click on a flag, in the
+// control's own font, which is narrowed only where the natural one would not fit. The measures
+// are printed, one line a caption, for the record.
 TEST_F(Win32Window, EveryCaptionFitsItsControl) {
     const auto checkAll = [&](const std::string& set) {
         for (const auto& c : layout().controls) {
@@ -815,10 +898,20 @@ TEST_F(Win32Window, EveryCaptionFitsItsControl) {
             const HWND hwnd = toolkit.handle(c.name);
             if (!captioned || hwnd == nullptr) continue;
             const auto caption = toolkit.text(Control(c.name));
-            const auto fit = captionFit(hwnd, c.kind, caption);
+            const auto own = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+            const auto fit = captionFit(hwnd, c.kind, caption, own);
+            const auto narrowing = narrowingOf(hwnd);
+            std::printf("%d dpi, %s, %s: %ld x %ld in %ld x %ld, %d line(s), width %d%%\n", toolkit.dpi(), set.c_str(),
+                        c.name.c_str(), fit.needed.cx, fit.needed.cy, fit.room.cx, fit.room.cy, fit.lines,
+                        narrowing.percent);
             EXPECT_TRUE(fit.fits) << set << ", " << c.name << " \"" << caption << "\" needs " << fit.needed.cx << " x "
-                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << " at "
-                                  << toolkit.dpi() << " dpi";
+                                  << fit.needed.cy << " in " << fit.room.cx << " x " << fit.room.cy << ", " << fit.lines
+                                  << " lines, at " << toolkit.dpi() << " dpi";
+            if (narrowing.natural != nullptr) {
+                EXPECT_FALSE(captionFit(hwnd, c.kind, caption, narrowing.natural).fits)
+                    << set << ", " << c.name << " is narrowed to " << narrowing.percent << "% but fits without";
+                DeleteObject(narrowing.natural);
+            }
         }
     };
     checkAll("at start");
@@ -903,6 +996,49 @@ Picture pictureOf(platform::win32::Win32Toolkit& toolkit) {
     RedrawWindow(toolkit.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     settle(toolkit);
     return Picture(toolkit.window());
+}
+
+// The three caption sets a window shows: at start, and after a click on each flag.
+void forEachCaptionSet(platform::win32::Win32Toolkit& toolkit, const std::function<void(const std::string&)>& check) {
+    check("at start");
+    for (const auto* flag : {"Image1(1)", "Image1(0)"}) {
+        const HWND image = toolkit.handle(flag);
+        SendMessageA(image, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageA(image, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        settle(toolkit);
+        check(std::string("after a click on ") + flag);
+    }
+}
+
+// Guards against a caption the button draws in more lines than were measured, cut by its edge:
+// every pixel of a button's caption, as the screen shows it, lies in its room.
+TEST_F(Win32Window, EveryButtonDrawsItsWholeCaptionInsideItsRoom) {
+    SetFocus(toolkit.handle("txtPATH_RICERCA"));
+    forEachCaptionSet(toolkit, [&](const std::string& set) {
+        const auto picture = pictureOf(toolkit);
+        ASSERT_TRUE(picture.copied());
+        const int edge = GetSystemMetrics(SM_CXEDGE);
+        for (const auto& c : layout().controls) {
+            const HWND hwnd = toolkit.handle(c.name);
+            if (c.kind != ControlKind::Button || hwnd == nullptr) continue;
+            const RECT place = placeOf(c.name);
+            const RECT room = captionRoom(hwnd, c.kind);
+            RECT inked{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+            for (LONG y = edge; y < place.bottom - place.top - edge; ++y) {
+                for (LONG x = edge; x < place.right - place.left - edge; ++x) {
+                    if (picture.pixel(place.left + x, place.top + y) == GetSysColor(COLOR_BTNFACE)) continue;
+                    inked = {std::min(inked.left, x), std::min(inked.top, y), std::max(inked.right, x + 1),
+                             std::max(inked.bottom, y + 1)};
+                }
+            }
+            EXPECT_LT(inked.left, inked.right) << set << ", " << c.name << " shows no caption";
+            EXPECT_TRUE(inked.left >= room.left && inked.top >= room.top && inked.right <= room.right &&
+                        inked.bottom <= room.bottom)
+                << set << ", " << c.name << " \"" << windowText(hwnd) << "\" inked from " << inked.left << ","
+                << inked.top << " to " << inked.right << "," << inked.bottom << ", its room " << room.left << ","
+                << room.top << " to " << room.right << "," << room.bottom << " at " << toolkit.dpi() << " dpi";
+        }
+    });
 }
 
 // The window's own colour is the system's button face (under the tests' Wine prefix the classic

@@ -889,6 +889,19 @@ TEST_F(LoadWithPumps, EscapeStopsTheLoadAtThePumpThatSeesIt) {
     EXPECT_EQ(t().listCount(controls::List1), 4);
 }
 
+// Escape pressed on the keyboard, with the focus on the button that started the load (the one
+// clicked, disabled while the load runs), stops the load as from a text box: the key goes to the
+// window as the platform delivers it, to whatever has the focus then.
+TEST_F(LoadWithPumps, EscapeOnTheKeyboardStopsTheLoadWithTheFocusOnItsButton) {
+    widget("cmdCONFERMA")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), widget("cmdCONFERMA"));
+    load([&](int entries) {
+        if (entries == 1) QTest::keyClick(main()->windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(t().listCount(controls::List1), 1);
+    EXPECT_EQ(t().text(controls::txtNUM_FILE), "1");
+}
+
 // Escape pressed while a pass shows its first file stops the pass before that file, and the
 // closing box says so in the language of the captions.
 TEST_F(LoadWithPumps, EscapeStopsAPassAtTheFileItsWindowShows) {

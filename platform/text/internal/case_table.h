@@ -7,6 +7,9 @@
 
 namespace platform::case_table {
 
+// No code point from here on has a case.
+inline constexpr char32_t CasedLimit = 0x20000;
+
 // A code point's simple upper or lower case; itself when it has none (a surrogate or a value
 // above U+10FFFF too).
 char32_t upper(char32_t value);
