@@ -245,6 +245,7 @@ private:
 
     void writeGroup(std::vector<HeldFile>& files) {
         std::vector<FileInProgress::GroupFile> group;
+        group.reserve(files.size());
         for (const auto& h : files) group.push_back({h.record, h.output.held(), h.outcome.changed});
         const auto held = inProgress_.holdGroup(group, alongWith());
         if (!held.failed() && *held) syncedAlong();

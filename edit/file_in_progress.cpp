@@ -330,9 +330,9 @@ Recovered recover(const RecordEntry& record) {
         return Recovered{opening + "Ripristino non riuscito: la copia e' in " + record.backup + "\r\r" +
                          errorText(failure)};
     };
-    const auto finished = Recovered{opening + "Il file era gia' stato riscritto per intero e resta com'e'\r\r" +
-                                        "L'originale e' nella copia " + record.backup,
-                                    true};
+    auto finished = Recovered{opening + "Il file era gia' stato riscritto per intero e resta com'e'\r\r" +
+                                  "L'originale e' nella copia " + record.backup,
+                              true};
     const auto listedNow = platform::stateOf(record.listed, platform::Reach::ThroughLinks);
     if (!listedNow) return refused("il file non c'e' piu'");
     if (!listedNow->sameFileAs(record.listedState)) return refused("al suo posto c'e' un altro file");
@@ -520,7 +520,7 @@ platform::FileError FileInProgress::writePending(const platform::RewriteStep& st
     return writeState({std::move(entry)});
 }
 
-platform::FileError FileInProgress::writeState(std::vector<RecordEntry> entries, Durably durably) {
+platform::FileError FileInProgress::writeState(const std::vector<RecordEntry>& entries, Durably durably) {
     const auto text = textOf(sequence_ + 1, entries);
     if (text.size() > SlotSize) return {platform::ErrPathFileAccess, "Too many files for the record"};
     ++sequence_;
@@ -563,7 +563,7 @@ platform::Result<bool> FileInProgress::holdGroup(const std::vector<GroupFile>& f
     if (entries.empty()) return !settle(along).failed();
     auto state = awaiting_;
     state.insert(state.end(), entries.begin(), entries.end());
-    if (auto failure = writeState(std::move(state), Durably::Later); failure.failed()) return failure;
+    if (auto failure = writeState(state, Durably::Later); failure.failed()) return failure;
     // The backups, the program folder that names them and what comes along, at once; the record
     // through its own handle, which on Windows shares no writing.
     auto durable = backups;

@@ -120,7 +120,7 @@ private:
     platform::FileError openRecord();
     RecordEntry entryOf(const RewriteRecord& file, std::uint64_t backupHash) const;
     enum class Durably { Now, Later };
-    platform::FileError writeState(std::vector<RecordEntry> entries, Durably durably = Durably::Now);
+    platform::FileError writeState(const std::vector<RecordEntry>& entries, Durably durably = Durably::Now);
 
     std::string programFolder_;
     std::string path_;

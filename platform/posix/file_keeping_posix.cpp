@@ -283,7 +283,7 @@ FileError syncFileAt(std::string_view systemPath) {
     const int fd = onHostPath(systemPath, path,
                               [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) return errorFor(errno, path);
-    const auto synced = syncData(FileHandle(fd));
+    auto synced = syncData(FileHandle(fd));
     ::close(fd);
     return synced;
 }
