@@ -1,7 +1,9 @@
 #include "edit/elabora_files.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
+#include <set>
 
 #include "common/controls.h"
 #include "common/dividi_percorso.h"
@@ -67,6 +69,13 @@ struct LinesOutcome {
 
 const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
 
+// Files up to this size are rewritten in groups: each one's result held in memory, the group's
+// backups and record made durable at once, then all written. A larger file is written as its
+// lines come, each block made durable before the next.
+constexpr std::uint64_t HeldFileSize = 1024 * 1024;
+constexpr std::size_t HeldFiles = 256;
+constexpr std::size_t HeldBytes = 16 * 1024 * 1024;
+
 std::string errorCode(const FileError& error) {
     return " ERR= " + std::to_string(error.code) + " - " + error.description;
 }
@@ -95,6 +104,7 @@ public:
         platform::undoOnFailure(
             [&] {
                 openLog();
+                inProgress_.belongsTo([this] { return kept_.folder(); }, log_.isOpen() ? log_.openedPath() : "");
                 for (int p = firstPosition_; p <= lastPosition_ && !stop_.requested() && !stoppedByUser_; ++p) {
                     processEntry(p);
                 }
@@ -130,8 +140,11 @@ private:
         auto converted = upperCase ? platform::toUpper(entry) : platform::toLower(entry);
         if (platform::trim(converted).empty()) return;
 
-        // No box may show while the log lags behind the work.
-        EditorControls controls(toolkit_, [this] { log_.flush(); });
+        // No box may show while the log lags behind the work, nor while files it names wait unwritten.
+        EditorControls controls(toolkit_, [this] {
+            writeHeld();
+            log_.flush();
+        });
         const auto parts = common::Dividi_Percorso(converted);
         WorkFile file;
         file.entry = std::move(entry);
@@ -154,15 +167,19 @@ private:
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
         if (auto bytes = input_.closeTakingBytes(); ahead_) ahead_->giveBack(std::move(bytes));
         if (file.mode == Mode::Replace) {
+            if (holding_ && !outcome.failure && !outcome.stopped) {
+                hold(std::move(file), outcome);
+                return;
+            }
             // Only a file written to its end is cut to its new length; any other is put back.
             if (outcome.failure || outcome.stopped) {
                 output_.discard();
             } else if (const auto closing = output_.close(); closing.failed()) {
                 outcome.failure = Failure{Failure::Phase::Write, closing};
             }
-            finishRewrite(file, outcome);
+            finishRewrite(file, outcome, output_, currentRecord());
         } else if (outcome.failure) {
-            reportFailure(file, *outcome.failure);
+            reportFailure(file, *outcome.failure, currentRecord());
         }
     }
 
@@ -194,16 +211,106 @@ private:
         ahead_.emplace(std::move(paths), settings.search);
     }
 
+    // A file whose result waits in memory to be written with its group.
+    struct HeldFile {
+        WorkFile file;
+        LinesOutcome outcome;
+        platform::TextOutput output;
+        RewriteRecord record;  // the file and its backup as they were when the rewrite began
+    };
+
+    // The record the file in progress is put back by.
+    const RewriteRecord& currentRecord() const { return holding_ ? heldRecord_ : inProgress_.current(); }
+
+    void hold(WorkFile file, const LinesOutcome& outcome) {
+        heldBytes_ += output_.held().size();
+        heldBackups_.insert(comparablePath(file.backup));
+        held_.push_back({std::move(file), outcome, std::move(output_), heldRecord_});
+        holding_ = false;
+        if (held_.size() >= HeldFiles || heldBytes_ >= HeldBytes) writeHeld();
+    }
+
+    // Writes the files held: once their backups and the record that proves their bytes are on the
+    // disk; then makes their results and their kept originals durable before the record lets them go.
+    void writeHeld() {
+        if (held_.empty() || writingHeld_) return;
+        writingHeld_ = true;
+        auto files = std::move(held_);
+        held_.clear();
+        heldBackups_.clear();
+        heldBytes_ = 0;
+        writeGroup(files);
+        writingHeld_ = false;
+    }
+
+    void writeGroup(std::vector<HeldFile>& files) {
+        std::vector<FileInProgress::GroupFile> group;
+        group.reserve(files.size());
+        for (const auto& h : files) group.push_back({h.record, h.output.held(), h.outcome.changed});
+        const auto held = inProgress_.holdGroup(group, alongWith());
+        if (!held.failed() && *held) syncedAlong();
+        const auto durable = held.failed() ? held.error() : FileError{};
+        // A group too large for the record (long paths, every file changed) goes in halves.
+        if (durable.failed() && files.size() > 1) {
+            const auto middle = files.begin() + static_cast<std::ptrdiff_t>(files.size() / 2);
+            std::vector<HeldFile> first(std::make_move_iterator(files.begin()), std::make_move_iterator(middle));
+            std::vector<HeldFile> second(std::make_move_iterator(middle), std::make_move_iterator(files.end()));
+            writeGroup(first);
+            writeGroup(second);
+            return;
+        }
+        std::vector<std::string> written;
+        for (auto& h : files) {
+            h.record.stepPending = true;
+            h.record.pendingEnd = h.output.held().size();
+            if (durable.failed()) {
+                h.output.discard();
+                h.outcome.failure = Failure{Failure::Phase::Write, durable};
+            } else if (const auto closing = h.output.close(); closing.failed()) {
+                h.outcome.failure = Failure{Failure::Phase::Write, closing};
+            } else if (h.outcome.changed) {
+                written.push_back(h.file.entry);
+            }
+        }
+        for (auto& h : files) {
+            // Its section is over, as the group's later files have theirs: what befell it opens one anew.
+            if (h.outcome.failure) log_.Scrive_Intestazione(h.file.fullPath);
+            finishRewrite(h.file, h.outcome, h.output, h.record);
+        }
+        // The results, the index and the kept copies' names are made durable with the next group's
+        // backups, or when the pass goes on otherwise; until then the record keeps the files, and
+        // a power cut leaves them to the next start.
+        for (auto& path : written) writtenUnsynced_.push_back(std::move(path));
+    }
+
+    FileInProgress::AlongWith alongWith() const {
+        auto files = writtenUnsynced_;
+        for (auto& file : kept_.unsyncedFiles()) files.push_back(std::move(file));
+        return {std::move(files), kept_.unsyncedFolders()};
+    }
+    void syncedAlong() {
+        writtenUnsynced_.clear();
+        kept_.synced();
+    }
+
+    // Writes the files held and makes every file written durable: before a file written block by
+    // block takes the record, and at the end of the pass.
+    void settleHeld() {
+        writeHeld();
+        if (!inProgress_.settle(alongWith()).failed()) syncedAlong();
+    }
+
     // The rewritten file ends as its result with its original kept, or put back from its backup.
-    void finishRewrite(const WorkFile& file, LinesOutcome& outcome) {
-        if (outcome.failure && output_.changedMeanwhile()) {
+    void finishRewrite(const WorkFile& file, LinesOutcome& outcome, const platform::TextOutput& output,
+                       const RewriteRecord& record) {
+        if (outcome.failure && output.changedMeanwhile()) {
             leaveAsChanged(file, *outcome.failure);
             return;
         }
         if (outcome.stopped) {
             // No one is left to be told; a file that cannot be put back keeps its record, so the
             // next start puts it back and says so.
-            if (!putBack(file).failed()) inProgress_.end();
+            if (!putBack(file, record).failed()) inProgress_.end();
             return;
         }
         if (!outcome.failure && outcome.changed) {
@@ -212,12 +319,16 @@ private:
             }
         }
         if (outcome.failure) {
-            reportFailure(file, *outcome.failure);
+            reportFailure(file, *outcome.failure, record);
         } else if (outcome.changed) {
             // Before the record of the file in progress goes, so a kill loses no record of a changed file.
             log_.flush();
+            // And on the disk, for a file written block by block (a group's are made so together).
+            if (&record == &inProgress_.current()) {
+                if (const auto durable = kept_.makeDurable(); durable.failed()) return;
+            }
         } else {
-            keepTimeOfUnchanged(file);
+            keepTimeOfUnchanged(file, output, record);
             return;
         }
         inProgress_.end();
@@ -226,10 +337,10 @@ private:
     // A file in which nothing was replaced holds its own bytes again: it gets its time back too, so
     // nothing that goes by times (a build, a backup tool, the undo of an earlier pass) sees a change.
     // The record goes first, as the file is already its result.
-    void keepTimeOfUnchanged(const WorkFile& file) {
-        const auto left = inProgress_.current();
+    void keepTimeOfUnchanged(const WorkFile& file, const platform::TextOutput& output, const RewriteRecord& record) {
+        const auto left = record;
         inProgress_.end();
-        if (const auto opened = output_.openedState()) {
+        if (const auto opened = output.openedState()) {
             platform::ignoreFailure(platform::giveTimeChecked(file.entry, opened->modified,
                                                               [&left](const platform::FileState& state) {
                                                                   return left.leftByTheRewrite(state);
@@ -275,23 +386,42 @@ private:
         if (!controls.holdsReplacement() || !platform::canHold(file.encoding, controls.replacement())) {
             return leaveAsCannotHold(file);
         }
+        // A file held is written before its backup's name serves another, or it is listed again.
+        if (holdsHeld(listed, backup)) writeHeld();
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
         if (copied.failed() || input_.open(file.backup).failed()) return readError(file);
         input_.readAs(file.encoding);
         const auto& original = copied->source;
         const auto& backupState = copied->copy;
-        if (const auto opened =
-                output_.rewrite(file.entry, [this](const auto& step) { return inProgress_.note(step); });
-            opened.failed()) {
+        holding_ = original.size <= HeldFileSize;
+        if (!holding_) settleHeld();
+        const auto watch = holding_
+                               ? platform::RewriteWatch([](const auto&) { return FileError{}; })
+                               : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
+        if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
+            holding_ = false;
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
         }
         output_.writeAs(file.encoding);
+        if (holding_) output_.holdWhole();
         // The backup holds the file as it was when it was copied, and the file is still that.
         const auto rewritten = *output_.openedState();
-        if (!rewritten.sameAs(original) || backupState.size != original.size) return readError(file);
-        if (inProgress_.begin(file.entry, rewritten, file.backup, backupState).failed()) return readError(file);
+        heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, backupState};
+        if (!rewritten.sameAs(original) || backupState.size != original.size ||
+            (!holding_ && inProgress_.begin(file.entry, rewritten, file.backup, backupState).failed())) {
+            holding_ = false;
+            return readError(file);
+        }
         return true;
+    }
+
+    // Whether a file held is the listed file, or has the same backup.
+    bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
+        return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
+                   // A device left untold (a quick look on Windows) is taken to be the same.
+                   return listed.identity && h.record.listedState.sameFileAs(platform::FileState{*listed.identity});
+               });
     }
 
     // The log holds a line as the system shows it: the line itself where it already is, so a huge
@@ -367,12 +497,12 @@ private:
 
     // A failure inside an opened file: in replace mode the file may be incomplete, so it is put
     // back from its backup before the user is told.
-    void reportFailure(const WorkFile& file, const Failure& failure) {
+    void reportFailure(const WorkFile& file, const Failure& failure, const RewriteRecord& record) {
         auto text = std::string(failure.phase == Failure::Phase::Read ? "Errore in lettura file "
                                                                       : "Errore in scrittura file ") +
                     file.fullPath + "\r\r" + errorCode(failure.error);
         if (file.mode == Mode::Replace) {
-            if (putBack(file).failed()) {
+            if (putBack(file, record).failed()) {
                 text += "\r\rRipristino non riuscito: la copia e' in " + file.backup;
             } else {
                 text += "\r\rFile ripristinato dalla copia " + file.backup;
@@ -386,8 +516,7 @@ private:
     // it, so this needs no more free space. Only a file that is back as it
     // was gets the log's record saying so: after a failed copy the file may hold some of the
     // records above, and the message box tells where the backup is.
-    FileError putBack(const WorkFile& file) {
-        const auto& record = inProgress_.current();
+    FileError putBack(const WorkFile& file, const RewriteRecord& record) {
         auto copied =
             platform::copyOverChecked(file.backup, record.backupState, file.entry,
                                       [&record](const auto& state) { return record.leftByTheRewrite(state); });
@@ -411,7 +540,9 @@ private:
         input_.close();
         output_.discard();
         if (file.mode != Mode::Replace) return;
-        if (putBack(file).failed()) {
+        const auto record = currentRecord();
+        holding_ = false;
+        if (putBack(file, record).failed()) {
             warn("Ripristino non riuscito: la copia e' in " + file.backup);
         }
         inProgress_.end();
@@ -421,6 +552,12 @@ private:
         ahead_.reset();
         input_.close();
         output_.discard();
+        holding_ = false;
+        settleHeld();
+        // Before the pass is told done: what undoes it is on the disk.
+        if (const auto durable = kept_.makeDurable(); durable.failed()) {
+            warn("Errore in scrittura file " + kept_.indexPath() + "\r\r" + errorCode(durable));
+        }
         log_.Chiude_Elenco();
         inProgress_.close();
         toolkit_.setBusyPointer(false);
@@ -472,6 +609,7 @@ private:
     }
 
     void warn(const std::string& text) {
+        writeHeld();
         log_.flush();
         toolkit_.beep();
         toolkit_.messageBox(text, platform::Buttons::Ok);
@@ -525,6 +663,13 @@ private:
     platform::TextOutput output_;
     const int firstPosition_;
     const int lastPosition_;
+    std::vector<HeldFile> held_;
+    std::size_t heldBytes_ = 0;
+    std::set<std::string> heldBackups_;         // as comparablePath spells them
+    std::vector<std::string> writtenUnsynced_;  // files of groups written, not yet durable
+    bool writingHeld_ = false;
+    bool holding_ = false;      // the file in progress is to be held
+    RewriteRecord heldRecord_;  // its record while it is
     std::optional<platform::ContentReadAhead> ahead_;
     int aheadFrom_ = 0;  // the list position of the readers' first file
     Settings aheadSettings_;

@@ -72,6 +72,11 @@ std::optional<KeptEntry> indexEntry(const platform::KeptPlace& place, const std:
     return KeptEntry{place.shown, platform::hostPath(place.below), facts, written};
 }
 
+std::string folderOf(const std::string& path) {
+    const auto cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
 }  // namespace
 
 KeptOriginals::KeptOriginals(const platform::FileSystem& files, std::string programFolder, const std::string& search,
@@ -92,23 +97,67 @@ platform::FileError KeptOriginals::makeFolder() {
     while (platform::existsAsWritten(folder)) folder = inFolder(programFolder_, keptFolderName(++sequence, stamp_));
     if (auto failure = platform::makeFolders(folder + "\\files"); failure.failed()) return failure;
     if (auto failure = platform::appendToFile(folder + "\\" + KeptIndexName, texts_); failure.failed()) return failure;
+    // On the disk with its index before any file of the pass is changed: recovery keeps there.
+    if (auto failure = platform::syncFile(folder + "\\" + KeptIndexName); failure.failed()) return failure;
+    if (auto failure = platform::syncFolder(folder); failure.failed()) return failure;
     folder_ = std::move(folder);
     return {};
 }
 
-platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+KeptOriginals::Result KeptOriginals::folder() {
     if (folder_.empty()) {
         if (auto failure = makeFolder(); failure.failed()) return failure;
     }
-    const auto place = platform::placeBelow(folder_ + "\\files", listed);
+    return folder_;
+}
+
+platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+    const auto made = folder();
+    if (made.failed()) return made.error();
+    const auto kept = keepInPass(folder_, listed, backup);
+    if (kept.failed()) return kept.error();
+    // The folders from the copy's up to the program folder hold the names it needs.
+    for (auto folder = folderOf(*kept); folder.size() > programFolder_.size() && folders_.insert(folder).second;
+         folder = folderOf(folder)) {
+        unsynced_.push_back(folder);
+    }
+    indexUnsynced_ = true;
+    return {};
+}
+
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup) {
+    const auto place = platform::placeBelow(passFolder + "\\files", listed);
     // A file kept already keeps its first original; its new line marks what the pass wrote last.
     if (auto failure = platform::linkOrCopy(backup, place.below);
         failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
         return failure;
     }
     const auto entry = indexEntry(place, listed, backup);
-    if (!entry) return {platform::ErrPathFileAccess, "Path/File access error (the kept file cannot be read)"};
-    return platform::appendToFile(folder_ + "\\" + KeptIndexName, keptIndexLine(*entry));
+    if (!entry)
+        return platform::FileError{platform::ErrPathFileAccess,
+                                   "Path/File access error (the kept file cannot be read)"};
+    if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
+        failure.failed())
+        return failure;
+    return place.below;
+}
+
+std::string KeptOriginals::indexPath() const { return folder_ + "\\" + KeptIndexName; }
+
+platform::FileError KeptOriginals::makeDurable(std::vector<std::string> alongWith) {
+    for (auto& file : unsyncedFiles()) alongWith.push_back(std::move(file));
+    if (auto failure = platform::syncAll(alongWith, unsynced_); failure.failed()) return failure;
+    synced();
+    return {};
+}
+
+std::vector<std::string> KeptOriginals::unsyncedFiles() const {
+    return indexUnsynced_ ? std::vector<std::string>{indexPath()} : std::vector<std::string>{};
+}
+
+void KeptOriginals::synced() {
+    unsynced_.clear();
+    indexUnsynced_ = false;
 }
 
 }  // namespace edit

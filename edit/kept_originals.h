@@ -11,6 +11,7 @@
 // its first file, and removed on a thread of its own once the pass is over; one the program left
 // so is removed by the next pass that removes any.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,33 @@ public:
     // and closed: its index line marks what the pass wrote. A file this pass kept already keeps
     // its first original. A failure means the original is not kept.
     platform::FileError keep(const std::string& listed, const std::string& backup);
+    // The pass's folder, made (and older passes set aside) when it is not yet.
+    using Result = platform::Result<std::string>;
+    Result folder();
+    // Makes the index and the names of every copy kept so far durable, on the disk (the pass's
+    // folder itself is made so), and the files alongWith too, all at once.
+    platform::FileError makeDurable(std::vector<std::string> alongWith = {});
+    // What makeDurable would sync, for a caller that syncs it with more; then that it is synced.
+    std::vector<std::string> unsyncedFiles() const;
+    const std::vector<std::string>& unsyncedFolders() const { return unsynced_; }
+    void synced();
+    std::string indexPath() const;
 
 private:
     platform::FileError makeFolder();
 
     std::string programFolder_;
-    std::string stamp_;               // the pass's start, from the clock
-    std::string texts_;               // the index's first lines
-    std::string folder_;              // empty until the first file is kept
-    std::vector<std::string> aside_;  // older passes renamed, to be removed
+    std::string stamp_;                  // the pass's start, from the clock
+    std::string texts_;                  // the index's first lines
+    std::string folder_;                 // empty until the first file is kept
+    std::vector<std::string> aside_;     // older passes renamed, to be removed
+    std::set<std::string> folders_;      // that hold the copies' names, up to the pass's folder
+    std::vector<std::string> unsynced_;  // of those, the ones made since the last makeDurable
+    bool indexUnsynced_ = false;
 };
+
+// Keeps backup as the copy of listed in the pass's folder passFolder, as keep does: where the copy
+// is kept.
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup);
 
 }  // namespace edit

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/files/internal/files_common.h"
+#include "platform/files/internal/host_journal.h"
 #include "platform/files/internal/keeping_host.h"
 
 // The half of the keeping operations that every host shares, over the host hooks.
@@ -72,6 +73,8 @@ FileError withCheckedTarget(const std::string& target, const StateCheck& accept,
         const auto state = host::stampOf(output.file);
         failure = state && accept(*state) ? write(output.file) : changedMeanwhile();
     }
+    // What replaces a record's file must be on the disk before the record goes.
+    if (!failure.failed()) failure = host::syncData(output.file);
     const auto closed = host::close(output.file);
     return failure.failed() ? failure : closed;
 }
@@ -371,6 +374,27 @@ FileError cutChecked(const std::string& path, std::uint64_t length, const StateC
                              [length](host::FileHandle output) { return host::cutToLength(output, length); });
 }
 
+FileError syncFile(const std::string& path) { return host::syncFileAt(path); }
+FileError syncAll(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    return files.empty() && folders.empty() ? FileError{} : host::syncAllAt(files, folders);
+}
+FileError syncFolder(const std::string& folder) { return host::syncFolder(folder); }
+FileError syncFolderOf(const std::string& path) {
+    const auto folder = folderOf(path);
+    return host::syncFolder(folder.empty() ? std::string(".") : folder);
+}
+
+Result<std::string> readOwnPart(const std::string& path, std::uint64_t offset, std::size_t size) {
+    const auto input = host::openOwnForReading(path);
+    if (input.error.failed()) return input.error;
+    std::string part(size, '\0');
+    const auto got = host::readAt(input.file, offset, part.data(), size);
+    fc::closeAfterReading(input.file);
+    if (got.failed()) return got.error();
+    part.resize(*got);
+    return part;
+}
+
 FileError removeFile(const std::string& path) { return host::removeEntry(path); }
 FileError removeTree(const std::string& folder) { return host::removeTree(folder); }
 FileError makeFolders(const std::string& folder) { return host::makeFolders(folder); }
@@ -423,9 +447,16 @@ FileError RecordFile::open(const std::string& path) {
     return {};
 }
 
-FileError RecordFile::writeAtStart(std::string_view bytes) {
+FileError RecordFile::writeAtStart(std::string_view bytes) { return writeAt(0, bytes); }
+
+FileError RecordFile::writeAt(std::uint64_t offset, std::string_view bytes) {
     if (!isOpen()) return refused("File not open");
-    return host::writeAt(host::FileHandle(handle_), 0, bytes.data(), bytes.size());
+    return host::writeAt(host::FileHandle(handle_), offset, bytes.data(), bytes.size());
+}
+
+FileError RecordFile::sync() {
+    if (!isOpen()) return refused("File not open");
+    return host::syncData(host::FileHandle(handle_));
 }
 
 void RecordFile::close() {
@@ -441,5 +472,16 @@ void RecordFile::remove() {
     close();
     ignoreFailure(host::removeEntry(path), "a record left behind is found again by its name");
 }
+
+namespace host {
+
+namespace {
+HostJournal* journalTold = nullptr;
+}  // namespace
+
+void setHostJournal(HostJournal* journal) { journalTold = journal; }
+HostJournal* hostJournal() { return journalTold; }
+
+}  // namespace host
 
 }  // namespace platform

@@ -145,16 +145,29 @@ std::optional<FileState> stateOf(const std::string& path, Reach reach);
 bool hasOtherNames(const std::string& path);
 
 // Copies source, a file of the program's own, over target in place, held as a rewrite holds it
-// (TextOutput::rewrite), and cut to the copy's length, only when the opened source still has the
+// (TextOutput::rewrite), cut to the copy's length and made durable, only when the opened source still has the
 // writes of sourceState (a backup given another name since is still itself) and accept takes the
 // opened target's state; otherwise nothing is written and 75 "Changed meanwhile" comes back. A
 // missing target is refused as missing, never made.
 FileError copyOverChecked(const std::string& source, const FileState& sourceState, const std::string& target,
                           const StateCheck& accept);
 
-// Cuts the file at path to length bytes, only when accept takes its state once it is open, held
-// as copyOverChecked holds it; 75 "Changed meanwhile" otherwise.
+// Cuts the file at path to length bytes and makes that durable, only when accept takes its state
+// once it is open, held as copyOverChecked holds it; 75 "Changed meanwhile" otherwise.
 FileError cutChecked(const std::string& path, std::uint64_t length, const StateCheck& accept);
+
+// Makes what was written to the file at path durable (on the disk, not only handed to the system).
+FileError syncFile(const std::string& path);
+// The same for each of the files, and for the entries of each of the folders, all at once.
+FileError syncAll(const std::vector<std::string>& files, const std::vector<std::string>& folders = {});
+// Makes the entries of the folder durable: the names made, renamed or removed in it.
+FileError syncFolder(const std::string& folder);
+// The same for the folder that holds path.
+FileError syncFolderOf(const std::string& path);
+
+// Up to size bytes of a file of the program's own from offset on (fewer at its end), never read
+// through a symbolic link.
+Result<std::string> readOwnPart(const std::string& path, std::uint64_t offset, std::size_t size);
 
 // Removes a file; one that is missing is no failure.
 FileError removeFile(const std::string& path);
@@ -211,6 +224,10 @@ public:
     // where it ends. It reaches the system before this returns (a killed program loses none of
     // it), with no wait for the disk.
     FileError writeAtStart(std::string_view bytes);
+    // The same at offset.
+    FileError writeAt(std::uint64_t offset, std::string_view bytes);
+    // Makes what was written durable, on the disk.
+    FileError sync();
     // Closes the file and leaves it as it is.
     void close();
     // Closes the file and removes it.

@@ -67,6 +67,12 @@ struct RewriteStep {
     FileState state;  // the file before the step (Writing, Cutting) or after it (Wrote, Cut)
     // Wrote: the last write left the file at its length, so no cut follows and the file is its result.
     bool toItsEnd = false;
+    // Writing: the bytes about to be written, which end at end, and whether they are the last (the
+    // file is then cut to end, where it is longer).
+    std::string_view bytes;
+    bool last = false;
+    // Makes what the rewrite wrote so far durable (on the disk, not only handed to the system).
+    std::function<FileError()> makeDurable;
 };
 using RewriteWatch = std::function<FileError(const RewriteStep&)>;
 
@@ -154,6 +160,8 @@ public:
     ~TextOutput();
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
+    TextOutput(TextOutput&&) noexcept;
+    TextOutput& operator=(TextOutput&&) noexcept;
 
     // Opens the file created or emptied.
     FileError create(const std::string& path);
@@ -171,6 +179,10 @@ public:
     // nothing more is written (never past the file's end) and changedMeanwhile tells why. watch
     // is told of every step, before and after it; a failure it returns fails that step.
     FileError rewrite(const std::string& path, RewriteWatch watch);
+    // From now until close, the lines are held in memory and none is written: close writes them
+    // all at once. held gives them meanwhile.
+    void holdWhole();
+    std::string_view held() const;
     // The rewritten file as it was when rewrite opened it.
     std::optional<FileState> openedState() const;
     // Whether the last rewrite stopped because another program changed the file; it stays told

@@ -33,6 +33,12 @@ std::string_view endBytes(LineEnd end) {
 
 FileError notOpen() { return files_common::makeError(ErrPathFileAccess, "File not open"); }
 
+// The bytes a rewrite is about to write, and whether they are the last.
+struct Block {
+    std::string_view bytes;
+    bool last = false;
+};
+
 }  // namespace
 
 struct TextInput::Impl {
@@ -298,6 +304,7 @@ struct TextOutput::Impl {
     bool changedMeanwhile = false;
     bool writtenToItsEnd = false;            // the last write left the file at its length: no cut is due
     std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
+    bool holdingWhole = false;
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
@@ -316,7 +323,7 @@ struct TextOutput::Impl {
     FileError writeBuffer(std::string_view bytes, bool closing) {
         if (!checked) return files_common::writeAll(file, bytes.data(), bytes.size());
         const auto end = written + bytes.size();
-        if (auto step = tell(RewriteStep::Kind::Writing, end); step.failed()) return step;
+        if (auto step = tell(RewriteStep::Kind::Writing, end, false, {bytes, closing}); step.failed()) return step;
         // At the offset this output reached, which the check keeps inside the file.
         if (auto wrote = host::writeAt(file, written, bytes.data(), bytes.size()); wrote.failed()) return wrote;
         return taken(RewriteStep::Kind::Wrote, end, closing);
@@ -324,14 +331,19 @@ struct TextOutput::Impl {
 
     // Checks that the file is as the last step left it, then tells the step about to be taken.
     // stampedJustNow: the last step took the file's state with nothing done to it since.
-    FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false) {
+    FileError tell(RewriteStep::Kind kind, std::uint64_t end, bool stampedJustNow = false, Block bytes = {}) {
         const auto now = stampedJustNow ? last : host::stampOf(file);
         if (!now) return files_common::stateUnknown();
         if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
             return files_common::makeError(ErrPermissionDenied, "File changed by another program");
         }
-        return watch ? watch({kind, end, *now}) : FileError{};
+        return watch ? watch(step(kind, end, *now, false, bytes)) : FileError{};
+    }
+
+    RewriteStep step(RewriteStep::Kind kind, std::uint64_t end, const FileState& state, bool toItsEnd,
+                     Block bytes = {}) {
+        return {kind, end, state, toItsEnd, bytes.bytes, bytes.last, [this] { return host::syncData(file); }};
     }
 
     // Takes the file's state after a step of this output's own and tells it. closing: the step is
@@ -340,7 +352,7 @@ struct TextOutput::Impl {
         last = host::stampOf(file);
         if (!last) return files_common::stateUnknown();
         writtenToItsEnd = closing && last->size == end;
-        return watch ? watch({kind, end, *last, writtenToItsEnd}) : FileError{};
+        return watch ? watch(step(kind, end, *last, writtenToItsEnd)) : FileError{};
     }
 
     FileError cut(bool stampedJustNow) {
@@ -366,6 +378,7 @@ struct TextOutput::Impl {
         watch = nullptr;
         changedMeanwhile = false;
         writtenToItsEnd = false;
+        holdingWhole = false;
         return opened.error;
     }
 
@@ -387,6 +400,7 @@ struct TextOutput::Impl {
         watch = nullptr;
         writtenToItsEnd = false;
         utf16.reset();
+        holdingWhole = false;
     }
 
     void append(std::string_view text) {
@@ -399,6 +413,16 @@ struct TextOutput::Impl {
 };
 
 TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}
+TextOutput::TextOutput(TextOutput&& other) noexcept : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
+    if (this != &other) {
+        // As its destruction would leave the file this output still holds.
+        TextOutput left;
+        std::swap(left.impl_, impl_);
+        impl_ = std::exchange(other.impl_, std::make_unique<Impl>());
+    }
+    return *this;
+}
 // A rewrite is finished by close alone: one left open is left as it is, for its caller to put back.
 TextOutput::~TextOutput() {
     if (impl_->checked) {
@@ -442,6 +466,10 @@ FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
 
 std::optional<FileState> TextOutput::openedState() const { return impl_->stateAtOpen; }
 
+void TextOutput::holdWhole() { impl_->holdingWhole = true; }
+
+std::string_view TextOutput::held() const { return impl_->buffer; }
+
 bool TextOutput::changedMeanwhile() const { return impl_->changedMeanwhile; }
 
 FileError TextOutput::flush() {
@@ -464,14 +492,15 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (!isOpen()) return notOpen();
     auto& out = *impl_;
     if (out.failure.failed()) return out.failure;
-    if (line.size() >= BufferSize && !out.utf16) {
-        // A long line goes out from the caller's own memory, never copied into the buffer.
+    // A long line goes out from the caller's own memory, never copied into the buffer, unless
+    // the whole output is held.
+    if (line.size() >= BufferSize && !out.utf16 && !out.holdingWhole) {
         out.writeThrough(line);
     } else {
         out.append(line);
     }
     out.append(endBytes(end));
-    if (out.buffer.size() >= BufferSize) out.flush();
+    if (out.buffer.size() >= BufferSize && !out.holdingWhole) out.flush();
     return out.failure;
 }
 

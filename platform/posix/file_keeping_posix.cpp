@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/files/internal/files_common.h"
+#include "platform/files/internal/host_journal.h"
 #include "platform/files/internal/keeping_host.h"
 #include "platform/posix/posix_host.h"
 
@@ -40,6 +43,7 @@ FileError clearName(const std::string& path, const struct stat& standing, const 
         return fc::makeError(ErrPathFileAccess, "Same file");
     }
     if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return {};
 }
 
@@ -76,6 +80,7 @@ Opened opened(int fd, const std::string& path) {
 // A file opened with O_CREAT, which may have made it.
 Opened made(int fd, const std::string& path) {
     if (fd >= 0) noteMade(path);
+    if (auto* journal = hostJournal(); journal != nullptr && fd >= 0) journal->created(path);
     return opened(fd, path);
 }
 
@@ -136,6 +141,9 @@ Opened ownFile(std::string_view systemPath, int flags) {
         failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
     } else if (writing && info.st_size > 0 && ftruncate(fd, 0) != 0) {
         failure = errorFor(errno, path);
+    } else if (auto* journal = hostJournal(); journal != nullptr && writing) {
+        journal->created(path);
+        journal->cut(FileHandle(fd), 0);
     }
     if (failure.failed()) {
         ::close(fd);
@@ -250,6 +258,7 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
         const auto n = pwrite(descriptor(file), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errorFor(errno, {});
+        if (auto* journal = hostJournal()) journal->wrote(file, offset, {data, static_cast<std::size_t>(n)});
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);
@@ -257,11 +266,116 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
     return {};
 }
 
+Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const auto n = pread(descriptor(file), buffer + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errorFor(errno, {});
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+FileError syncFileAt(std::string_view systemPath) {
+    std::string path;
+    const int fd = onHostPath(systemPath, path,
+                              [](const char* p) { return open(p, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) return errorFor(errno, path);
+    auto synced = syncData(FileHandle(fd));
+    ::close(fd);
+    return synced;
+}
+
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    struct Open {
+        int fd = -1;
+        std::string path;
+        bool folder = false;
+    };
+    std::vector<Open> opened;
+    FileError failure;
+    const auto openAll = [&](const std::vector<std::string>& paths, bool folder) {
+        for (const auto& systemPath : paths) {
+            if (failure.failed()) return;
+            std::string path;
+            const int flags = (folder ? O_DIRECTORY : O_NOCTTY | O_NONBLOCK) | O_RDONLY | O_CLOEXEC;
+            const int fd = onHostPath(systemPath, path, [flags](const char* p) { return open(p, flags); });
+            if (fd < 0) {
+                failure = errorFor(errno, path);
+                return;
+            }
+            // Their writing begins together, so the waits that follow overlap.
+            if (!folder) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            opened.push_back({fd, std::move(path), folder});
+        }
+    };
+    openAll(files, false);
+    openAll(folders, true);
+    // A few threads wait at once: the file system commits their syncs together.
+    std::vector<FileError> failures(opened.size());
+    const std::size_t threads = failure.failed() ? 0 : std::min<std::size_t>(opened.size(), 16);
+    const auto work = [&](std::size_t first) {
+        for (auto i = first; i < opened.size(); i += threads) {
+            int done = 0;
+            while ((done = opened[i].folder ? fsync(opened[i].fd) : fdatasync(opened[i].fd)) != 0 && errno == EINTR) {
+            }
+            // A file system that cannot sync a folder keeps its entries by its own rules.
+            if (done != 0 && !(opened[i].folder && (errno == EINVAL || errno == EROFS)))
+                failures[i] = errorFor(errno, opened[i].path);
+        }
+    };
+    std::vector<std::thread> waiting;
+    std::vector<std::size_t> here{0};
+    for (std::size_t t = 1; t < threads; ++t) {
+        // Without room for a thread (a limit on memory), this one waits for that share too.
+        try {
+            waiting.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
+    }
+    if (threads > 0) {
+        for (const auto t : here) work(t);
+    }
+    for (auto& thread : waiting) thread.join();
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        if (!failure.failed()) failure = failures[i];
+        if (auto* journal = hostJournal(); journal != nullptr && !failures[i].failed()) {
+            if (opened[i].folder) {
+                journal->folderSynced(opened[i].path);
+            } else {
+                journal->synced(FileHandle(opened[i].fd));
+            }
+        }
+        ::close(opened[i].fd);
+    }
+    return failure;
+}
+
+FileError syncFolder(std::string_view systemFolder) {
+    std::string path;
+    const int fd =
+        onHostPath(systemFolder, path, [](const char* p) { return open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return errorFor(errno, path);
+    int done = 0;
+    while ((done = fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    // A file system that cannot sync a folder keeps its entries by its own rules.
+    if (done != 0 && error != EINVAL && error != EROFS) return errorFor(error, path);
+    if (auto* journal = hostJournal()) journal->folderSynced(path);
+    return {};
+}
+
 FileError removeEntry(std::string_view systemPath) {
     const auto path = existingPath(systemPath);
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folderRefused();
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
+    if (unlink(path.c_str()) != 0) return errno == ENOENT ? FileError{} : errorFor(errno, path);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return {};
 }
 
@@ -270,6 +384,7 @@ Result<Linking> makeLink(std::string_view source, std::string_view target) {
     const auto to = hostPath(target);
     if (link(from.c_str(), to.c_str()) == 0) {
         noteMade(to);
+        if (auto* journal = hostJournal()) journal->linked(from, to);
         return Linking::Made;
     }
     const int error = errno;
@@ -286,6 +401,7 @@ FileError makeFolders(std::string_view systemFolder) {
     std::error_code failure;
     fs::create_directories(path, failure);
     if (!failure) noteMadeFolders(path);
+    if (auto* journal = hostJournal(); journal != nullptr && !failure) journal->folderMade(path);
     return fromErrorCode(failure, path);
 }
 
@@ -293,6 +409,7 @@ FileError removeTree(std::string_view systemFolder) {
     const auto path = existingPath(systemFolder);
     std::error_code failure;
     fs::remove_all(path, failure);
+    if (auto* journal = hostJournal()) journal->removed(path);
     return fromErrorCode(failure, path);
 }
 
@@ -312,6 +429,7 @@ FileError renameEntry(std::string_view systemPath, std::string_view newSystemPat
         return error == EEXIST || error == ENOTEMPTY ? fc::makeError(ErrFileAlreadyExists) : errorFor(error, to);
     }
     noteMade(to);
+    if (auto* journal = hostJournal()) journal->renamed(from, to);
     return {};
 }
 

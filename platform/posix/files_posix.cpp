@@ -14,6 +14,7 @@
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
+#include "platform/files/internal/host_journal.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive
@@ -250,6 +251,10 @@ Opened openForWriting(std::string_view systemPath, ExistingContent existing, Whe
     const int create = missing == WhenMissing::Create ? O_CREAT : 0;
     auto opened = openChecked(path, O_WRONLY | create | (existing == ExistingContent::Empty ? O_TRUNC : 0));
     if (!present && opened.file != NoFile) noteMade(path);
+    if (auto* journal = hostJournal(); journal != nullptr && opened.file != NoFile) {
+        if (!present) journal->created(path);
+        if (present && existing == ExistingContent::Empty) journal->cut(opened.file, 0);
+    }
     return opened;
 }
 
@@ -264,7 +269,14 @@ Result<std::size_t> readSome(FileHandle file, char* buffer, std::size_t size) {
 Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t size) {
     for (;;) {
         const auto n = write(descriptor(file), data, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
+        if (n >= 0) {
+            // Where the write went is told by where it ended: a file open for appending writes at its end.
+            if (auto* journal = hostJournal(); journal != nullptr && n > 0) {
+                const auto end = lseek(descriptor(file), 0, SEEK_CUR);
+                journal->wrote(file, static_cast<std::uint64_t>(end - n), {data, static_cast<std::size_t>(n)});
+            }
+            return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR) return errorFor(errno, {});
     }
 }
@@ -275,6 +287,15 @@ FileError cutToLength(FileHandle file, std::uint64_t size) {
     while (ftruncate(descriptor(file), static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) return errorFor(errno, {});
     }
+    if (auto* journal = hostJournal()) journal->cut(file, size);
+    return {};
+}
+
+FileError syncData(FileHandle file) {
+    while (fdatasync(descriptor(file)) != 0) {
+        if (errno != EINTR) return errorFor(errno, {});
+    }
+    if (auto* journal = hostJournal()) journal->synced(file);
     return {};
 }
 

@@ -285,6 +285,60 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
     return {};
 }
 
+Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + got);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+        DWORD read = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size - got, 1U << 30));
+        if (ReadFile(handleOf(file), buffer + got, wanted, &read, &at) == FALSE) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return lastError();
+        }
+        if (read == 0) break;
+        got += read;
+    }
+    return got;
+}
+
+// FlushFileBuffers needs a handle open for writing; sharing everything, it takes no file from a
+// program that holds it.
+FileError syncFileAt(std::string_view systemPath) {
+    const HANDLE handle =
+        CreateFileA(hostPath(systemPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    const bool flushed = FlushFileBuffers(handle) != FALSE;
+    const auto failure = flushed ? FileError{} : lastError();
+    CloseHandle(handle);
+    return failure;
+}
+
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    for (const auto& path : files) {
+        if (auto failure = syncFileAt(path); failure.failed()) return failure;
+    }
+    for (const auto& folder : folders) {
+        if (auto failure = syncFolder(folder); failure.failed()) return failure;
+    }
+    return {};
+}
+
+// NTFS writes its folders' entries through its own journal, in order; a folder's handle is flushed
+// where the system allows it, and one that refuses (most do, without administrator rights) leaves
+// that to the journal.
+FileError syncFolder(std::string_view systemFolder) {
+    const HANDLE handle = CreateFileA(hostPath(systemFolder).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+    return {};
+}
+
 FileError removeEntry(std::string_view systemPath) {
     const auto path = hostPath(systemPath);
     const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -215,6 +215,11 @@ FileError cutToLength(FileHandle file, std::uint64_t size) {
     return {};
 }
 
+FileError syncData(FileHandle file) {
+    if (FlushFileBuffers(handleOf(file)) == FALSE) return lastError();
+    return {};
+}
+
 FileError close(FileHandle file) {
     if (CloseHandle(handleOf(file)) == FALSE) return lastError();
     return {};

@@ -111,9 +111,10 @@ TEST_F(PassFailures, WriteFailureInTheMiddleRestoresTheFileFromItsBackup) {
     EXPECT_EQ(data.read("after.txt"), "pinpinpin") << "the pass goes on";
     std::string records;
     for (int line = 0; line < 20000; ++line) records += record("pinpinpin");
-    EXPECT_TRUE(log() == section(shown(entry)) + records + record("FILE RIPRISTINATO DALLA COPIA - Copia: " + copy) +
-                             section(shown(after)) + record("pinpinpin"))
-        << "the section of the file put back ends saying so";
+    // Written with the file after it, the file fails once both sections are in the log.
+    EXPECT_TRUE(log() == section(shown(entry)) + records + section(shown(after)) + record("pinpinpin") +
+                             section(shown(entry)) + record("FILE RIPRISTINATO DALLA COPIA - Copia: " + copy))
+        << "a section of the file put back says so";
 }
 
 // Guards against a line too long for the memory left ending the program or leaving its file half

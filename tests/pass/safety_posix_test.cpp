@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/module1.h"
+#include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
@@ -105,11 +106,7 @@ struct Safety : PassFixture, ::testing::Test {
     }
 
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
-    // Whether the record on disk names a file in progress; an ended one begins with a NUL.
-    bool fileInProgress() const {
-        const auto record = recordOnDisk();
-        return !record.empty() && record[0] != '\0';
-    }
+    bool fileInProgress() const { return edit::recordNamesAFile(w.programFolder.system()); }
 
     // Files f0.txt, f1.txt, ... listed, with their originals and results.
     void listFiles(int count, int lines) {
@@ -147,14 +144,14 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
             kill(child, SIGKILL);
         }
         waitpid(child, nullptr, 0);
-        const bool recordLeft = fileInProgress();
         const auto log = readLog();
 
         NextStart next(w.programFolder.system());
 
+        // A record left between two files, or by a file none of whose blocks had changed it yet,
+        // names nothing to put right.
         const auto journal = next.toolkit.journal();
-        EXPECT_EQ(journal.find("Elaborazione interrotta sul file ") != std::string::npos, recordLeft) << journal;
-        if (recordLeft) {
+        if (journal.find("Elaborazione interrotta sul file ") != std::string::npos) {
             ++putBack;
             EXPECT_TRUE(journal.find("File ripristinato dalla copia ") != std::string::npos ||
                         journal.find("Il file era gia' stato riscritto per intero") != std::string::npos)
@@ -179,7 +176,8 @@ TEST_F(Safety, KilledAtAnyMomentEveryFileIsItsOriginalOrItsResultAfterTheNextSta
 // signal, and the files after it are untouched.
 TEST_F(Safety, AskedToEndInTheMiddleOfAFileItPutsItBackAndEnds) {
     constexpr int Files = 3;
-    listFiles(Files, 6000);
+    // Over 1 MB each, so each is written block by block while its lines are read.
+    listFiles(Files, 80000);
     std::mt19937 random(7);
     for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGTERM, SIGTERM}) {
         // A pass that ends before it is caught in a rewrite is run again, caught sooner.
@@ -267,24 +265,21 @@ struct KilledAtAQuestion : Safety {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
-    std::string opening(const NextStart& next) const {
-        return "beep\nbox Ok [" + next.toolkit.applicationName() + "] Elaborazione interrotta sul file " + entry +
-               "\r\r";
-    }
 
     const std::string original = "needle one\r\nneedle two\r\n";
     std::string entry;
 };
 
-// A program killed while a pass waits at a question: the record keeps the file recoverable.
-TEST_F(KilledAtAQuestion, TheNextStartPutsTheFileBack) {
+// A program killed while a pass waits at a question has not written the file yet: the next start
+// finds it as it was and has nothing to put back.
+TEST_F(KilledAtAQuestion, TheNextStartFindsTheFileUntouched) {
     killAtTheSecondQuestion();
 
     NextStart next(w.programFolder.system());
 
     EXPECT_EQ(data.read("q.txt"), original);
-    EXPECT_EQ(next.toolkit.journal(),
-              opening(next) + "File ripristinato dalla copia " + t.programFolder() + "\\q.tx_ -> 1\n");
+    EXPECT_EQ(next.toolkit.journal(), "");
+    EXPECT_EQ(recordOnDisk(), "");
 }
 
 // Guards against recovery putting the backup over what the user wrote into the file after the kill.
@@ -295,9 +290,7 @@ TEST_F(KilledAtAQuestion, AFileEditedByHandSinceIsLeftAsItIs) {
     NextStart next(w.programFolder.system());
 
     EXPECT_EQ(data.read("q.txt"), "my own edit\r\n");
-    EXPECT_EQ(next.toolkit.journal(), opening(next) +
-                                          "File non ripristinato: il file e' stato cambiato dopo l'interruzione\r\r" +
-                                          "La copia e' in " + t.programFolder() + "\\q.tx_ -> 1\n");
+    EXPECT_EQ(next.toolkit.journal(), "");
 }
 
 // Guards against two windows started from one folder sharing its backups: a pass of another

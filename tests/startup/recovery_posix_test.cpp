@@ -64,7 +64,10 @@ struct Recovery : ::testing::Test {
             auto* record = new edit::FileInProgress(program.system());
             auto* output = new platform::TextOutput;
             const auto dieAt = [&](const platform::RewriteStep& step, bool recorded) {
-                if (death && death->step == step.kind && death->recorded == recorded) std::_Exit(0);
+                if (!death || death->step != step.kind || death->recorded != recorded) return;
+                if (!holdLock) std::_Exit(0);
+                (void)!write(ready[1], "r", 1);
+                pause();
             };
             const auto watch = [&](const platform::RewriteStep& step) {
                 dieAt(step, false);
@@ -77,8 +80,7 @@ struct Recovery : ::testing::Test {
                 record->begin(listed(), *output->openedState(), backupPath(), *backup).failed()) {
                 std::_Exit(3);
             }
-            (void)!write(ready[1], "r", 1);
-            if (holdLock) pause();
+            if (!holdLock) (void)!write(ready[1], "r", 1);
             if (death) {
                 // The child ends here; the parent reads what reached the file.
                 platform::ignoreFailure(output->writeLine("the result", platform::LineEnd::Lf), "the parent checks");
@@ -107,13 +109,15 @@ struct Recovery : ::testing::Test {
 };
 
 // Guards against a file finished before the kill being put back (on a full disk, only in part):
-// a file written to its end is cut to its length and kept; one in the middle of its rewrite,
-// even with a write that the record had not yet seen done, is put back.
+// a file that holds its whole result is cut to its length and kept, even when the record had not
+// yet seen its last write done; one the rewrite has not changed yet is left as it is, untold.
 struct DeathCase {
     std::string name;
     Death death;
-    bool finished = false;
+    // Untouched: no record was made; Original: one was, and the file is still its original.
+    enum class Outcome { Untouched, Original, Finished } outcome = Outcome::Untouched;
 };
+using Outcome = DeathCase::Outcome;
 void PrintTo(const DeathCase& c, std::ostream* out) { *out << c.name; }
 
 struct KilledAtAStep : Recovery, ::testing::WithParamInterface<DeathCase> {};
@@ -121,15 +125,15 @@ struct KilledAtAStep : Recovery, ::testing::WithParamInterface<DeathCase> {};
 TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
     const auto& c = GetParam();
     leaveRecord(c.death);
-    ASSERT_TRUE(recordLeft());
+    // No record is written before a block that changes the file.
+    ASSERT_EQ(recordLeft(), c.outcome != Outcome::Untouched);
 
     StartIn start(program);
 
-    const auto restored = "File ripristinato dalla copia " + backupPath();
     const auto finished =
         "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " + backupPath();
-    EXPECT_EQ(data.read("note.txt"), c.finished ? Result : Original);
-    EXPECT_EQ(start.toolkit.journal(), box(start, c.finished ? finished : restored));
+    EXPECT_EQ(data.read("note.txt"), c.outcome == Outcome::Finished ? Result : Original);
+    EXPECT_EQ(start.toolkit.journal(), c.outcome == Outcome::Finished ? box(start, finished) : "");
     EXPECT_FALSE(recordLeft());
     EXPECT_FALSE(program.exists("tessitore-in-progress.rec.1")) << "a record acted on is not set aside";
     StartIn again(program);
@@ -138,12 +142,13 @@ TEST_P(KilledAtAStep, TheNextStartPutsBackOrFinishesOnlyThatFileAndSaysSoOnce) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Recovery, KilledAtAStep, ::testing::Values(
-    DeathCase{"BeforeAnyWrite", {Kind::Writing, false}, false},
-    DeathCase{"WritingUnseen", {Kind::Wrote, false}, false},
-    DeathCase{"AfterAWrite", {Kind::Wrote, true}, false},
-    DeathCase{"WrittenBeforeTheCut", {Kind::Cutting, true}, true},
-    DeathCase{"CutUnseen", {Kind::Cut, false}, true},
-    DeathCase{"CutSeen", {Kind::Cut, true}, true}),
+    DeathCase{"BeforeAnyWrite", {Kind::Writing, false}, Outcome::Untouched},
+    DeathCase{"BlockAnnounced", {Kind::Writing, true}, Outcome::Original},
+    DeathCase{"WritingUnseen", {Kind::Wrote, false}, Outcome::Finished},
+    DeathCase{"AfterTheLastWrite", {Kind::Wrote, true}, Outcome::Finished},
+    DeathCase{"WrittenBeforeTheCut", {Kind::Cutting, true}, Outcome::Finished},
+    DeathCase{"CutUnseen", {Kind::Cut, false}, Outcome::Finished},
+    DeathCase{"CutSeen", {Kind::Cut, true}, Outcome::Finished}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
@@ -227,7 +232,7 @@ TEST_F(Recovery, AFailedPutBackIsToldOnceAndItsRecordSetAside) {
 
 // Guards against a second window putting back the file that a running pass is rewriting.
 TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
-    const pid_t running = leaveRecord(std::nullopt, true);
+    const pid_t running = leaveRecord(Death{Kind::Wrote, true}, true);
 
     {
         StartIn start(program);
@@ -238,8 +243,11 @@ TEST_F(Recovery, ARecordOfAPassAtWorkInAnotherWindowIsLeftAlone) {
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
     StartIn afterKill(program);
-    EXPECT_EQ(data.read("note.txt"), Original);
-    EXPECT_EQ(afterKill.toolkit.journal(), box(afterKill, "File ripristinato dalla copia " + backupPath()));
+    EXPECT_EQ(data.read("note.txt"), Result);
+    EXPECT_EQ(
+        afterKill.toolkit.journal(),
+        box(afterKill, "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia " +
+                           backupPath()));
     EXPECT_FALSE(recordLeft());
 }
 
@@ -269,20 +277,31 @@ TEST_F(Recovery, AFileRewrittenToItsOwnLengthIsFinishedFromItsLastWrite) {
     EXPECT_FALSE(recordLeft());
 }
 
+// Guards against a record whose file was done with being acted on: left behind between two files,
+// it names nothing in progress.
 TEST_F(Recovery, AnEndedRecordPutsNothingBack) {
-    data.write("note.txt", "half written\r\n");
+    std::string left;
     {
         edit::FileInProgress record(program.system());
-        const auto state = platform::stateOf(listed(), platform::Reach::ThroughLinks);
-        ASSERT_TRUE(state);
-        ASSERT_FALSE(record.begin(listed(), *state, backupPath(), *state).failed());
+        platform::TextOutput output;
+        const auto backup = platform::stateOf(backupPath(), platform::Reach::OwnFile);
+        ASSERT_TRUE(backup);
+        ASSERT_FALSE(output.rewrite(listed(), [&record](const auto& step) { return record.note(step); }).failed());
+        ASSERT_FALSE(record.begin(listed(), *output.openedState(), backupPath(), *backup).failed());
+        ASSERT_FALSE(output.writeLine("the result", platform::LineEnd::Lf).failed());
+        ASSERT_FALSE(output.close().failed());
         record.end();
-        EXPECT_TRUE(recordLeft()) << "kept open for the next file";
+        ASSERT_TRUE(recordLeft()) << "kept open for the next file";
+        left = program.read("tessitore-in-progress.rec");
     }
     EXPECT_FALSE(recordLeft());
+    // As a kill between two files leaves it.
+    program.write("tessitore-in-progress.rec", left);
+    data.write("note.txt", "edited since\n");
     StartIn start(program);
     EXPECT_EQ(start.toolkit.journal(), "");
-    EXPECT_EQ(data.read("note.txt"), "half written\r\n");
+    EXPECT_EQ(data.read("note.txt"), "edited since\n");
+    EXPECT_FALSE(recordLeft());
 }
 
 // Guards against a record planted as a link, or left unreadable, being acted on or retried at

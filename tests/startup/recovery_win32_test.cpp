@@ -16,11 +16,22 @@ namespace {
 using testing_support::TempDir;
 using Kind = platform::RewriteStep::Kind;
 
-constexpr const char* Original = "the original, longer than its result\r\n";
+// Longer than its result, which takes two blocks of a rewrite.
+std::string original() {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "the original line\r\n";
+    return text;
+}
+constexpr int ResultLines = 7000;
+std::string result() {
+    std::string text;
+    for (int i = 0; i < ResultLines; ++i) text += "the result\r\n";
+    return text;
+}
 
 struct WindowsRecoveryCase {
     std::string name;
-    Kind leftAt;  // the rewrite fails once this step is recorded
+    Kind leftAt;  // the rewrite fails once this step is recorded, the second time for Writing
     std::function<void(const TempDir& data)> afterwards;
     std::string listedAfter;
     std::string told;
@@ -33,23 +44,28 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
     const auto& c = GetParam();
     TempDir program;
     TempDir data;
-    data.write("note.txt", Original);
-    program.write("note.tx_", Original);
+    data.write("note.txt", original());
+    program.write("note.tx_", original());
     const auto listed = data.system("note.txt");
     const auto backup = program.system("note.tx_");
     {
         edit::FileInProgress record(program.system());
         platform::TextOutput output;
+        int writings = 0;
         const auto watch = [&](const platform::RewriteStep& step) {
             const auto noted = record.note(step);
-            return step.kind == c.leftAt ? platform::FileError{platform::ErrDiskFull, "Disk full"} : noted;
+            if (step.kind == Kind::Writing) ++writings;
+            const bool stop = step.kind == c.leftAt && (step.kind != Kind::Writing || writings == 2);
+            return stop ? platform::FileError{platform::ErrDiskFull, "Disk full"} : noted;
         };
         const auto backupState = platform::stateOf(backup, platform::Reach::OwnFile);
         ASSERT_TRUE(backupState);
         ASSERT_FALSE(output.rewrite(listed, watch).failed());
         ASSERT_FALSE(record.begin(listed, *output.openedState(), backup, *backupState).failed());
         // The watch fails the step the case stops at, so the rewrite fails there on purpose.
-        platform::ignoreFailure(output.writeLine("the result"), "the case stops the rewrite");
+        for (int i = 0; i < ResultLines; ++i) {
+            platform::ignoreFailure(output.writeLine("the result"), "the case stops the rewrite");
+        }
         platform::ignoreFailure(output.close(), "the case stops the rewrite");
         // Begun and not ended: the record stays for the next start.
     }
@@ -67,11 +83,11 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Recovery, RecoveryOnWindows, ::testing::Values(
-    WindowsRecoveryCase{"InTheMiddle", Kind::Wrote, [](const TempDir&) {}, Original,
+    WindowsRecoveryCase{"InTheMiddle", Kind::Writing, [](const TempDir&) {}, original(),
                         "File ripristinato dalla copia "},
-    WindowsRecoveryCase{"WrittenToItsEnd", Kind::Cutting, [](const TempDir&) {}, "the result\r\n",
+    WindowsRecoveryCase{"WrittenToItsEnd", Kind::Cutting, [](const TempDir&) {}, result(),
                         "Il file era gia' stato riscritto per intero e resta com'e'\r\rL'originale e' nella copia "},
-    WindowsRecoveryCase{"EditedSince", Kind::Wrote, [](const TempDir& d) { d.write("note.txt", "my edit\r\n"); },
+    WindowsRecoveryCase{"EditedSince", Kind::Writing, [](const TempDir& d) { d.write("note.txt", "my edit\r\n"); },
                         "my edit\r\n",
                         "File non ripristinato: il file e' stato cambiato dopo l'interruzione\r\rLa copia e' in "}),
     [](const auto& info) { return info.param.name; });

@@ -81,6 +81,10 @@ Result<std::size_t> writeSome(FileHandle file, const char* data, std::size_t siz
 // already of that size is left as it is.
 FileError cutToLength(FileHandle file, std::uint64_t size);
 
+// Makes what was written to the file durable, its length included: on the disk, not only handed
+// to the system, so a power cut cannot take it back.
+FileError syncData(FileHandle file);
+
 // Closes the file; the handle is then no longer valid, even when the close reports a failure.
 FileError close(FileHandle file);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/internal/files_host.h"
@@ -61,6 +62,20 @@ bool hasOtherNames(std::string_view systemPath);
 
 // Writes all size bytes at offset, whatever was read or written before.
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size);
+// Reads up to size bytes from offset, whatever was read before: the number read, fewer only at
+// the end of the file.
+Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size);
+
+// Makes the data of the file at the path durable, as syncData does; the path is resolved as every
+// hook resolves it, links followed.
+FileError syncFileAt(std::string_view systemPath);
+// syncFileAt for each of the files and syncFolder for each of the folders, all at once: the
+// writing of every file begun before any is waited for, and the waits overlapping where the host
+// allows, so the file system commits them together.
+FileError syncAllAt(const std::vector<std::string>& files, const std::vector<std::string>& folders);
+// Makes the entries of a folder durable: the names made, renamed or removed in it. A host whose
+// file system keeps its folders' entries in order with the data synced after them has nothing to do.
+FileError syncFolder(std::string_view systemFolder);
 
 // Removes a file or a symbolic link; one that is missing is no failure, a folder is refused.
 FileError removeEntry(std::string_view systemPath);
