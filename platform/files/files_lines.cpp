@@ -20,6 +20,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
+// The most a checked rewrite writes in one step.
+constexpr std::size_t MostBytesInFlight = 1024 * 1024;
 
 std::string_view endBytes(LineEnd end) {
     switch (end) {
@@ -316,8 +318,14 @@ struct TextOutput::Impl {
     // Writes bytes after what is buffered, as the buffer is written.
     void writeThrough(std::string_view bytes) {
         flush();
-        if (!failure.failed()) failure = writeBuffer(bytes, false);
-        if (!failure.failed()) written += bytes.size();
+        // A checked rewrite proves the block in flight in its record, whose room is bounded: a
+        // long line goes out as several blocks.
+        const auto block = checked ? MostBytesInFlight : bytes.size();
+        for (std::size_t at = 0; at < bytes.size() && !failure.failed(); at += block) {
+            const auto part = bytes.substr(at, block);
+            failure = writeBuffer(part, false);
+            if (!failure.failed()) written += part.size();
+        }
     }
 
     FileError writeBuffer(std::string_view bytes, bool closing) {
