@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "peer_list.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,21 +17,8 @@
 
 namespace {
 
-std::vector<std::string> pathsIn(const char* listFile) {
-    std::vector<std::string> paths;
-    std::ifstream in(listFile, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) paths.push_back(std::move(line));
-    }
-    return paths;
-}
-
-double millisecondsBetween(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using peer::millisecondsBetween;
+using peer::pathsIn;
 
 }  // namespace
 
