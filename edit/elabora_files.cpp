@@ -16,7 +16,7 @@
 #include "log/elenco_sostituzioni.h"
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
-#include "platform/files/stop_requests.h"
+#include "platform/program/stop_requests.h"
 #include "platform/text/text.h"
 
 namespace edit {

@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_open_dialog.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/files/files.h"
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 #include "platform/toolkit/internal/window_policy.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/win32_artwork.h"

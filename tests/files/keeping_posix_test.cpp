@@ -14,7 +14,7 @@
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/file_lock.h"
-#include "platform/files/stop_requests.h"
+#include "platform/program/stop_requests.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
