@@ -9,10 +9,10 @@
 #include "common/dividi_percorso.h"
 #include "edit/editor_controls.h"
 #include "edit/file_in_progress.h"
-#include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
 #include "edit/pass_end.h"
 #include "edit/range_entries.h"
+#include "keeping/kept_originals.h"
 #include "log/elenco_sostituzioni.h"
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
@@ -658,7 +658,7 @@ private:
     std::size_t logCharacters_ = 0;
     RangeEntries entries_;
     FileInProgress inProgress_;
-    KeptOriginals kept_;
+    keeping::KeptOriginals kept_;
     platform::TextInput input_;
     platform::TextOutput output_;
     const int firstPosition_;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "edit/kept_index.h"
-#include "edit/kept_originals.h"
-#include "edit/pass_lock.h"
+#include "keeping/kept_index.h"
+#include "keeping/kept_originals.h"
+#include "keeping/pass_lock.h"
 #include "platform/text/text.h"
 
 namespace edit {
@@ -291,14 +291,14 @@ void logRecovery(const RecordEntry& record, const std::string& what) {
 // An index whose last lines a power cut took in part (they were not yet synced) is cut back to
 // its last whole line: those lines are of files the record still names, kept again after it.
 void mendIndex(const std::string& passFolder) {
-    const auto path = passFolder + "\\" + KeptIndexName;
+    const auto path = passFolder + "\\" + keeping::KeptIndexName;
     const auto content = platform::readOwnFile(path);
     if (content.failed()) return;
     const auto files = platform::hostPath(passFolder + "\\files");
-    if (parseKeptIndex(*content, files).index) return;
+    if (keeping::parseKeptIndex(*content, files).index) return;
     for (auto end = content->rfind("\r\n"); end != std::string::npos && end > 0;
          end = content->rfind("\r\n", end - 1)) {
-        if (!parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
+        if (!keeping::parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
         platform::ignoreFailure(platform::cutChecked(path, end + 2, [](const FileState&) { return true; }),
                                 "the index stays as the power cut left it");
         return;
@@ -310,14 +310,14 @@ void keepFinished(const RecordEntry& record, bool backupWhole) {
     if (record.keptFolder.empty() || !backupWhole) return;
     if (!platform::existsAsWritten(record.keptFolder)) return;
     mendIndex(record.keptFolder);
-    const auto kept = keepInPass(record.keptFolder, record.listed, record.backup);
+    const auto kept = keeping::keepInPass(record.keptFolder, record.listed, record.backup);
     if (kept.failed()) return;
     // The copy's names, from its folder up to the pass's, and the index's new line, on the disk.
     for (auto folder = *kept; folder.size() > record.keptFolder.size();) {
         folder = folder.substr(0, folder.find_last_of('\\'));
         platform::ignoreFailure(platform::syncFolder(folder), "the copy is made; a power cut now may take its name");
     }
-    platform::ignoreFailure(platform::syncFile(record.keptFolder + "\\" + KeptIndexName),
+    platform::ignoreFailure(platform::syncFile(record.keptFolder + "\\" + keeping::KeptIndexName),
                             "the index is written; a power cut now may take its last line");
 }
 
@@ -642,7 +642,7 @@ bool recordNamesAFile(const std::string& programFolder) {
 
 void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files) {
     platform::FileLock lock;
-    if (takePassLock(lock, toolkit.programFolder())) recoverInterruptedFile(toolkit, files);
+    if (keeping::takePassLock(lock, toolkit.programFolder())) recoverInterruptedFile(toolkit, files);
 }
 
 }  // namespace edit

@@ -5,7 +5,7 @@
 
 #include "common/controls.h"
 #include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 
 namespace edit {
 
@@ -33,7 +33,7 @@ void RunCommands::Command8_Click() {
     if (toolkit_.text(controls::Text1).empty()) return refuse("Indicare il testo da cercare !!!");
 
     platform::FileLock lock;
-    if (const auto refusal = passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);
+    if (const auto refusal = keeping::passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);
     recoverInterruptedFile(toolkit_, files_);
 
     range_.Num_Files = toolkit_.listCount(controls::List1);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 #include "platform/files/files.h"
 #include "undo/undo_plan.h"
 
@@ -106,8 +106,8 @@ void list(const std::vector<KeptPass>& passes, const std::string& folder, std::o
         out << pass.name.name << "  " << shownStamp(pass.name.stamp);
         if (const auto& index = pass.index.index) {
             out << "  " << index->entries.size() << (index->entries.size() == 1 ? " file" : " files");
-            if (index->search) out << "  search \"" << edit::escapeField(*index->search) << "\"";
-            if (index->replacement) out << "  replacement \"" << edit::escapeField(*index->replacement) << "\"";
+            if (index->search) out << "  search \"" << keeping::escapeField(*index->search) << "\"";
+            if (index->replacement) out << "  replacement \"" << keeping::escapeField(*index->replacement) << "\"";
         } else {
             out << "  index.txt damaged";
         }
@@ -132,7 +132,7 @@ std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
 
 void reportFile(const PlannedFile& file, const platform::PutBackResult& result, bool dryRun, bool force,
                 std::ostream& out) {
-    out << outcomeText(result.outcome, dryRun, force) << edit::escapeField(file.entry->path);
+    out << outcomeText(result.outcome, dryRun, force) << keeping::escapeField(file.entry->path);
     if (result.outcome == PutBack::Failed) out << " (" << result.error.description << ")";
     out << "\n";
 }
@@ -194,7 +194,7 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     // A dry run takes the lock too: it opens what the run opens, and a pass at work would change
     // what it foretells.
     platform::FileLock lock;
-    if (!edit::takePassLock(lock, folder)) {
+    if (!keeping::takePassLock(lock, folder)) {
         err << "tessitore-undo: a pass is at work in " << platform::hostPath(folder)
             << "; nothing was changed. Try again once it is over.\n";
         return ExitRefused;

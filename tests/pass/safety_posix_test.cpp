@@ -18,7 +18,7 @@
 
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
 #include "undo/undo_command.h"
@@ -299,7 +299,7 @@ TEST_F(Safety, APassOfAnotherWindowAtWorkRefusesTheStart) {
     data.write("x.txt", "needle\r\n");
     listFile("x.txt");
     platform::FileLock held;
-    testing_support::HeldByChild other([&] { return edit::takePassLock(held, w.programFolder.system()); });
+    testing_support::HeldByChild other([&] { return keeping::takePassLock(held, w.programFolder.system()); });
     ASSERT_TRUE(other.taken());
 
     replace("pin");

@@ -13,7 +13,7 @@
 
 #include "app/module1.h"
 #include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 #include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/held_file.h"
@@ -59,7 +59,7 @@ struct Recovery : ::testing::Test {
         const pid_t child = fork();
         if (child == 0) {
             platform::FileLock lock;
-            if (holdLock && !edit::takePassLock(lock, program.system())) std::_Exit(3);
+            if (holdLock && !keeping::takePassLock(lock, program.system())) std::_Exit(3);
             // No destructor runs at the end: the record stays, as after a kill.
             auto* record = new edit::FileInProgress(program.system());
             auto* output = new platform::TextOutput;
