@@ -2,9 +2,13 @@
 # Runs scripts/check-core-includes.sh over small trees: each include it must refuse, named by file
 # and line, and the includes it must let through. Then compiles a core file against this tree's
 # platform/ headers: an internal header refuses to build there, a room's public header builds.
+# Given the build's layers folder (cmake/layers.cmake), compiles a core file of each folder with
+# that folder's include path, as the build does: a folder above it is not found, one below is.
+# Usage: scripts/check-core-includes-test.sh [build/layers]
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-core-includes.sh"
 repository="$(cd "$(dirname "$0")/.." && pwd)"
+layers="${1:-}"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 failures=0
@@ -35,6 +39,12 @@ cases=(
   "internal headers opened|log/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|log/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
   "room's public header|filelist/a.cpp|#include \"platform/text/text.h\"|"
   "like-named macro|log/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
+  "folder above|log/e.cpp|#include \"app/frmALBUM.h\"|log/e.cpp:2: includes <app/frmALBUM.h>, of app/, which is not below log/"
+  "beside, not below|edit/i.cpp|#include \"filelist/list_loader.h\"|edit/i.cpp:2: includes <filelist/list_loader.h>, of filelist/, which is not below edit/"
+  "undo without the editor|undo/b.cpp|#include \"edit/elabora_files.h\"|undo/b.cpp:2: includes <edit/elabora_files.h>, of edit/, which is not below undo/"
+  "undo without a toolkit|undo/c.cpp|#include \"platform/toolkit/toolkit.h\"|undo/c.cpp:2: includes <platform/toolkit/toolkit.h>, of platform/toolkit/, which is not below undo/"
+  "folder below|edit/j.cpp|#include \"log/elenco_sostituzioni.h\"|"
+  "below through another|app/e.cpp|#include \"platform/program/console.h\"|"
 )
 
 for entry in "${cases[@]}"; do
@@ -89,5 +99,42 @@ for entry in "${builds[@]}"; do
   fi
 done
 
+# folder | header | whether it builds there
+layered=(
+  "log|app/frmALBUM.h|no"
+  "common|log/elenco_sostituzioni.h|no"
+  "keeping|edit/elabora_files.h|no"
+  "undo|edit/elabora_files.h|no"
+  "undo|platform/toolkit/toolkit.h|no"
+  "edit|filelist/list_loader.h|no"
+  "platform|app/module1.h|no"
+  "log|common/stato_riga.h|yes"
+  "undo|keeping/pass_lock.h|yes"
+  "app|edit/elabora_files.h|yes"
+)
+layered_run=0
+if [ -n "$layers" ]; then
+  for entry in "${layered[@]}"; do
+    IFS='|' read -r folder header expected <<<"$entry"
+    rm -rf "${tree:?}"/*
+    mkdir -p "$tree/$folder"
+    printf '#include "%s"\n' "$header" >"$tree/$folder/a.cpp"
+    set +e
+    output="$("$compiler" -std=c++20 -fsyntax-only -I "$layers/${folder//\//_}" "$tree/$folder/a.cpp" 2>&1)"
+    status=$?
+    set -e
+    layered_run=$((layered_run + 1))
+    if [ "$expected" = yes ] && [ $status -ne 0 ]; then
+      echo "FAILED: $header does not build in $folder/:"
+      echo "$output"
+      failures=$((failures + 1))
+    elif [ "$expected" = no ] && { [ $status -eq 0 ] || ! grep -qF "$header: No such file" <<<"$output"; }; then
+      echo "FAILED: $header built in $folder/, or failed for another reason (status $status):"
+      echo "$output"
+      failures=$((failures + 1))
+    fi
+  done
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "all ${#cases[@]} include cases and ${#builds[@]} builds passed"
+echo "all ${#cases[@]} include cases, ${#builds[@]} builds and $layered_run layered builds passed"
