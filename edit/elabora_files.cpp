@@ -13,7 +13,7 @@
 #include "edit/pass_end.h"
 #include "edit/range_entries.h"
 #include "keeping/kept_originals.h"
-#include "log/elenco_sostituzioni.h"
+#include "logfile/elenco_sostituzioni.h"
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
 #include "platform/program/stop_requests.h"

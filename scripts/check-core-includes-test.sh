@@ -17,7 +17,7 @@ failures=0
 cases=(
   "Qt class header|edit/a.cpp|#include <QString>|edit/a.cpp:2: includes <QString>, a Qt header"
   "Qt module path|app/a.h|#include <QtCore/QObject>|app/a.h:2: includes <QtCore/QObject>, a Qt header"
-  "Qt lower-case header|log/a.cpp|#include <qglobal.h>|log/a.cpp:2: includes <qglobal.h>, a Qt header"
+  "Qt lower-case header|logfile/a.cpp|#include <qglobal.h>|logfile/a.cpp:2: includes <qglobal.h>, a Qt header"
   "quoted Qt header|pickers/a.cpp|#include \"QDir\"|pickers/a.cpp:2: includes <QDir>, a Qt header"
   "unistd|filelist/a.cpp|#include <unistd.h>|filelist/a.cpp:2: includes <unistd.h>, a POSIX header"
   "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
@@ -25,7 +25,7 @@ cases=(
   "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
   "shared types|common/a.h|#include <QMetaType>|common/a.h:2: includes <QMetaType>, a Qt header"
   "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
-  "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
+  "Windows capitalised|logfile/b.cpp|#include <Windows.h>|logfile/b.cpp:2: includes <Windows.h>, a Windows header"
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
   "standard header|edit/d.cpp|#include <string>|"
   "C standard header|edit/e.cpp|#include <cstdio>|"
@@ -36,14 +36,14 @@ cases=(
   "internal guard|undo/a.cpp|#include \"platform/internal_only.h\"|undo/a.cpp:2: includes <platform/internal_only.h>, an internal header of platform/"
   "host's header|app/d.cpp|#include \"platform/posix/posix_host.h\"|app/d.cpp:2: includes <platform/posix/posix_host.h>, a host's own header"
   "host's toolkit|pickers/c.h|#include \"platform/qt/qt_toolkit.h\"|pickers/c.h:2: includes <platform/qt/qt_toolkit.h>, a host's own header"
-  "internal headers opened|log/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|log/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
+  "internal headers opened|logfile/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|logfile/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
   "room's public header|filelist/a.cpp|#include \"platform/text/text.h\"|"
-  "like-named macro|log/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
-  "folder above|log/e.cpp|#include \"app/frmALBUM.h\"|log/e.cpp:2: includes <app/frmALBUM.h>, of app/, which is not below log/"
+  "like-named macro|logfile/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
+  "folder above|logfile/e.cpp|#include \"app/frmALBUM.h\"|logfile/e.cpp:2: includes <app/frmALBUM.h>, of app/, which is not below logfile/"
   "beside, not below|edit/i.cpp|#include \"filelist/list_loader.h\"|edit/i.cpp:2: includes <filelist/list_loader.h>, of filelist/, which is not below edit/"
   "undo without the editor|undo/b.cpp|#include \"edit/elabora_files.h\"|undo/b.cpp:2: includes <edit/elabora_files.h>, of edit/, which is not below undo/"
   "undo without a toolkit|undo/c.cpp|#include \"platform/toolkit/toolkit.h\"|undo/c.cpp:2: includes <platform/toolkit/toolkit.h>, of platform/toolkit/, which is not below undo/"
-  "folder below|edit/j.cpp|#include \"log/elenco_sostituzioni.h\"|"
+  "folder below|edit/j.cpp|#include \"logfile/elenco_sostituzioni.h\"|"
   "below through another|app/e.cpp|#include \"platform/program/console.h\"|"
 )
 
@@ -101,14 +101,14 @@ done
 
 # folder | header | whether it builds there
 layered=(
-  "log|app/frmALBUM.h|no"
-  "common|log/elenco_sostituzioni.h|no"
+  "logfile|app/frmALBUM.h|no"
+  "common|logfile/elenco_sostituzioni.h|no"
   "keeping|edit/elabora_files.h|no"
   "undo|edit/elabora_files.h|no"
   "undo|platform/toolkit/toolkit.h|no"
   "edit|filelist/list_loader.h|no"
   "platform|app/module1.h|no"
-  "log|common/stato_riga.h|yes"
+  "logfile|common/stato_riga.h|yes"
   "undo|keeping/pass_lock.h|yes"
   "app|edit/elabora_files.h|yes"
 )

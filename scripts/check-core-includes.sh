@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when a file of the core (app/, common/, filelist/, edit/, keeping/, log/, pickers/, undo/) includes a Qt,
+# Fails when a file of the core (app/, common/, filelist/, edit/, keeping/, logfile/, pickers/, undo/) includes a Qt,
 # POSIX or Windows header: only platform/ may. Nor may it include a platform room's internal header
 # (platform/<room>/internal/) or a host's own (platform/posix/, qt/, win32/, headless/), nor define
 # TESSITORE_PLATFORM_INTERNAL, which opens the internal headers; the build refuses those as well.
@@ -47,7 +47,7 @@ reaches() {
   return 1
 }
 
-core_folders=(app common filelist edit keeping log pickers undo)
+core_folders=(app common filelist edit keeping logfile pickers undo)
 
 qt='^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/.*|q[a-z0-9_]*\.h)$'
 posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'
