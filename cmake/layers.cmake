@@ -32,10 +32,9 @@ function(layer_reach layer out)
   set(${out} ${reach} PARENT_SCOPE)
 endfunction()
 
-# The include folder of a layer, made at configure time: a link per folder it reaches.
-function(layer_include_folder layer out)
-  string(MAKE_C_IDENTIFIER "${layer}" key)
-  set(folder ${PROJECT_BINARY_DIR}/layers/${key})
+# An include folder made at configure time, named name: a link per folder the layers reach.
+function(layer_include_folder name out)
+  set(folder ${PROJECT_BINARY_DIR}/layers/${name})
   # The links of the last configuration go (the links only, never what they point to).
   file(GLOB_RECURSE old LIST_DIRECTORIES true ${folder}/*)
   foreach(entry IN LISTS old)
@@ -43,7 +42,12 @@ function(layer_include_folder layer out)
       file(REMOVE ${entry})
     endif()
   endforeach()
-  layer_reach(${layer} reach)
+  set(reach)
+  foreach(layer IN LISTS ARGN)
+    layer_reach(${layer} reached)
+    list(APPEND reach ${reached})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
   foreach(reached IN LISTS reach)
     get_filename_component(parent ${folder}/${reached} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
@@ -52,8 +56,18 @@ function(layer_include_folder layer out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
+# The rooms of platform/ whose headers the core may include: what a platform library shows to
+# whoever links it. Its own sources see all of platform/.
+set(platform_rooms platform/toolkit platform/text platform/files platform/program)
+
 # Gives target the include folder of its layer, for its own sources and for whoever links it.
 function(target_layer target layer)
-  layer_include_folder(${layer} folder)
-  target_include_directories(${target} PUBLIC ${folder})
+  string(MAKE_C_IDENTIFIER "${layer}" key)
+  layer_include_folder(${key} folder ${layer})
+  if(layer STREQUAL "platform")
+    layer_include_folder(platform_rooms rooms ${platform_rooms})
+    target_include_directories(${target} PRIVATE ${folder} INTERFACE ${rooms})
+  else()
+    target_include_directories(${target} PUBLIC ${folder})
+  endif()
 endfunction()
