@@ -17,6 +17,7 @@
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
 #include "platform/program/stop_requests.h"
+#include "platform/search/line_search.h"
 #include "platform/text/text.h"
 
 namespace edit {
