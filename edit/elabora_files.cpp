@@ -8,10 +8,10 @@
 #include "common/controls.h"
 #include "common/dividi_percorso.h"
 #include "edit/editor_controls.h"
-#include "edit/file_in_progress.h"
 #include "edit/modifica_riga.h"
 #include "edit/pass_end.h"
 #include "edit/range_entries.h"
+#include "keeping/file_in_progress.h"
 #include "keeping/kept_originals.h"
 #include "logfile/elenco_sostituzioni.h"
 #include "platform/files/file_keeping.h"
@@ -24,6 +24,8 @@ namespace edit {
 
 namespace {
 
+using keeping::FileInProgress;
+using keeping::RewriteRecord;
 using platform::FileError;
 
 enum class Mode { SearchOnly, Replace };

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/controls.h"
-#include "edit/file_in_progress.h"
+#include "edit/recovery.h"
 #include "keeping/pass_lock.h"
 
 namespace edit {

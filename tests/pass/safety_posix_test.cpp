@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "app/module1.h"
-#include "edit/file_in_progress.h"
+#include "keeping/file_in_progress.h"
 #include "keeping/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
@@ -106,7 +106,7 @@ struct Safety : PassFixture, ::testing::Test {
     }
 
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
-    bool fileInProgress() const { return edit::recordNamesAFile(w.programFolder.system()); }
+    bool fileInProgress() const { return keeping::recordNamesAFile(w.programFolder.system()); }
 
     // Files f0.txt, f1.txt, ... listed, with their originals and results.
     void listFiles(int count, int lines) {

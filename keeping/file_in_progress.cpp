@@ -1,4 +1,4 @@
-#include "edit/file_in_progress.h"
+#include "keeping/file_in_progress.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,9 @@
 
 #include "keeping/kept_index.h"
 #include "keeping/kept_originals.h"
-#include "keeping/pass_lock.h"
 #include "platform/text/text.h"
 
-namespace edit {
+namespace keeping {
 
 namespace {
 
@@ -291,14 +290,14 @@ void logRecovery(const RecordEntry& record, const std::string& what) {
 // An index whose last lines a power cut took in part (they were not yet synced) is cut back to
 // its last whole line: those lines are of files the record still names, kept again after it.
 void mendIndex(const std::string& passFolder) {
-    const auto path = passFolder + "\\" + keeping::KeptIndexName;
+    const auto path = passFolder + "\\" + KeptIndexName;
     const auto content = platform::readOwnFile(path);
     if (content.failed()) return;
     const auto files = platform::hostPath(passFolder + "\\files");
-    if (keeping::parseKeptIndex(*content, files).index) return;
+    if (parseKeptIndex(*content, files).index) return;
     for (auto end = content->rfind("\r\n"); end != std::string::npos && end > 0;
          end = content->rfind("\r\n", end - 1)) {
-        if (!keeping::parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
+        if (!parseKeptIndex(std::string_view(*content).substr(0, end + 2), files).index) continue;
         platform::ignoreFailure(platform::cutChecked(path, end + 2, [](const FileState&) { return true; }),
                                 "the index stays as the power cut left it");
         return;
@@ -310,14 +309,14 @@ void keepFinished(const RecordEntry& record, bool backupWhole) {
     if (record.keptFolder.empty() || !backupWhole) return;
     if (!platform::existsAsWritten(record.keptFolder)) return;
     mendIndex(record.keptFolder);
-    const auto kept = keeping::keepInPass(record.keptFolder, record.listed, record.backup);
+    const auto kept = keepInPass(record.keptFolder, record.listed, record.backup);
     if (kept.failed()) return;
     // The copy's names, from its folder up to the pass's, and the index's new line, on the disk.
     for (auto folder = *kept; folder.size() > record.keptFolder.size();) {
         folder = folder.substr(0, folder.find_last_of('\\'));
         platform::ignoreFailure(platform::syncFolder(folder), "the copy is made; a power cut now may take its name");
     }
-    platform::ignoreFailure(platform::syncFile(record.keptFolder + "\\" + keeping::KeptIndexName),
+    platform::ignoreFailure(platform::syncFile(record.keptFolder + "\\" + KeptIndexName),
                             "the index is written; a power cut now may take its last line");
 }
 
@@ -378,11 +377,6 @@ std::string asideName(const std::string& path) {
         auto name = path + "." + std::to_string(n);
         if (!platform::existsAsWritten(name) || n == 1000) return name;
     }
-}
-
-void tell(platform::Toolkit& toolkit, const std::string& text) {
-    toolkit.beep();
-    toolkit.messageBox(text, platform::Buttons::Ok);
 }
 
 // Whether the record holds nothing at all: made, and never written to the disk before the end.
@@ -599,8 +593,8 @@ void FileInProgress::close() {
     platform::ignoreFailure(platform::syncFolderOf(path_), "every file it named is on the disk already");
 }
 
-void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
-    const auto path = fileInProgressPath(toolkit.programFolder());
+void recoverInterruptedFile(const std::string& programFolder, const std::function<void(const std::string&)>& tell) {
+    const auto path = fileInProgressPath(programFolder);
     const auto text = platform::readOwnFile(path);
     const auto& unread = text.error();
     if (text.failed() && (unread.code == platform::ErrFileNotFound || unread.code == platform::ErrPathNotFound)) return;
@@ -612,8 +606,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     if (!state) {
         const auto aside = asideName(path);
         const auto why = text.failed() ? "\r\r" + errorText(unread) : "";
-        tell(toolkit,
-             "Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
+        tell("Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
         platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }
@@ -625,7 +618,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         if (!recovered.report.empty()) report += (report.empty() ? "" : "\r\r") + recovered.report;
         actedOn = actedOn && recovered.actedOn;
     }
-    if (!report.empty()) tell(toolkit, report);
+    if (!report.empty()) tell(report);
     if (actedOn) {
         platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {
@@ -640,9 +633,4 @@ bool recordNamesAFile(const std::string& programFolder) {
     return state && !state->entries.empty();
 }
 
-void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files) {
-    platform::FileLock lock;
-    if (keeping::takePassLock(lock, toolkit.programFolder())) recoverInterruptedFile(toolkit, files);
-}
-
-}  // namespace edit
+}  // namespace keeping
