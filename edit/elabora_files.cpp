@@ -530,9 +530,8 @@ private:
     void leaveAsChanged(const WorkFile& file, const Failure& failure) {
         log_.writeLeftAsChanged(file.backup);
         inProgress_.end();
-        warn(platform::messages::WriteError + file.fullPath + "\r\r" + errorCode(failure.error) +
-             "\r\r" + platform::messages::ChangedByAnotherProgram +
-             file.backup);
+        warn(platform::messages::WriteError + file.fullPath + "\r\r" + errorCode(failure.error) + "\r\r" +
+             platform::messages::ChangedByAnotherProgram + file.backup);
     }
 
     // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
@@ -579,8 +578,8 @@ private:
     bool leaveAsCannotHold(const WorkFile& file) {
         input_.close();
         log_.Scrive_Intestazione(file.fullPath);
-        log_.writeNote(platform::messages::LogCannotHoldOpening +
-                       platform::encodingName(file.encoding) + platform::messages::LogCannotHoldClosing);
+        log_.writeNote(platform::messages::LogCannotHoldOpening + platform::encodingName(file.encoding) +
+                       platform::messages::LogCannotHoldClosing);
         return false;
     }
 

@@ -284,9 +284,10 @@ platform::StateCheck stillAsRead(const FileState& read) {
 // What recovery did goes into the pass's log, at its end, naming the file.
 void logRecovery(const RecordEntry& record, const std::string& what) {
     if (record.log.empty() || !platform::stateOf(record.log, platform::Reach::ThroughLinks)) return;
-    platform::ignoreFailure(platform::appendToFile(record.log, platform::messages::LogRecoveredAtStart + record.listed + " " + what +
-                                                                   platform::messages::LogRecoveredBackup + record.backup + "\r\n"),
-                            "the box tells the user what was done");
+    platform::ignoreFailure(
+        platform::appendToFile(record.log, platform::messages::LogRecoveredAtStart + record.listed + " " + what +
+                                               platform::messages::LogRecoveredBackup + record.backup + "\r\n"),
+        "the box tells the user what was done");
 }
 
 // An index whose last lines a power cut took in part (they were not yet synced) is cut back to
@@ -325,11 +326,11 @@ void keepFinished(const RecordEntry& record, bool backupWhole) {
 Recovered recover(const RecordEntry& record) {
     const auto opening = platform::messages::StoppedOnFile + record.listed + "\r\r";
     const auto refused = [&](const std::string& found) {
-        return Recovered{opening + platform::messages::FileNotRestored + found + "\r\r" + platform::messages::BackupIsIn + record.backup};
+        return Recovered{opening + platform::messages::FileNotRestored + found + "\r\r" +
+                         platform::messages::BackupIsIn + record.backup};
     };
     const auto failed = [&](const platform::FileError& failure) {
-        return Recovered{opening + platform::messages::RestoreFailed + record.backup + "\r\r" +
-                         errorText(failure)};
+        return Recovered{opening + platform::messages::RestoreFailed + record.backup + "\r\r" + errorText(failure)};
     };
     auto finished = Recovered{opening + platform::messages::AlreadyRewrittenWhole + "\r\r" +
                                   platform::messages::OriginalIsInBackup + record.backup,

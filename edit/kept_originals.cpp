@@ -134,9 +134,7 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
         return failure;
     }
     const auto entry = indexEntry(place, listed, backup);
-    if (!entry)
-        return platform::FileError{platform::ErrPathFileAccess,
-                                   platform::messages::KeptFileUnreadable};
+    if (!entry) return platform::FileError{platform::ErrPathFileAccess, platform::messages::KeptFileUnreadable};
     if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
         failure.failed())
         return failure;

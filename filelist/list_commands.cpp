@@ -40,14 +40,14 @@ void ListCommands::removeFocusedAfterQuestion(int count) {
     const int focused = toolkit_.listFocused(controls::List1);
     if (focused == -1) {
         toolkit_.beep();
-        toolkit_.messageBox(
-            platform::messages::SelectAFileAmong + platform::numberInMessage(count) + platform::messages::SelectAFileAmongEnd,
-            platform::Buttons::Ok);
+        toolkit_.messageBox(platform::messages::SelectAFileAmong + platform::numberInMessage(count) +
+                                platform::messages::SelectAFileAmongEnd,
+                            platform::Buttons::Ok);
         return;
     }
     // The focused entry is named and removed: clicking an entry both selects it and focuses it.
-    const auto question =
-        platform::messages::ConfirmRemovalOf + toolkit_.listText(controls::List1, focused) + platform::messages::ConfirmRemovalEnd;
+    const auto question = platform::messages::ConfirmRemovalOf + toolkit_.listText(controls::List1, focused) +
+                          platform::messages::ConfirmRemovalEnd;
     if (toolkit_.messageBox(question, platform::Buttons::YesNo) == platform::Answer::Yes) {
         toolkit_.listRemove(controls::List1, focused);
     }

@@ -36,8 +36,8 @@ void Elenco_Sostituzioni::flush() {
 
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
     const auto cause = " ERR=" + platform::numberInMessage(error.code) + " - " + error.description;
-    const auto prompt = isPathError(error.code) ? platform::messages::LogOpenFailedMaybeCdRom + logPath +
-                                                      "\r\r" + platform::messages::LogTryDiskC + "\r\r" + cause
+    const auto prompt = isPathError(error.code) ? platform::messages::LogOpenFailedMaybeCdRom + logPath + "\r\r" +
+                                                      platform::messages::LogTryDiskC + "\r\r" + cause
                                                 : platform::messages::LogOpenFailed + logPath + "\r\r" + cause;
     toolkit_.beep();
     toolkit_.messageBox(prompt, platform::Buttons::Ok);
@@ -46,7 +46,8 @@ void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const pl
 void Elenco_Sostituzioni::Scrive_Intestazione(const std::string& fullPath) {
     if (!isOpen()) return;
     write(" ");
-    write(platform::messages::LogHeaderOpening + fullPath + platform::messages::LogHeaderAfterPath + files_.currentDate() + " - " + files_.currentTime());
+    write(platform::messages::LogHeaderOpening + fullPath + platform::messages::LogHeaderAfterPath +
+          files_.currentDate() + " - " + files_.currentTime());
 }
 
 void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato_Riga state) {
