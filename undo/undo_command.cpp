@@ -96,9 +96,11 @@ void list(const std::vector<KeptPass>& passes, const std::string& folder, std::o
     for (const auto& pass : passes) {
         out << pass.name.name << "  " << shownStamp(pass.name.stamp);
         if (const auto& index = pass.index.index) {
-            out << "  " << index->entries.size() << (index->entries.size() == 1 ? " file" : " files");
-            if (index->search) out << "  search \"" << edit::escapeField(*index->search) << "\"";
-            if (index->replacement) out << "  replacement \"" << edit::escapeField(*index->replacement) << "\"";
+            out << "  " << index->entries.size()
+                << (index->entries.size() == 1 ? platform::messages::UndoOneFile : platform::messages::UndoFiles);
+            if (index->search) out << platform::messages::UndoSearchText << edit::escapeField(*index->search) << "\"";
+            if (index->replacement)
+                out << platform::messages::UndoReplacementText << edit::escapeField(*index->replacement) << "\"";
         } else {
             out << platform::messages::UndoIndexDamaged;
         }
@@ -131,11 +133,13 @@ void reportFile(const PlannedFile& file, const platform::PutBackResult& result, 
 }
 
 void printSummary(const KeptPass& pass, const Summary& summary, bool dryRun, std::ostream& out) {
-    out << pass.name.name << ": " << (dryRun ? "would be " : "") << summary.restored << " restored";
-    if (summary.recreated > 0) out << " (" << summary.recreated << " of them recreated)";
-    out << ", " << summary.changed << " skipped as changed, ";
-    if (summary.linked > 0) out << summary.linked << " skipped for a link, ";
-    out << summary.missing << " missing, " << summary.failed << " failed\n";
+    out << pass.name.name << ": " << (dryRun ? platform::messages::UndoWouldBe : "") << summary.restored
+        << platform::messages::UndoSummaryRestored;
+    if (summary.recreated > 0) out << " (" << summary.recreated << platform::messages::UndoSummaryRecreated;
+    out << ", " << summary.changed << platform::messages::UndoSummaryChanged;
+    if (summary.linked > 0) out << summary.linked << platform::messages::UndoSummaryLinked;
+    out << summary.missing << platform::messages::UndoSummaryMissing << summary.failed
+        << platform::messages::UndoSummaryFailed;
     if (dryRun) out << platform::messages::UndoNothingChangedDryRun;
 }
 
@@ -156,16 +160,16 @@ int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, con
                 reportFile(file, r, options.dryRun, options.force, out);
             }
             if (progress && (++done % ProgressEvery == 0 || done == total)) {
-                err << "\r" << (options.dryRun ? "checking " : "putting back ") << done << " of " << total
-                    << std::flush;
+                err << "\r" << (options.dryRun ? platform::messages::UndoChecking : platform::messages::UndoPuttingBack)
+                    << done << platform::messages::UndoProgressOf << total << std::flush;
             }
         });
     if (progress) err << ClearedLine;
     printSummary(pass, summary, options.dryRun, out);
     if (!options.dryRun && summary.failed == 0) {
         if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
-            err << "tessitore-undo: " << pass.name.name << platform::messages::UndoCouldNotMark << marked.description
-                << ")\n";
+            err << platform::messages::UndoProgramPrefix << pass.name.name << platform::messages::UndoCouldNotMark
+                << marked.description << ")\n";
             return ExitIncomplete;
         }
     }
@@ -193,7 +197,7 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     }
     const auto plan = planUndo(passes, *chosen, options.force);
     if (!plan.refusal.empty()) {
-        err << "tessitore-undo: " << plan.refusal << "\n";
+        err << platform::messages::UndoProgramPrefix << plan.refusal << "\n";
         return ExitRefused;
     }
     return undoPass(passes[*chosen], plan, options, host, out, err);

@@ -135,6 +135,7 @@ inline const std::string UndoUsage =
     "  --folder DIR  the program folder to read (default: the one the window uses)\n"
     "  --help        show this help\n"
     "  --version     show the program's version\n";
+inline const std::string UndoProgramPrefix = "tessitore-undo: ";
 inline const std::string UndoOnePassOnly = "tessitore-undo: name one pass only\n";
 inline const std::string UndoFolderNeedsAFolder = "tessitore-undo: --folder needs a folder\n";
 inline const std::string UndoUnknownOption = "tessitore-undo: unknown option ";
@@ -146,6 +147,10 @@ inline const std::string UndoKeptPassesIn = "Kept passes in ";
 inline const std::string UndoKeptPassesNewestFirst = ", newest first:\n";
 inline const std::string UndoIndexDamaged = "  index.txt damaged";
 inline const std::string UndoUndone = "  (undone)";
+inline const std::string UndoOneFile = " file";
+inline const std::string UndoFiles = " files";
+inline const std::string UndoSearchText = "  search \"";
+inline const std::string UndoReplacementText = "  replacement \"";
 inline const std::string UndoWouldRestore = "would restore ";
 inline const std::string UndoRestored = "restored ";
 inline const std::string UndoWouldRecreate = "would recreate ";
@@ -159,6 +164,16 @@ inline const std::string UndoWouldSkipNoFolder = "would skip (its folder is gone
 inline const std::string UndoMissingNoFolder = "missing, its folder is gone: ";
 inline const std::string UndoWouldFail = "would fail: ";
 inline const std::string UndoFailed = "failed: ";
+inline const std::string UndoWouldBe = "would be ";
+inline const std::string UndoSummaryRestored = " restored";
+inline const std::string UndoSummaryRecreated = " of them recreated)";
+inline const std::string UndoSummaryChanged = " skipped as changed, ";
+inline const std::string UndoSummaryLinked = " skipped for a link, ";
+inline const std::string UndoSummaryMissing = " missing, ";
+inline const std::string UndoSummaryFailed = " failed\n";
+inline const std::string UndoChecking = "checking ";
+inline const std::string UndoPuttingBack = "putting back ";
+inline const std::string UndoProgressOf = " of ";
 inline const std::string UndoNothingChangedDryRun = "Nothing was changed (--dry-run).\n";
 inline const std::string UndoCouldNotMark = " could not be marked undone (";
 inline const std::string UndoNoPassLeft = "tessitore-undo: no pass left to undo in ";
