@@ -34,6 +34,10 @@ inline const std::string NameWithBackslash =
     "Il nome scelto contiene il carattere \\, che separa le cartelle, e indicherebbe un altro file: "
     "nessun file scelto.";
 
+// What the flag pictures show, as assistive technology announces them.
+inline const std::string ItalianFlagDescription = "Italiano";
+inline const std::string BritishFlagDescription = "English";
+
 // The confirmation boxes of a pass; the title names the file.
 inline const std::string FoundPrompt = "Trovata stringa ";
 inline const std::string FoundQuestion = "\r\nAnnullo messaggi (S/N) ?";
