@@ -58,7 +58,7 @@ endfunction()
 
 # The rooms of platform/ whose headers the core may include: what a platform library shows to
 # whoever links it. Its own sources see all of platform/.
-set(platform_rooms platform/toolkit platform/text platform/files platform/search platform/program)
+set(platform_rooms platform/toolkit platform/text platform/files platform/search platform/program platform/messages)
 
 # Gives target the include folder of its layer, for its own sources and for whoever links it.
 function(target_layer target layer)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/messages/messages.h"
 #include "platform/program/program_folder.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ void runClickHandler(Toolkit& toolkit, const Toolkit::ClickHandler& handler, int
     } catch (const std::exception& failure) {
         reportFailure(toolkit, failure.what());
     } catch (...) {
-        reportFailure(toolkit, "Errore imprevisto");
+        reportFailure(toolkit, platform::messages::UnexpectedError.c_str());
     }
 }
 
