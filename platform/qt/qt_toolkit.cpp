@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/files/program_folder.h"
+#include "platform/messages/messages.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_open_dialog.h"
@@ -38,9 +38,7 @@ namespace platform::qt {
 namespace {
 
 // The system's messages are Italian.
-constexpr const char* NameWithBackslash =
-    "Il nome scelto contiene il carattere \\, che separa le cartelle, e indicherebbe un altro file: "
-    "nessun file scelto.";
+const std::string& NameWithBackslash = platform::messages::NameWithBackslash;
 
 // Where a widget keeps the core's bytes of its text when they do not convert both ways.
 constexpr int KeptBytesRole = Qt::UserRole;
@@ -749,11 +747,6 @@ std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
         return {};
     }
     return chosen.isEmpty() ? std::string() : systemPath(chosen);
-}
-
-std::string QtToolkit::programFolder() const {
-    if (programFolder_.empty()) programFolder_ = platform::programFolder();
-    return programFolder_;
 }
 
 }  // namespace platform::qt

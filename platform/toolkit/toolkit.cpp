@@ -2,7 +2,15 @@
 
 #include <exception>
 
+#include "platform/messages/messages.h"
+#include "platform/program/program_folder.h"
+
 namespace platform {
+
+std::string Toolkit::programFolder() const {
+    if (programFolder_.empty()) programFolder_ = platform::programFolder();
+    return programFolder_;
+}
 
 std::string Control::name() const {
     if (!isElement()) return std::string(base_);
@@ -33,7 +41,7 @@ void runClickHandler(Toolkit& toolkit, const Toolkit::ClickHandler& handler, int
     } catch (const std::exception& failure) {
         reportFailure(toolkit, failure.what());
     } catch (...) {
-        reportFailure(toolkit, "Errore imprevisto");
+        reportFailure(toolkit, platform::messages::UnexpectedError.c_str());
     }
 }
 

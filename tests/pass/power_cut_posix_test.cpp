@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/module1.h"
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 #include "platform/files/file_keeping.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/pass/simulated_disk_posix.h"
@@ -36,11 +36,11 @@ std::string text(int lines, int everyNth, char mark) {
 struct NextStartHere {
     explicit NextStartHere(const std::string& programFolder) {
         toolkit.setProgramFolder(programFolder);
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 struct PassCase {
@@ -126,7 +126,7 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
         const auto passes = keptPasses();
         ASSERT_EQ(passes.size(), 1U) << where;
         const auto parsed =
-            edit::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"), (passes[0] / "files").string());
+            keeping::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"), (passes[0] / "files").string());
         ASSERT_TRUE(parsed.index) << where;
         const auto shownPath = (data.path() / file.name).string();
         bool found = false;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/module1.h"
-#include "edit/file_in_progress.h"
+#include "keeping/file_in_progress.h"
 #include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/temp_dir.h"
@@ -49,7 +49,7 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
     const auto listed = data.system("note.txt");
     const auto backup = program.system("note.tx_");
     {
-        edit::FileInProgress record(program.system());
+        keeping::FileInProgress record(program.system());
         platform::TextOutput output;
         int writings = 0;
         const auto watch = [&](const platform::RewriteStep& step) {
@@ -74,7 +74,7 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
     toolkit.setProgramFolder(program.system());
-    const auto window = app::Main(toolkit, files);
+    const auto window = app::start(toolkit, files);
 
     EXPECT_EQ(data.read("note.txt"), c.listedAfter);
     EXPECT_EQ(toolkit.journal(), "beep\nbox Ok [" + toolkit.applicationName() + "] Elaborazione interrotta sul file " +

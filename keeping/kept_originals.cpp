@@ -1,13 +1,14 @@
-#include "edit/kept_originals.h"
+#include "keeping/kept_originals.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 #include "platform/files/file_keeping.h"
+#include "platform/messages/messages.h"
 
-namespace edit {
+namespace keeping {
 
 namespace {
 
@@ -133,9 +134,7 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
         return failure;
     }
     const auto entry = indexEntry(place, listed, backup);
-    if (!entry)
-        return platform::FileError{platform::ErrPathFileAccess,
-                                   "Path/File access error (the kept file cannot be read)"};
+    if (!entry) return platform::FileError{platform::ErrPathFileAccess, platform::messages::KeptFileUnreadable};
     if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
         failure.failed())
         return failure;
@@ -160,4 +159,4 @@ void KeptOriginals::synced() {
     indexUnsynced_ = false;
 }
 
-}  // namespace edit
+}  // namespace keeping
