@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -94,22 +95,33 @@ struct ContentReadAhead::State {
         Stage stage = Stage::Opening;
         std::size_t room = 0;  // granted to it and counted in held
         AheadFile file;
+        // Where it was found and as it was, to be looked at again at its turn.
         std::string hostPath;
         host::FileStamp stamp;
+        // When its reader took it up: the time, and how often the caller had been held up.
+        std::chrono::steady_clock::time_point takenUp;
+        std::uint64_t holdUpsBefore = 0;
     };
 
     // Sleeping readers wake only when several files can be taken up: waking a thread costs more
     // than reading a small file.
     static constexpr std::size_t WakeAt = 16;
 
-    State(std::vector<std::string> p, std::string_view s)
-        : paths(std::move(p)), search(s), room(ahead_pace::contentRoom()), smallFile(room / (2 * MostFilesAhead)) {}
+    State(std::vector<std::string> p, std::string_view s, AheadUse u)
+        : paths(std::move(p)),
+          search(s),
+          use(u),
+          room(ahead_pace::contentRoom()),
+          smallFile(room / (2 * MostFilesAhead)),
+          freshFor(ahead_pace::freshFor()) {}
 
     const std::vector<std::string> paths;
     const AheadSearch search;  // shared by the readers
+    const AheadUse use;
     const std::size_t room;
     // A file no larger needs no room: at most MostFilesAhead of them wait, in half the room.
     const std::size_t smallFile;
+    const std::chrono::nanoseconds freshFor;
 
     std::mutex mutex;
     std::condition_variable forWork;    // files to take up, or stopping
@@ -123,6 +135,7 @@ struct ContentReadAhead::State {
     std::size_t waitingForRoom = 0;
     bool callerWaits = false;
     bool stopping = false;
+    std::uint64_t holdUps = 0;  // the caller's; written under the lock
     std::vector<std::thread> readers;
     // The caller's own: no earlier index is asked for again; the files handed over that it took
     // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
@@ -150,6 +163,14 @@ struct ContentReadAhead::State {
     }
 
     static bool finished(const Slot& slot) { return slot.stage == Stage::Read || slot.stage == Stage::Left; }
+
+    // Whether what a reader read of a file read stands for what the caller would read at its turn,
+    // with no look at it: for a search, when the file was taken up shortly before and the caller
+    // was not held up since. The caller's own: holdUps is written only by it.
+    bool standsForItsTurn(const Slot& slot) const {
+        return use == AheadUse::Search && slot.holdUpsBefore == holdUps &&
+               std::chrono::steady_clock::now() - slot.takenUp < freshFor;
+    }
 
     // Whether the file at index, taken up, gets size bytes of room now: every file before it
     // has its room or needs none, and the room is there.
@@ -191,9 +212,11 @@ struct ContentReadAhead::State {
     // Reads the file at index and hands it over; lock is held before and after.
     void readOne(std::size_t index, std::unique_lock<std::mutex>& lock) {
         auto freeing = std::exchange(toFree, {});
-        lock.unlock();
-        freeing.clear();
         Slot read;
+        read.holdUpsBefore = holdUps;
+        lock.unlock();
+        read.takenUp = std::chrono::steady_clock::now();
+        freeing.clear();
         bool wanted = false;
         try {
             wanted = readFile(index, read, lock);
@@ -245,7 +268,7 @@ struct ContentReadAhead::State {
         file.bytes.resize(size);
         if (!readExactly(input.file, file.bytes)) return false;
         file.identity = found.stamp.identity;
-        if (!found.stamp.hasWholeIdentity()) {
+        if (use == AheadUse::Rewrite && !found.stamp.hasWholeIdentity()) {
             const auto whole = host::identityOf(input.file);
             if (!whole) return false;
             file.identity = *whole;
@@ -387,8 +410,8 @@ struct ContentReadAhead::State {
     }
 };
 
-ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search)
-    : state_(std::make_unique<State>(std::move(paths), search)) {
+ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search, AheadUse use)
+    : state_(std::make_unique<State>(std::move(paths), search, use)) {
     auto& s = *state_;
     const auto count = readerCount(s.paths.size());
     try {
@@ -420,6 +443,12 @@ ContentReadAhead::~ContentReadAhead() {
     for (auto& reader : s.readers) reader.join();
 }
 
+void ContentReadAhead::lookAgainAtTheirTurns() {
+    auto& s = *state_;
+    const std::lock_guard lock(s.mutex);
+    ++s.holdUps;
+}
+
 void ContentReadAhead::giveBack(std::vector<char> bytes) {
     auto& s = *state_;
     if (bytes.capacity() == 0 || bytes.capacity() > s.smallFile || s.readers.empty()) return;
@@ -435,8 +464,10 @@ std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_v
     auto slot = s.takeSlot(index, whileWaiting);
     ahead_pace::at(Step::CallerGoesOn, index);
     if (!slot || slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
-    const auto now = host::stampAt(slot->hostPath);
-    if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
+    if (!s.standsForItsTurn(*slot)) {
+        const auto now = host::stampAt(slot->hostPath);
+        if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
+    }
     return std::move(slot->file);
 }
 

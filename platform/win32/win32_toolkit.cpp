@@ -1005,11 +1005,11 @@ void Win32Toolkit::pumpEvents() {
 
 bool Win32Toolkit::takeStopRequest() { return work_.takeStopRequest(); }
 
-void Win32Toolkit::showWork(const std::string& what) {
-    if (window_ == nullptr) return;
+bool Win32Toolkit::showWork(const std::string& what) {
+    if (window_ == nullptr) return false;
     work_.workShown();
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastWorkShown_ < Frame) return;
+    if (now - lastWorkShown_ < Frame) return false;
     // A new caption costs Wine over a millisecond (the title bar drawn, the X server told), a
     // tenth of a pass that changed it every frame: it shows the file at work four times a
     // second, as fast as anyone reads a name.
@@ -1020,6 +1020,7 @@ void Win32Toolkit::showWork(const std::string& what) {
     // The window repaints and answers the system, but takes no clicks or typing.
     drainMessages(Input::Dropped);
     lastWorkShown_ = std::chrono::steady_clock::now();
+    return true;
 }
 
 std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
