@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -54,6 +55,18 @@ bool readExactly(host::FileHandle file, std::vector<char>& bytes) {
         done += *got;
     }
     return true;
+}
+
+// Takes the lock, trying a while before sleeping on it: it is held only for a few moves, and a
+// thread put to sleep and woken again costs more than that.
+void lockSoon(std::unique_lock<std::mutex>& lock) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
 }
 
 // A file open for reading, closed at the latest when it goes.
@@ -188,13 +201,31 @@ struct ContentReadAhead::State {
         if (waitingForRoom > 0) forRoom.notify_all();
     }
 
+    // The file a reader handed over last, until it tells so and frees what the caller went past
+    // meanwhile, both outside the lock: the next file is taken up under the lock it was handed
+    // over in.
+    struct LastHanded {
+        std::optional<std::size_t> index;
+        Slot left;
+
+        void settle() {
+            if (!index) return;
+            left = {};
+            ahead_pace::at(Step::HandedOver, *index);
+            index.reset();
+        }
+    };
+
     void readOn() {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(mutex, std::defer_lock);
+        lockSoon(lock);
+        LastHanded last;
         while (!stopping) {
             if (!mayTakeUp(1)) {
                 lock.unlock();
+                last.settle();
                 ahead_pace::at(Step::Idle, 0);
-                lock.lock();
+                lockSoon(lock);
                 ++idleReaders;
                 forWork.wait(lock, [this] { return stopping || mayTakeUp(WakeAt); });
                 --idleReaders;
@@ -203,18 +234,21 @@ struct ContentReadAhead::State {
             const auto index = nextToTakeUp();
             window.emplace_back();
             if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
-            readOne(index, lock);
+            readOne(index, lock, last);
         }
         lock.unlock();
+        last.settle();
         ahead_pace::at(Step::Done, 0);
     }
 
-    // Reads the file at index and hands it over; lock is held before and after.
-    void readOne(std::size_t index, std::unique_lock<std::mutex>& lock) {
+    // Reads the file at index and hands it over; lock is held before and after, and last is
+    // settled meanwhile and then names this file.
+    void readOne(std::size_t index, std::unique_lock<std::mutex>& lock, LastHanded& last) {
         auto freeing = std::exchange(toFree, {});
         Slot read;
         read.holdUpsBefore = holdUps;
         lock.unlock();
+        last.settle();
         read.takenUp = std::chrono::steady_clock::now();
         freeing.clear();
         bool wanted = false;
@@ -226,13 +260,10 @@ struct ContentReadAhead::State {
             wanted = false;
         }
         if (!wanted) read.file = {};
-        lock.lock();
+        lockSoon(lock);
         handOver(index, read, wanted);
-        lock.unlock();
-        // What the caller went past meanwhile goes here, outside the lock.
-        read = {};
-        ahead_pace::at(Step::HandedOver, index);
-        lock.lock();
+        last.index = index;
+        last.left = std::move(read);
     }
 
     // Reads the file at index into read, with room for it when it needs some; false when it is
@@ -285,7 +316,7 @@ struct ContentReadAhead::State {
     // not held.
     bool awaitRoom(std::size_t index, std::size_t size, Slot& read, std::unique_lock<std::mutex>& lock,
                    const std::function<void()>& beforeWaiting) {
-        lock.lock();
+        lockSoon(lock);
         if (stopping || slotOf(index) == nullptr) {
             lock.unlock();
             return false;
@@ -295,7 +326,7 @@ struct ContentReadAhead::State {
             lock.unlock();
             beforeWaiting();
             ahead_pace::at(Step::WaitingToRead, index);
-            lock.lock();
+            lockSoon(lock);
             ++waitingForRoom;
             forRoom.wait(lock, [&] { return stopping || index < first || roomFor(index, size); });
             --waitingForRoom;
@@ -367,7 +398,8 @@ struct ContentReadAhead::State {
         handedRoom = std::exchange(slot.room, 0);
         // The turn is the caller's own: only it writes it.
         if (owed > 0 || index >= turn + WakeAt) {
-            const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex, std::defer_lock);
+            lockSoon(lock);
             moveOn(index);
         }
         return slot;
@@ -376,7 +408,8 @@ struct ContentReadAhead::State {
     // Moves the files handed over from index on into pulled, waiting while the one at index is
     // read; false when the readers had not reached it, or the wait was stopped.
     bool pullFrom(std::size_t index, const std::function<bool()>& whileWaiting) {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(mutex, std::defer_lock);
+        lockSoon(lock);
         moveOn(index);
         if (index >= nextToTakeUp()) {
             // Not reached: the caller reads it, and the readers go on after it.
@@ -387,13 +420,13 @@ struct ContentReadAhead::State {
             callerWaits = true;
             lock.unlock();
             ahead_pace::at(Step::CallerWaits, index);
-            lock.lock();
+            lockSoon(lock);
             const auto handed = [this] { return finished(window.front()); };
             while (!forCaller.wait_for(lock, WaitStep, handed)) {
                 if (!whileWaiting) continue;
                 lock.unlock();
                 const bool goOn = whileWaiting();
-                lock.lock();
+                lockSoon(lock);
                 if (!goOn) break;
             }
             callerWaits = false;
