@@ -118,7 +118,7 @@ struct ContentReadAhead::State {
 
     // Sleeping readers wake only when several files can be taken up: waking a thread costs more
     // than reading a small file.
-    static constexpr std::size_t WakeAt = 16;
+    static constexpr std::size_t WakeAt = 128;
 
     State(std::vector<std::string> p, std::string_view s, AheadUse u)
         : paths(std::move(p)),

@@ -49,7 +49,7 @@ class ContentReadAhead {
 public:
     // At most this many files wait for their turn, in 64 MiB of room; a file larger than the room
     // is never read ahead, and waits for its turn.
-    static constexpr std::size_t MostFilesAhead = 64;
+    static constexpr std::size_t MostFilesAhead = 512;
     // A file to be rewritten last written this shortly before a reader looks at it may be written
     // again within a step of the file system's clock, unseen by its times: it is left to its turn.
     static constexpr long long RecentNanoseconds = 2'000'000'000;
