@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -68,6 +68,37 @@ void lockSoon(std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
 }
+
+// Items in order, in room made once for Capacity of them: no item costs an allocation, nor its
+// freeing on another thread. An item gone from the front stays as it was left until the place is
+// taken again.
+template <class T, std::size_t Capacity>
+class Ring {
+    static_assert((Capacity & (Capacity - 1)) == 0, "a power of two");
+
+public:
+    Ring() : items_(Capacity) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & (Capacity - 1)]; }
+    const T& operator[](std::size_t i) const { return items_[(head_ + i) & (Capacity - 1)]; }
+    T& front() { return (*this)[0]; }
+    // The place after the last, as it was left: the caller sets it whole. Never more than
+    // Capacity items.
+    T& pushBack() {
+        if (size_ == Capacity) throw std::logic_error("more items than the room made for them");
+        return (*this)[size_++];
+    }
+    void popFront() {
+        head_ = (head_ + 1) & (Capacity - 1);
+        --size_;
+    }
+
+private:
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
 
 // A file open for reading, closed at the latest when it goes.
 struct InputFile {
@@ -140,7 +171,9 @@ struct ContentReadAhead::State {
     std::condition_variable forWork;    // files to take up, or stopping
     std::condition_variable forRoom;    // room given back, or the order moved on
     std::condition_variable forCaller;  // the file at the turn handed over
-    std::deque<Slot> window;            // the files from first on that readers took up
+    // The files from first on that readers took up; the files handed over that the caller took
+    // at once. Both are files from the turn on and short of MostFilesAhead after it.
+    Ring<Slot, MostFilesAhead> window;
     std::size_t first = 0;
     std::size_t turn = 0;  // the caller's: no file before it is wanted any more
     std::size_t held = 0;  // room granted and not given back
@@ -154,7 +187,7 @@ struct ContentReadAhead::State {
     // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
     // it gives back at its next lock.
     std::size_t callerNext = 0;
-    std::deque<Slot> pulled;
+    Ring<Slot, MostFilesAhead> pulled;
     std::size_t pulledFirst = 0;
     std::size_t handedRoom = 0;
     std::size_t owed = 0;
@@ -232,7 +265,7 @@ struct ContentReadAhead::State {
                 continue;
             }
             const auto index = nextToTakeUp();
-            window.emplace_back();
+            window.pushBack() = Slot{};
             if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
             readOne(index, lock, last);
         }
@@ -370,7 +403,8 @@ struct ContentReadAhead::State {
         }
         while (!window.empty() && first < index) {
             giveBack(window.front().room);
-            window.pop_front();
+            window.front() = Slot{};
+            window.popFront();
             ++first;
         }
         if (window.empty()) first = std::max(first, index);
@@ -384,16 +418,19 @@ struct ContentReadAhead::State {
     // whileWaiting stopped the wait. The caller takes every file handed over after it at once,
     // as a lock met costs more than a small file; the room of the files it goes past is given
     // back at once, and the readers' reach moves on every WakeAt files.
-    std::optional<Slot> takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
+    // The slot stays the caller's, where it is, until its next call; the caller empties it of
+    // what it does not take.
+    Slot* takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
         owed += std::exchange(handedRoom, 0);
         while (!pulled.empty() && pulledFirst < index) {
             owed += pulled.front().room;
-            pulled.pop_front();
+            pulled.front() = Slot{};
+            pulled.popFront();
             ++pulledFirst;
         }
-        if (pulled.empty() && !pullFrom(index, whileWaiting)) return std::nullopt;
-        auto slot = std::move(pulled.front());
-        pulled.pop_front();
+        if (pulled.empty() && !pullFrom(index, whileWaiting)) return nullptr;
+        auto& slot = pulled.front();
+        pulled.popFront();
         ++pulledFirst;
         handedRoom = std::exchange(slot.room, 0);
         // The turn is the caller's own: only it writes it.
@@ -402,7 +439,7 @@ struct ContentReadAhead::State {
             lockSoon(lock);
             moveOn(index);
         }
-        return slot;
+        return &slot;
     }
 
     // Moves the files handed over from index on into pulled, waiting while the one at index is
@@ -434,8 +471,8 @@ struct ContentReadAhead::State {
         }
         pulledFirst = first;
         while (!window.empty() && finished(window.front())) {
-            pulled.push_back(std::move(window.front()));
-            window.pop_front();
+            pulled.pushBack() = std::move(window.front());
+            window.popFront();
             ++first;
         }
         if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
@@ -494,14 +531,17 @@ std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_v
     // An index already gone past is read by the caller, and the readers keep their place.
     if (index < s.callerNext) return std::nullopt;
     s.callerNext = index + 1;
-    auto slot = s.takeSlot(index, whileWaiting);
+    auto* slot = s.takeSlot(index, whileWaiting);
     ahead_pace::at(Step::CallerGoesOn, index);
-    if (!slot || slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
+    if (slot == nullptr) return std::nullopt;
+    // Its bytes go at once when they do not serve: the room they held is given back.
+    auto file = std::move(slot->file);
+    if (slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
     if (!s.standsForItsTurn(*slot)) {
         const auto now = host::stampAt(slot->hostPath);
         if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
     }
-    return std::move(slot->file);
+    return file;
 }
 
 }  // namespace platform
