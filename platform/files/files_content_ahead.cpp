@@ -121,11 +121,13 @@ struct InputFile {
 // any, and the files before it were dropped, their room given back, before the caller looked for
 // it: all the room is free but what readers of dropped files still read, which they give back
 // when done, and the file fits, as it is no larger than the room. A file is handed over as soon
-// as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
-// at most MostFilesAhead of them wait; the bytes of those the caller is done with go to the
-// readers at its next lock, and the next reader to take up a file frees them first, outside the
-// lock (larger ones the caller frees itself, as their room is given back). One lock guards the whole state; no thread
-// holds it while it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
+// as it is read (its reader takes up the next under the same lock), and the caller is woken when
+// it is the one awaited. A small file needs no room: at most MostFilesAhead of them wait; the
+// bytes of those the caller is done with go to the readers at its next lock, and the next reader
+// to take up a file frees them first, outside the lock (larger ones the caller frees itself, as
+// their room is given back). One lock guards the whole state, tried a while before a thread
+// sleeps on it; no thread holds it while it waits, reads or tells its pace, and no reader holds a
+// file open while it waits for room.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
