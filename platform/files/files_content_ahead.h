@@ -36,7 +36,7 @@ enum class AheadUse {
 // out, UTF-16 as UTF-8; as read when not text).
 struct AheadFile {
     std::vector<char> bytes;
-    FileIdentity identity;  // whole or not, as its use asks
+    FileIdentity identity;        // whole or not, as its use asks
     bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
     TextEncoding encoding = TextEncoding::NotText;
     // The search text in the characters of its lines (empty when they lack one of its characters)

@@ -53,9 +53,9 @@ HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<s
 // is opened itself, and is never the file.
 bool isOpenFile(std::string_view systemPath, FileHandle like) {
     if (like == NoFile) return false;
-    const HANDLE standing = CreateFileA(hostPath(systemPath).c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE standing =
+        CreateFileA(hostPath(systemPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (standing == INVALID_HANDLE_VALUE) return false;
     const auto entry = opened(standing).file;
     const auto node = nodeOf(entry);

@@ -94,8 +94,8 @@ bool validUtf8(const std::string& bytes) {
 }
 
 TextEncoding expectedEncoding(const std::string& bytes) {
-    const bool mark = bytes.size() >= 2 && bytes.size() % 2 == 0 &&
-                      (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+    const bool mark =
+        bytes.size() >= 2 && bytes.size() % 2 == 0 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
     if (mark) return bytes[0] == '\xFF' ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
     if (bytes.find('\0') != std::string::npos) return TextEncoding::NotText;
     if (!validUtf8(bytes)) return TextEncoding::CodePage;
@@ -106,12 +106,20 @@ TextEncoding expectedEncoding(const std::string& bytes) {
 // place, whole and split at random: the detector tells what the rule does, wherever a block of
 // it begins.
 TEST(Detection, TellsWhatTheRuleTellsOfRandomTexts) {
-    const std::vector<std::string> pieces{"plain words ", "a", "\r\n", "\xC3\xA0", "\xC2\x80", "\xDF\xBF",
-                                          "\xE2\x82\xAC", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xF0\x9D\x84\x9E",
+    const std::vector<std::string> pieces{"plain words ",
+                                          "a",
+                                          "\r\n",
+                                          "\xC3\xA0",
+                                          "\xC2\x80",
+                                          "\xDF\xBF",
+                                          "\xE2\x82\xAC",
+                                          "\xE0\xA0\x80",
+                                          "\xED\x9F\xBF",
+                                          "\xF0\x9D\x84\x9E",
                                           "\xF4\x8F\xBF\xBF"};
-    const std::vector<std::string> faults{"\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xC3", "\xE2\x82",
-                                          "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5", "\xFF", "\0"s,
-                                          "\xE0\x9F\xBF", "\xC3\xC3"};
+    const std::vector<std::string> faults{"\x80",     "\xBF",         "\xC0\xAF",         "\xC1\xBF", "\xC3",
+                                          "\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",     "\xFF",
+                                          "\0"s,      "\xE0\x9F\xBF", "\xC3\xC3"};
     // The first six pieces alone are text in a Latin script, which the detector takes in blocks.
     constexpr std::size_t LatinPieces = 6;
     std::mt19937 random(20270103);
