@@ -24,9 +24,9 @@ namespace {
 
 using ahead_pace::Step;
 
-// Six readers searched the trees of many small files fastest; more wait on each other's lock
-// and the caller's, and a pass of small files is then the caller's own work.
-constexpr unsigned MostReaders = 6;
+// Eight readers searched the trees of files of some kilobytes fastest, and those of tiny files as
+// fast as six: more wait on each other's lock and the caller's.
+constexpr unsigned MostReaders = 8;
 
 unsigned readerCount(std::size_t files) {
     const unsigned cores = std::thread::hardware_concurrency();

@@ -61,7 +61,7 @@ public:
 
     // Starts reading paths (system paths) from the first, each searched for search (in the
     // system's code page, turned into the characters of each file's lines) as CaseBlindMatcher
-    // searches, on up to six threads and never more than the cores but one (none on a single
+    // searches, on up to eight threads and never more than the cores but one (none on a single
     // core: every file is then left to its turn), for the use given.
     ContentReadAhead(std::vector<std::string> paths, std::string_view search, AheadUse use);
     // Stops the readers and waits for them: a file being read is read to its end first.
