@@ -1,6 +1,7 @@
 #include "platform/files/files_content_ahead.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -69,28 +70,25 @@ void lockSoon(std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
-// Items in order, in room made once for Capacity of them: no item costs an allocation, nor its
-// freeing on another thread. An item gone from the front stays as it was left until the place is
-// taken again.
-template <class T, std::size_t Capacity>
+// Items in order, in room made once for at least a given number of them: no item costs an
+// allocation, nor its freeing on another thread. An item gone from the front stays as it was left
+// until the place is taken again.
+template <class T>
 class Ring {
-    static_assert((Capacity & (Capacity - 1)) == 0, "a power of two");
-
 public:
-    Ring() : items_(Capacity) {}
+    explicit Ring(std::size_t atLeast) : items_(std::bit_ceil(std::max<std::size_t>(atLeast, 1))) {}
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T& operator[](std::size_t i) { return items_[(head_ + i) & (Capacity - 1)]; }
-    const T& operator[](std::size_t i) const { return items_[(head_ + i) & (Capacity - 1)]; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & (items_.size() - 1)]; }
+    const T& operator[](std::size_t i) const { return items_[(head_ + i) & (items_.size() - 1)]; }
     T& front() { return (*this)[0]; }
-    // The place after the last, as it was left: the caller sets it whole. Never more than
-    // Capacity items.
+    // The place after the last, as it was left: the caller sets it whole.
     T& pushBack() {
-        if (size_ == Capacity) throw std::logic_error("more items than the room made for them");
+        if (size_ == items_.size()) throw std::logic_error("more items than the room made for them");
         return (*this)[size_++];
     }
     void popFront() {
-        head_ = (head_ + 1) & (Capacity - 1);
+        head_ = (head_ + 1) & (items_.size() - 1);
         --size_;
     }
 
@@ -175,7 +173,7 @@ struct ContentReadAhead::State {
     std::condition_variable forCaller;  // the file at the turn handed over
     // The files from first on that readers took up; the files handed over that the caller took
     // at once. Both are files from the turn on and short of MostFilesAhead after it.
-    Ring<Slot, MostFilesAhead> window;
+    Ring<Slot> window{std::min(paths.size(), MostFilesAhead)};
     std::size_t first = 0;
     std::size_t turn = 0;  // the caller's: no file before it is wanted any more
     std::size_t held = 0;  // room granted and not given back
@@ -189,7 +187,7 @@ struct ContentReadAhead::State {
     // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
     // it gives back at its next lock.
     std::size_t callerNext = 0;
-    Ring<Slot, MostFilesAhead> pulled;
+    Ring<Slot> pulled{std::min(paths.size(), MostFilesAhead)};
     std::size_t pulledFirst = 0;
     std::size_t handedRoom = 0;
     std::size_t owed = 0;
