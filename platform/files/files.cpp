@@ -99,7 +99,7 @@ struct FileSystem::Cursor {
         const auto kind = recordedKind(name, patternName, folderOpen);
         if (!kind) return false;
         lastKind = *kind;
-        if (recording) read.entries.emplace_back(name, *kind);
+        if (recording) read.add(name, *kind);
         return takesKind(*kind);
     }
 
@@ -131,7 +131,7 @@ struct FileSystem::Clock {
 FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()), clock_(std::make_unique<Clock>()) {}
 FileSystem::~FileSystem() = default;
 
-std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
+const std::string& FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
     auto& c = *cursor_;
     c.end();
     auto split = fc::splitPattern(pattern);
@@ -143,28 +143,29 @@ std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds)
     if (!c.given) {
         c.folderOpen = host::openFolder(c.folder);
         c.recording = c.reuse && c.folderOpen != nullptr;
-        if (c.recording) c.read = {c.folder, c.patternName, {}};
+        if (c.recording) c.read = FolderListing(c.folder, c.patternName);
     }
     c.kept.reset();
     return nextEntry();
 }
 
-std::string FileSystem::nextEntry() {
+const std::string& FileSystem::nextEntry() {
     auto& c = *cursor_;
     if (c.given) {
-        while (c.givenAt < c.given->entries.size()) {
-            const auto& [name, kind] = c.given->entries[c.givenAt++];
+        while (c.givenAt < c.given->size()) {
+            const auto at = c.givenAt++;
+            const auto kind = c.given->kind(at);
             if (!c.takesKind(kind)) continue;
-            c.lastName = name;
+            c.lastName = c.given->name(at);
             c.lastKind = kind;
             return c.lastName;
         }
         // Read ahead, it stands for this enumeration's own reading, which the next one may reuse.
         if (c.reuse && c.givenReadAhead) c.kept = std::move(c.given);
         c.end();
-        return {};
+        return c.lastName;
     }
-    if (c.folderOpen == nullptr) return {};
+    if (c.folderOpen == nullptr) return c.lastName;
     for (auto name = host::nextName(c.folderOpen); !name.empty(); name = host::nextName(c.folderOpen)) {
         if (c.takes(name)) {
             c.lastName = name;
@@ -173,7 +174,7 @@ std::string FileSystem::nextEntry() {
     }
     if (c.recording) c.kept = std::move(c.read);
     c.end();
-    return {};
+    return c.lastName;
 }
 
 void FileSystem::reuseListings(bool reuse) {

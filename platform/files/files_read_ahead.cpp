@@ -1,6 +1,8 @@
 #include "platform/files/internal/files_read_ahead.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 
 #include "platform/files/internal/ahead_pace.h"
 #include "platform/files/internal/files_common.h"
@@ -11,11 +13,25 @@ namespace platform {
 namespace fc = files_common;
 using ahead_pace::Step;
 
-// Why the scan never waits for ever. It waits only for the folder the reader is reading, which
-// ends, or for the folder the reader reads next; before waiting for that one it drops every
-// listing waiting, and the reader's only wait is for room among those, so it takes the folder up
-// at once. A listing is handed over as soon as it is read, and the scan is woken. A reader that
-// fails leaves nothing to wait for. One lock guards it all; no thread holds it while it reads.
+// Why the scan never waits for ever. It waits only for a folder a reader is reading, which
+// ends, or for the first folder still to read in the scan's order, which it marks as awaited:
+// before waiting it drops every folder that comes before the one it asks for. A reader waits
+// only for a folder to take up and room for it, and the awaited folder needs no room, so the
+// first reader free takes it up; a reader is free again once its folder is read. Readers take
+// folders up in the scan's order, so room goes first to the folders the scan comes to first. A
+// listing is handed over as soon as it is read, and the scan is woken. A reader that fails ends
+// the reading ahead, leaving the scan nothing to wait for. One lock guards it all; no thread
+// holds it while it reads.
+
+void FolderListing::add(std::string_view name, host::EntryKind kind) {
+    names_ += name;
+    ends_.push_back({names_.size(), kind});
+}
+
+std::string_view FolderListing::name(std::size_t position) const {
+    const auto begin = position == 0 ? 0 : ends_[position - 1].end;
+    return std::string_view(names_).substr(begin, ends_[position].end - begin);
+}
 
 std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_view patternName,
                                             host::OpenFolder* folder) {
@@ -27,19 +43,39 @@ std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_v
     return host::lastKind(folder);
 }
 
-ListingReadAhead::ListingReadAhead(std::string root, std::string patternName)
-    : patternName_(std::move(patternName)), reading_(std::move(root)) {
-    reader_ = std::thread([this] {
+// Reading folders side by side pays up to about this many readers; beyond, they mostly wait
+// for the scan.
+constexpr unsigned MostReaders = 8;
+
+unsigned ListingReadAhead::defaultReaders() {
+    if (const char* e = std::getenv("READERS")) return static_cast<unsigned>(std::atoi(e));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1, 1u, MostReaders);
+}
+
+ListingReadAhead::ListingReadAhead(std::string root, std::string patternName, unsigned readers)
+    : patternName_(std::move(patternName)) {
+    places_.emplace(root, Place{});
+    toRead_.emplace(Place{}, std::move(root));
+    for (unsigned started = 0; started < std::max(readers, 1u); ++started) {
         try {
-            run();
-        } catch (...) {
-            // Out of memory, say: the reader stops and the scan reads every folder itself.
-            const std::lock_guard lock(mutex_);
-            reading_.clear();
-            toRead_.clear();
-            changed_.notify_all();
+            readers_.emplace_back([this] {
+                try {
+                    run();
+                } catch (...) {
+                    // Out of memory, say: the readers stop and the scan reads every folder itself.
+                    const std::lock_guard lock(mutex_);
+                    failed_ = true;
+                    readersWake_.notify_all();
+                    scanWakes_.notify_all();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started read, or none and the scan reads alone.
+            if (readers_.empty()) failed_ = true;
+            break;
         }
-    });
+    }
 }
 
 ListingReadAhead::~ListingReadAhead() {
@@ -48,8 +84,8 @@ ListingReadAhead::~ListingReadAhead() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
-    reader_.join();
+    readersWake_.notify_all();
+    for (auto& reader : readers_) reader.join();
 }
 
 std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, const std::string& patternName) {
@@ -57,21 +93,24 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
     std::unique_lock lock(mutex_);
     bool told = false;
     for (;;) {
-        const auto found = std::find_if(waiting_.begin(), waiting_.end(),
-                                        [&folder](const Read& read) { return read.folder == folder; });
-        if (found != waiting_.end()) {
-            auto listing = std::move(found->listing);
-            waiting_.erase(waiting_.begin(), found + 1);
-            lock.unlock();
-            changed_.notify_all();
+        const auto known = places_.find(folder);
+        // Not known: off the readers' way, so what they read stays for the folders after it.
+        if (failed_ || known == places_.end()) return std::nullopt;
+        const auto place = known->second;
+        const bool full = ahead_.size() >= MostAhead;
+        dropBefore(place);
+        if (const auto found = ahead_.find(place); found != ahead_.end() && found->second.read) {
+            auto listing = std::move(found->second.listing);
+            ahead_.erase(found);
+            places_.erase(folder);
+            if (full) wakeReaders(MostAhead - ahead_.size());
             return listing;
         }
-        const bool beingRead = reading_ == folder;
-        if (!beingRead && (toRead_.empty() || toRead_.back() != folder)) break;
-        if (!beingRead) {
-            // Next to be read: what was read before it, the scan has gone past.
-            waiting_.clear();
-            changed_.notify_all();
+        if (full && ahead_.size() < MostAhead) wakeReaders(MostAhead - ahead_.size());
+        if (toRead_.contains(place) && awaited_ != place) {
+            // The first still to read, as all before it are dropped: a free reader takes it up.
+            awaited_ = place;
+            wakeReaders(1);
         }
         if (!told) {
             // Told outside the lock; then all is looked at again before the wait.
@@ -81,59 +120,102 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
             lock.lock();
             continue;
         }
-        changed_.wait(lock);
+        scanWaits_ = true;
+        scanWakes_.wait(lock);
+        scanWaits_ = false;
     }
-    // Not read and not being read: the reader is behind the scan, or off its way. What it has
-    // read is of no more use either way.
-    waiting_.clear();
-    lock.unlock();
-    changed_.notify_all();
-    return std::nullopt;
+}
+
+void ListingReadAhead::wakeReaders(std::size_t folders) {
+    if (folders >= idleReaders_) {
+        readersWake_.notify_all();
+        return;
+    }
+    for (std::size_t woken = 0; woken < folders; ++woken) readersWake_.notify_one();
+}
+
+void ListingReadAhead::dropBefore(const Place& place) {
+    const auto drop = [this, &place](auto& folders, auto pathOf) {
+        const auto end = folders.lower_bound(place);
+        for (auto f = folders.begin(); f != end; ++f) places_.erase(pathOf(f->second));
+        folders.erase(folders.begin(), end);
+    };
+    drop(toRead_, [](const std::string& path) -> const std::string& { return path; });
+    drop(ahead_, [](const Ahead& ahead) -> const std::string& { return ahead.path; });
+}
+
+bool ListingReadAhead::mayTakeUp() const {
+    return !toRead_.empty() && (ahead_.size() < MostAhead || awaited_ == toRead_.begin()->first);
 }
 
 void ListingReadAhead::run() {
     std::unique_lock lock(mutex_);
-    for (std::size_t taken = 0;; ++taken) {
-        if (reading_.empty()) {
+    for (;;) {
+        if (!stopping_ && !failed_ && !mayTakeUp()) {
+            const auto taken = takenUp_;
             lock.unlock();
             ahead_pace::at(Step::Idle, taken);
             lock.lock();
-            changed_.wait(lock, [this] { return stopping_ || (!toRead_.empty() && waiting_.size() < MostWaiting); });
-            if (stopping_) break;
-            reading_ = std::move(toRead_.back());
-            toRead_.pop_back();
+            ++idleReaders_;
+            readersWake_.wait(lock, [this] { return stopping_ || failed_ || mayTakeUp(); });
+            --idleReaders_;
         }
-        if (stopping_) break;
-        // Only the reader changes reading_ while it is not empty.
-        const auto& folder = reading_;
+        if (stopping_ || failed_) break;
+        auto next = toRead_.begin();
+        const auto place = next->first;
+        const auto& path = ahead_.insert_or_assign(place, Ahead{std::move(next->second), false, std::nullopt}).first->second.path;
+        toRead_.erase(next);
+        if (awaited_ == place) awaited_.reset();
+        const auto index = takenUp_++;
+        // A copy: the scan may drop the folder while it is read.
+        const auto folder = path;
         lock.unlock();
-        ahead_pace::at(Step::Reading, taken);
+        ahead_pace::at(Step::Reading, index);
         auto listing = readListing(folder);
         lock.lock();
-        if (listing) {
-            // Pushed last to first, so that the first subfolder is read next.
-            for (auto entry = listing->entries.rbegin(); entry != listing->entries.rend(); ++entry) {
-                if (entry->second == host::EntryKind::Folder && !fc::isDotOrDotDot(entry->first)) {
-                    toRead_.push_back(reading_ + entry->first + '\\');
-                }
-            }
-        }
-        waiting_.push_back({std::exchange(reading_, {}), std::move(listing)});
-        changed_.notify_all();
+        if (const auto known = handOver(place, std::move(listing)); known > 1) wakeReaders(known - 1);
+        if (scanWaits_) scanWakes_.notify_one();
         lock.unlock();
-        ahead_pace::at(Step::HandedOver, taken);
+        ahead_pace::at(Step::HandedOver, index);
         lock.lock();
     }
     lock.unlock();
     ahead_pace::at(Step::Done, 0);
 }
 
-std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder) {
+// Under the lock. A folder the scan has dropped meanwhile is of no more use, nor is any below it.
+std::size_t ListingReadAhead::handOver(const Place& place, std::optional<FolderListing> listing) {
+    const auto found = ahead_.find(place);
+    if (found == ahead_.end()) return 0;
+    std::size_t known = 0;
+    auto& ahead = found->second;
+    if (listing) {
+        auto child = place;
+        child.push_back(0);
+        for (std::size_t position = 0; position < listing->size(); ++position) {
+            const auto name = listing->name(position);
+            if (listing->kind(position) != host::EntryKind::Folder || fc::isDotOrDotDot(name)) continue;
+            auto path = ahead.path;
+            path += name;
+            path += '\\';
+            if (places_.emplace(path, child).second) {
+                toRead_.emplace(child, std::move(path));
+                ++known;
+            }
+            ++child.back();
+        }
+    }
+    ahead.listing = std::move(listing);
+    ahead.read = true;
+    return known;
+}
+
+std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder) const {
     auto* open = host::openFolder(folder);
     if (open == nullptr) return std::nullopt;
-    FolderListing listing{folder, patternName_, {}};
+    FolderListing listing(folder, patternName_);
     for (auto name = host::nextName(open); !name.empty(); name = host::nextName(open)) {
-        if (const auto kind = recordedKind(name, patternName_, open)) listing.entries.emplace_back(name, *kind);
+        if (const auto kind = recordedKind(name, patternName_, open)) listing.add(name, *kind);
     }
     host::closeFolder(open);
     return listing;

@@ -19,11 +19,13 @@ auto byCharacters(Characters characters, const Utf8& inUtf8, const CodePage& inC
 
 }  // namespace
 
-std::string trim(std::string_view text) {
+std::string trim(std::string_view text) { return std::string(trimmedView(text)); }
+
+std::string_view trimmedView(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
 std::string toUpper(std::string_view text, Characters characters) {

@@ -37,6 +37,8 @@ bool isSystemTextAsIs(std::string_view text, Characters characters);
 
 // Removes blanks (and nothing else) from both ends.
 std::string trim(std::string_view text);
+// The same, as a view of text.
+std::string_view trimmedView(std::string_view text);
 
 // A number as it is joined into a message: decimal, with a blank in the place of the sign of a
 // number that is not negative (" 7", "-3").

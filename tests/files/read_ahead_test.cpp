@@ -126,8 +126,10 @@ TEST_F(ReadAhead, WalksEndAndSeeTheSameWithTheReaderDelayedAtRandom) {
 std::vector<std::string> namesOf(const std::optional<platform::FolderListing>& listing) {
     std::vector<std::string> names;
     if (listing) {
-        for (const auto& [name, kind] : listing->entries) {
-            if (kind != platform::host::EntryKind::SystemEntry) names.push_back(name);
+        for (std::size_t position = 0; position < listing->size(); ++position) {
+            if (listing->kind(position) != platform::host::EntryKind::SystemEntry) {
+                names.emplace_back(listing->name(position));
+            }
         }
     }
     return names;
