@@ -67,7 +67,13 @@ struct FileSystem::Cursor {
         folderOpen = nullptr;
         lastName.clear();
         recording = false;
-        given.reset();
+        letGo(given);
+    }
+
+    // Drops a listing; one read ahead goes back to the readers, to be read into again.
+    void letGo(std::optional<FolderListing>& listing) {
+        if (listing && readAhead) readAhead->recycle(std::move(*listing));
+        listing.reset();
     }
 
     bool keptFor(const std::string& f, const std::string& name) const {
@@ -145,7 +151,7 @@ const std::string& FileSystem::firstEntry(const std::string& pattern, EntryKinds
         c.recording = c.reuse && c.folderOpen != nullptr;
         if (c.recording) c.read = FolderListing(c.folder, c.patternName);
     }
-    c.kept.reset();
+    c.letGo(c.kept);
     return nextEntry();
 }
 

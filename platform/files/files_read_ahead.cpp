@@ -1,7 +1,6 @@
 #include "platform/files/internal/files_read_ahead.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "platform/files/internal/ahead_pace.h"
@@ -23,6 +22,13 @@ using ahead_pace::Step;
 // the reading ahead, leaving the scan nothing to wait for. One lock guards it all; no thread
 // holds it while it reads.
 
+void FolderListing::reuseFor(const std::string& folderPart, const std::string& namePart) {
+    folder = folderPart;
+    patternName = namePart;
+    names_.clear();
+    ends_.clear();
+}
+
 void FolderListing::add(std::string_view name, host::EntryKind kind) {
     names_ += name;
     ends_.push_back({names_.size(), kind});
@@ -32,6 +38,26 @@ std::string_view FolderListing::name(std::size_t position) const {
     const auto begin = position == 0 ? 0 : ends_[position - 1].end;
     return std::string_view(names_).substr(begin, ends_[position].end - begin);
 }
+
+namespace {
+
+// The subfolders of a folder read, with their places: made before the lock is taken.
+void subfoldersOf(const FolderListing& listing, const std::vector<std::uint32_t>& place,
+                  std::vector<std::pair<std::vector<std::uint32_t>, std::string>>& subfolders) {
+    auto child = place;
+    child.push_back(0);
+    for (std::size_t position = 0; position < listing.size(); ++position) {
+        const auto name = listing.name(position);
+        if (listing.kind(position) != host::EntryKind::Folder || fc::isDotOrDotDot(name)) continue;
+        auto path = listing.folder;
+        path += name;
+        path += '\\';
+        subfolders.emplace_back(child, std::move(path));
+        ++child.back();
+    }
+}
+
+}  // namespace
 
 std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_view patternName,
                                             host::OpenFolder* folder) {
@@ -43,12 +69,12 @@ std::optional<host::EntryKind> recordedKind(std::string_view name, std::string_v
     return host::lastKind(folder);
 }
 
-// Reading folders side by side pays up to about this many readers; beyond, they mostly wait
-// for the scan.
-constexpr unsigned MostReaders = 8;
+// Two readers kept the scan fed best on the benchmark's trees (measured with one to eight): the
+// scan, not the reading, is then the longer work, and more readers slow it, sharing its lock and
+// its memory's bookkeeping.
+constexpr unsigned MostReaders = 2;
 
 unsigned ListingReadAhead::defaultReaders() {
-    if (const char* e = std::getenv("READERS")) return static_cast<unsigned>(std::atoi(e));
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores > 1 ? cores - 1 : 1, 1u, MostReaders);
 }
@@ -101,8 +127,8 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
         dropBefore(place);
         if (const auto found = ahead_.find(place); found != ahead_.end() && found->second.read) {
             auto listing = std::move(found->second.listing);
-            ahead_.erase(found);
-            places_.erase(folder);
+            spent_.ahead.push_back(ahead_.extract(found));
+            spent_.places.push_back(places_.extract(known));
             if (full) wakeReaders(MostAhead - ahead_.size());
             return listing;
         }
@@ -135,13 +161,30 @@ void ListingReadAhead::wakeReaders(std::size_t folders) {
 }
 
 void ListingReadAhead::dropBefore(const Place& place) {
-    const auto drop = [this, &place](auto& folders, auto pathOf) {
-        const auto end = folders.lower_bound(place);
-        for (auto f = folders.begin(); f != end; ++f) places_.erase(pathOf(f->second));
-        folders.erase(folders.begin(), end);
+    const auto drop = [this, &place](auto& folders, auto& spent, auto pathOf) {
+        while (!folders.empty() && folders.begin()->first < place) {
+            spent.push_back(folders.extract(folders.begin()));
+            spent_.places.push_back(places_.extract(pathOf(spent.back().mapped())));
+        }
     };
-    drop(toRead_, [](const std::string& path) -> const std::string& { return path; });
-    drop(ahead_, [](const Ahead& ahead) -> const std::string& { return ahead.path; });
+    drop(toRead_, spent_.toRead, [](const std::string& path) -> const std::string& { return path; });
+    drop(ahead_, spent_.ahead, [](const Ahead& ahead) -> const std::string& { return ahead.path; });
+}
+
+void ListingReadAhead::recycle(FolderListing listing) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.size() < MostSpare) spare_.push_back(std::move(listing));
+}
+
+void ListingReadAhead::freeSpent(std::unique_lock<std::mutex>& lock) {
+    if (spent_.empty()) return;
+    Spent spent;
+    std::swap(spent, spent_);
+    lock.unlock();
+    spent.clear();
+    lock.lock();
+    // The room stays with the bins.
+    if (spent_.empty()) std::swap(spent, spent_);
 }
 
 bool ListingReadAhead::mayTakeUp() const {
@@ -149,6 +192,7 @@ bool ListingReadAhead::mayTakeUp() const {
 }
 
 void ListingReadAhead::run() {
+    std::vector<std::pair<Place, std::string>> subfolders;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (!stopping_ && !failed_ && !mayTakeUp()) {
@@ -161,6 +205,8 @@ void ListingReadAhead::run() {
             --idleReaders_;
         }
         if (stopping_ || failed_) break;
+        freeSpent(lock);
+        if (!mayTakeUp()) continue;
         auto next = toRead_.begin();
         const auto place = next->first;
         const auto& path = ahead_.insert_or_assign(place, Ahead{std::move(next->second), false, std::nullopt}).first->second.path;
@@ -169,11 +215,19 @@ void ListingReadAhead::run() {
         const auto index = takenUp_++;
         // A copy: the scan may drop the folder while it is read.
         const auto folder = path;
+        FolderListing room;
+        if (!spare_.empty()) {
+            room = std::move(spare_.back());
+            spare_.pop_back();
+        }
         lock.unlock();
         ahead_pace::at(Step::Reading, index);
-        auto listing = readListing(folder);
+        auto listing = readListing(folder, std::move(room));
+        subfolders.clear();
+        if (listing) subfoldersOf(*listing, place, subfolders);
         lock.lock();
-        if (const auto known = handOver(place, std::move(listing)); known > 1) wakeReaders(known - 1);
+        handOver(place, std::move(listing), subfolders);
+        if (subfolders.size() > 1) wakeReaders(subfolders.size() - 1);
         if (scanWaits_) scanWakes_.notify_one();
         lock.unlock();
         ahead_pace::at(Step::HandedOver, index);
@@ -184,36 +238,24 @@ void ListingReadAhead::run() {
 }
 
 // Under the lock. A folder the scan has dropped meanwhile is of no more use, nor is any below it.
-std::size_t ListingReadAhead::handOver(const Place& place, std::optional<FolderListing> listing) {
+void ListingReadAhead::handOver(const Place& place, std::optional<FolderListing> listing,
+                                std::vector<std::pair<Place, std::string>>& subfolders) {
     const auto found = ahead_.find(place);
-    if (found == ahead_.end()) return 0;
-    std::size_t known = 0;
-    auto& ahead = found->second;
-    if (listing) {
-        auto child = place;
-        child.push_back(0);
-        for (std::size_t position = 0; position < listing->size(); ++position) {
-            const auto name = listing->name(position);
-            if (listing->kind(position) != host::EntryKind::Folder || fc::isDotOrDotDot(name)) continue;
-            auto path = ahead.path;
-            path += name;
-            path += '\\';
-            if (places_.emplace(path, child).second) {
-                toRead_.emplace(child, std::move(path));
-                ++known;
-            }
-            ++child.back();
-        }
+    if (found == ahead_.end()) {
+        subfolders.clear();
+        return;
     }
-    ahead.listing = std::move(listing);
-    ahead.read = true;
-    return known;
+    for (auto& [child, path] : subfolders) {
+        if (places_.emplace(path, child).second) toRead_.emplace(std::move(child), std::move(path));
+    }
+    found->second.listing = std::move(listing);
+    found->second.read = true;
 }
 
-std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder) const {
+std::optional<FolderListing> ListingReadAhead::readListing(const std::string& folder, FolderListing listing) const {
     auto* open = host::openFolder(folder);
     if (open == nullptr) return std::nullopt;
-    FolderListing listing(folder, patternName_);
+    listing.reuseFor(folder, patternName_);
     for (auto name = host::nextName(open); !name.empty(); name = host::nextName(open)) {
         if (const auto kind = recordedKind(name, patternName_, open)) listing.add(name, *kind);
     }

@@ -35,6 +35,8 @@ public:
     FolderListing(std::string folderPart, std::string namePart)
         : folder(std::move(folderPart)), patternName(std::move(namePart)) {}
 
+    // Empties it for another folder, keeping its room.
+    void reuseFor(const std::string& folderPart, const std::string& namePart);
     void add(std::string_view name, host::EntryKind kind);
     std::size_t size() const { return ends_.size(); }
     std::string_view name(std::size_t position) const;
@@ -72,7 +74,10 @@ public:
     // them.
     std::optional<FolderListing> take(const std::string& folder, const std::string& patternName);
 
-    // The readers a scan starts: the cores but one, and no more than the disk has shown to pay.
+    // Gives back a listing the scan is done with, so that its room serves a reader again.
+    void recycle(FolderListing listing);
+
+    // The readers a scan starts: the cores but one, and no more than were measured to pay.
     static unsigned defaultReaders();
 
 private:
@@ -90,18 +95,23 @@ private:
 
     // At most this many folders are being read or wait for the scan, the one it waits for aside.
     static constexpr std::size_t MostAhead = 256;
+    // At most this many listings given back wait to be read into.
+    static constexpr std::size_t MostSpare = 16;
 
     void run();
     // Whether a reader may take up the first folder still to read: there is room, or the scan
     // waits for it.
     bool mayTakeUp() const;
     void dropBefore(const Place& place);
-    // Gives the listing of a folder read to the scan, and makes its subfolders known; gives the
-    // number of folders it made known.
-    std::size_t handOver(const Place& place, std::optional<FolderListing> listing);
+    // Gives the listing of a folder read to the scan, and makes its subfolders known.
+    void handOver(const Place& place, std::optional<FolderListing> listing,
+                  std::vector<std::pair<Place, std::string>>& subfolders);
+    // What is spent is freed by a reader, outside the lock: the memory is the reader's, and a
+    // thread that frees another's memory waits for it.
+    void freeSpent(std::unique_lock<std::mutex>& lock);
     // Wakes readers for that many folders to take up, no more than wait.
     void wakeReaders(std::size_t folders);
-    std::optional<FolderListing> readListing(const std::string& folder) const;
+    std::optional<FolderListing> readListing(const std::string& folder, FolderListing listing) const;
 
     const std::string patternName_;
     mutable std::mutex mutex_;
@@ -115,6 +125,20 @@ private:
     std::map<Place, std::string> toRead_;
     std::map<Place, Ahead> ahead_;
     std::unordered_map<std::string, Place> places_;  // the place of each of them, by path
+    // Folders the scan has taken or gone past, and listings it gave back.
+    struct Spent {
+        std::vector<std::map<Place, std::string>::node_type> toRead;
+        std::vector<std::map<Place, Ahead>::node_type> ahead;
+        std::vector<std::unordered_map<std::string, Place>::node_type> places;
+        bool empty() const { return toRead.empty() && ahead.empty() && places.empty(); }
+        void clear() {
+            toRead.clear();
+            ahead.clear();
+            places.clear();
+        }
+    };
+    Spent spent_;
+    std::vector<FolderListing> spare_;
     std::optional<Place> awaited_;                   // the folder still to read that the scan waits for
     std::size_t takenUp_ = 0;
     bool stopping_ = false;
