@@ -41,6 +41,16 @@ std::string_view FolderListing::name(std::size_t position) const {
 
 namespace {
 
+// The readers hold the lock for a few steps at a time: the scan, finding it held, tries again a
+// while before it sleeps, as being woken would cost it more than the wait.
+void lockSoon(std::unique_lock<std::mutex>& lock) {
+    constexpr int Tries = 200;
+    for (int tried = 0; tried < Tries; ++tried) {
+        if (lock.try_lock()) return;
+    }
+    lock.lock();
+}
+
 // The subfolders of a folder read, with their places: made before the lock is taken.
 void subfoldersOf(const FolderListing& listing, const std::vector<std::uint32_t>& place,
                   std::vector<std::pair<std::vector<std::uint32_t>, std::string>>& subfolders) {
@@ -116,7 +126,12 @@ ListingReadAhead::~ListingReadAhead() {
 
 std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, const std::string& patternName) {
     if (patternName != patternName_) return std::nullopt;
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lockSoon(lock);
+    while (!givenBack_.empty() && spare_.size() < MostSpare) {
+        spare_.push_back(std::move(givenBack_.back()));
+        givenBack_.pop_back();
+    }
     bool told = false;
     for (;;) {
         const auto known = places_.find(folder);
@@ -172,8 +187,7 @@ void ListingReadAhead::dropBefore(const Place& place) {
 }
 
 void ListingReadAhead::recycle(FolderListing listing) {
-    const std::lock_guard lock(mutex_);
-    if (spare_.size() < MostSpare) spare_.push_back(std::move(listing));
+    if (givenBack_.size() < MostSpare) givenBack_.push_back(std::move(listing));
 }
 
 void ListingReadAhead::freeSpent(std::unique_lock<std::mutex>& lock) {

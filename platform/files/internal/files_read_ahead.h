@@ -74,7 +74,8 @@ public:
     // them.
     std::optional<FolderListing> take(const std::string& folder, const std::string& patternName);
 
-    // Gives back a listing the scan is done with, so that its room serves a reader again.
+    // Gives back a listing the scan is done with, so that its room serves a reader again. Called
+    // only by the thread that takes, as take is: the listing goes to the readers at the next take.
     void recycle(FolderListing listing);
 
     // The readers a scan starts: the cores but one, and no more than were measured to pay.
@@ -139,6 +140,7 @@ private:
     };
     Spent spent_;
     std::vector<FolderListing> spare_;
+    std::vector<FolderListing> givenBack_;  // the taking thread's own, not under the lock
     std::optional<Place> awaited_;                   // the folder still to read that the scan waits for
     std::size_t takenUp_ = 0;
     bool stopping_ = false;
