@@ -93,6 +93,8 @@ ListingReadAhead::ListingReadAhead(std::string root, std::string patternName, un
     : patternName_(std::move(patternName)) {
     places_.emplace(root, Place{});
     toRead_.emplace(Place{}, std::move(root));
+    // Room for every reader first: a thread started and not kept would end the program.
+    readers_.reserve(std::max(readers, 1u));
     for (unsigned started = 0; started < std::max(readers, 1u); ++started) {
         try {
             readers_.emplace_back([this] {
