@@ -35,9 +35,8 @@ bool ExtensionRule::matches(std::string_view name, std::string_view extension) {
     // A scan asks this of every name: the part is compared as it stands, with nothing made.
     const auto part = platform::trimmedView(name.substr(dot + 1));
     return platform::upperCasedEquals(part, wanted_) ||
-           (wanted_ == "*" && std::any_of(AllFilesExtensions.begin(), AllFilesExtensions.end(), [part](auto all) {
-                return platform::upperCasedEquals(part, all);
-            }));
+           (wanted_ == "*" && std::any_of(AllFilesExtensions.begin(), AllFilesExtensions.end(),
+                                          [part](auto all) { return platform::upperCasedEquals(part, all); }));
 }
 
 }  // namespace filelist

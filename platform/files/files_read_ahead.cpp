@@ -225,7 +225,8 @@ void ListingReadAhead::run() {
         if (!mayTakeUp()) continue;
         auto next = toRead_.begin();
         const auto place = next->first;
-        const auto& path = ahead_.insert_or_assign(place, Ahead{std::move(next->second), false, std::nullopt}).first->second.path;
+        const auto& path =
+            ahead_.insert_or_assign(place, Ahead{std::move(next->second), false, std::nullopt}).first->second.path;
         toRead_.erase(next);
         if (awaited_ == place) awaited_.reset();
         const auto index = takenUp_++;

@@ -78,8 +78,8 @@ private:
 
     std::string fileName() {
         static const Strings bases{"note", "Letter", "a b", "READ", "x", "index", "old.copy", " pad"};
-        static const Strings extensions{".txt", ".TXT", ".Txt", ". txt ", ".doc", ".log", "", ".ini", ".rtf",
-                                        ".old.txt", ".htm", ".bas"};
+        static const Strings extensions{".txt", ".TXT", ".Txt", ". txt ",   ".doc", ".log",
+                                        "",     ".ini", ".rtf", ".old.txt", ".htm", ".bas"};
         return pick(bases) + std::to_string(counter_++) + pick(extensions);
     }
 

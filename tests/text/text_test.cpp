@@ -88,7 +88,8 @@ TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     const auto& c = GetParam();
     std::vector<std::optional<platform::Match>> matches{
         platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from)};
-    if (charactersOf(c.hosts) == platform::systemCharacters()) matches.push_back(findNoCase(c.haystack, c.needle, c.from));
+    if (charactersOf(c.hosts) == platform::systemCharacters())
+        matches.push_back(findNoCase(c.haystack, c.needle, c.from));
     for (const auto& match : matches) {
         ASSERT_EQ(match.has_value(), c.found);
         if (!c.found) continue;
@@ -98,9 +99,17 @@ TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
 }
 
 TEST(UpperCasedEquals, AsToUpperDoes) {
-    for (const auto& [text, upper] : std::vector<std::pair<std::string, std::string>>{
-             {"txt", "TXT"}, {"tXt", "TXT"}, {"TXT", "TXT"}, {"txt", "TXt"}, {"txt", "TX"}, {"", ""}, {"t_1 ", "T_1 "},
-             {h("città"), h("CITTÀ")}, {h("città"), "CITTA"}, {"\xC4\xB1", "I"}, {"x", "x"}}) {
+    for (const auto& [text, upper] : std::vector<std::pair<std::string, std::string>>{{"txt", "TXT"},
+                                                                                      {"tXt", "TXT"},
+                                                                                      {"TXT", "TXT"},
+                                                                                      {"txt", "TXt"},
+                                                                                      {"txt", "TX"},
+                                                                                      {"", ""},
+                                                                                      {"t_1 ", "T_1 "},
+                                                                                      {h("città"), h("CITTÀ")},
+                                                                                      {h("città"), "CITTA"},
+                                                                                      {"\xC4\xB1", "I"},
+                                                                                      {"x", "x"}}) {
         EXPECT_EQ(platform::upperCasedEquals(text, upper), platform::toUpper(text) == upper)
             << testing::PrintToString(text) << " / " << testing::PrintToString(upper);
     }

@@ -141,7 +141,7 @@ private:
     Spent spent_;
     std::vector<FolderListing> spare_;
     std::vector<FolderListing> givenBack_;  // the taking thread's own, not under the lock
-    std::optional<Place> awaited_;                   // the folder still to read that the scan waits for
+    std::optional<Place> awaited_;          // the folder still to read that the scan waits for
     std::size_t takenUp_ = 0;
     bool stopping_ = false;
     bool failed_ = false;  // a reader failed: the scan reads every folder itself
