@@ -15,7 +15,8 @@ using ahead_pace::Step;
 // Why the scan never waits for ever. It waits only for a folder a reader is reading, which
 // ends, or for the first folder still to read in the scan's order, which it marks as awaited:
 // before waiting it drops every folder that comes before the one it asks for. A reader waits
-// only for a folder to take up and room for it, and the awaited folder needs no room, so the
+// only for a folder to take up and room for it, and the awaited folder needs no room: marking it
+// wakes a reader at once (readers waiting for room are woken only once some is free), and the
 // first reader free takes it up; a reader is free again once its folder is read. Readers take
 // folders up in the scan's order, so room goes first to the folders the scan comes to first. A
 // listing is handed over as soon as it is read, and the scan is woken. A reader that fails ends
@@ -140,16 +141,15 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
         // Not known: off the readers' way, so what they read stays for the folders after it.
         if (failed_ || known == places_.end()) return std::nullopt;
         const auto place = known->second;
-        const bool full = ahead_.size() >= MostAhead;
         dropBefore(place);
         if (const auto found = ahead_.find(place); found != ahead_.end() && found->second.read) {
             auto listing = std::move(found->second.listing);
             spent_.ahead.push_back(ahead_.extract(found));
             spent_.places.push_back(places_.extract(known));
-            if (full) wakeReaders(MostAhead - ahead_.size());
+            wakeReadersForRoom();
             return listing;
         }
-        if (full && ahead_.size() < MostAhead) wakeReaders(MostAhead - ahead_.size());
+        wakeReadersForRoom();
         if (toRead_.contains(place) && awaited_ != place) {
             // The first still to read, as all before it are dropped: a free reader takes it up.
             awaited_ = place;
@@ -167,6 +167,12 @@ std::optional<FolderListing> ListingReadAhead::take(const std::string& folder, c
         scanWakes_.wait(lock);
         scanWaits_ = false;
     }
+}
+
+void ListingReadAhead::wakeReadersForRoom() {
+    if (!readersWantRoom_ || ahead_.size() + RoomToWakeFor > MostAhead) return;
+    readersWantRoom_ = false;
+    wakeReaders(MostAhead - ahead_.size());
 }
 
 void ListingReadAhead::wakeReaders(std::size_t folders) {
@@ -216,6 +222,7 @@ void ListingReadAhead::run() {
             lock.unlock();
             ahead_pace::at(Step::Idle, taken);
             lock.lock();
+            if (!toRead_.empty()) readersWantRoom_ = true;
             ++idleReaders_;
             readersWake_.wait(lock, [this] { return stopping_ || failed_ || mayTakeUp(); });
             --idleReaders_;

@@ -96,6 +96,9 @@ private:
 
     // At most this many folders are being read or wait for the scan, the one it waits for aside.
     static constexpr std::size_t MostAhead = 256;
+    // Readers that wait for room are woken once this much of it is free, not at every folder the
+    // scan takes: each wake costs the scan a call to the system.
+    static constexpr std::size_t RoomToWakeFor = 32;
     // At most this many listings given back wait to be read into.
     static constexpr std::size_t MostSpare = 16;
 
@@ -112,6 +115,8 @@ private:
     void freeSpent(std::unique_lock<std::mutex>& lock);
     // Wakes readers for that many folders to take up, no more than wait.
     void wakeReaders(std::size_t folders);
+    // Wakes the readers that wait for room once there is room enough.
+    void wakeReadersForRoom();
     std::optional<FolderListing> readListing(const std::string& folder, FolderListing listing) const;
 
     const std::string patternName_;
@@ -121,6 +126,7 @@ private:
     std::condition_variable readersWake_;
     std::condition_variable scanWakes_;
     unsigned idleReaders_ = 0;
+    bool readersWantRoom_ = false;
     bool scanWaits_ = false;
     // Every folder known and not yet taken by the scan is in one of these two, in the scan's order.
     std::map<Place, std::string> toRead_;
