@@ -84,7 +84,7 @@ struct FileSystem::Cursor {
     // read ahead; none when it must be read now.
     std::optional<FolderListing> readBefore() {
         givenReadAhead = false;
-        if (keptFor(folder, patternName)) return std::move(kept);
+        if (keptFor(folder, patternName)) return std::exchange(kept, std::nullopt);
         if (!reuse) return std::nullopt;
         if (!readAhead) readAhead = std::make_unique<ListingReadAhead>(folder, patternName);
         auto listing = readAhead->take(folder, patternName);
@@ -167,7 +167,7 @@ const std::string& FileSystem::nextEntry() {
             return c.lastName;
         }
         // Read ahead, it stands for this enumeration's own reading, which the next one may reuse.
-        if (c.reuse && c.givenReadAhead) c.kept = std::move(c.given);
+        if (c.reuse && c.givenReadAhead) c.kept = std::exchange(c.given, std::nullopt);
         c.end();
         return c.lastName;
     }
