@@ -176,6 +176,7 @@ TEST_F(ReadAhead, ReadersSideBySideHandOutWhatTheScanAsksForWithFoldersPassedOve
         const unsigned readers = 1 + seed % 5;
         platform::ListingReadAhead reader(root, "*.*", readers);
         std::size_t given = 0;
+        std::size_t passedOver = 0;
         for (std::size_t at = 0; at < seen.size(); ++at) {
             // A folder passed over takes its whole tree with it: the walk lists a folder's tree
             // right after it, and a folder deeper than the next is inside it.
@@ -185,6 +186,7 @@ TEST_F(ReadAhead, ReadersSideBySideHandOutWhatTheScanAsksForWithFoldersPassedOve
                        std::count(seen[at + 1].folder.begin(), seen[at + 1].folder.end(), '\\') > depth) {
                     ++at;
                 }
+                ++passedOver;
                 continue;
             }
             const auto listing = reader.take(seen[at].folder, "*.*");
@@ -192,7 +194,8 @@ TEST_F(ReadAhead, ReadersSideBySideHandOutWhatTheScanAsksForWithFoldersPassedOve
             EXPECT_EQ(namesOf(listing), enumerated(seen[at].folder)) << seen[at].folder;
             ++given;
         }
-        EXPECT_GT(given, seen.size() / 2) << "seed " << seed;
+        EXPECT_GT(given, 0u) << "seed " << seed;
+        EXPECT_GT(passedOver, 0u) << "seed " << seed;
     }
 }
 

@@ -60,6 +60,7 @@ public:
     explicit RandomTree(unsigned seed) : random_(seed) {}
 
     void make(const testing_support::TempDir& tree) {
+        trailingBlanks_ = keepsTrailingBlanks(tree.path());
         fill(tree, "", 0);
         // Now and then a chain below the depth limit.
         if (below(4) == 0) {
@@ -72,20 +73,34 @@ public:
     }
 
 private:
+    // Whether the host keeps a blank at the end of a name (Windows drops or refuses it).
+    static bool keepsTrailingBlanks(const fs::path& folder) {
+        std::error_code failed;
+        const auto probe = folder / "probe ";
+        fs::create_directory(probe, failed);
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(folder, failed)) kept |= entry.path().filename() == "probe ";
+        fs::remove_all(probe, failed);
+        fs::remove_all(folder / "probe", failed);
+        return kept;
+    }
+
+    std::string trailingBlank() { return trailingBlanks_ && below(6) == 0 ? " " : ""; }
+
     unsigned below(unsigned n) { return static_cast<unsigned>(random_() % n); }
 
     std::string pick(const Strings& choices) { return choices[below(static_cast<unsigned>(choices.size()))]; }
 
     std::string fileName() {
         static const Strings bases{"note", "Letter", "a b", "READ", "x", "index", "old.copy", " pad"};
-        static const Strings extensions{".txt", ".TXT", ".Txt", ". txt ",   ".doc", ".log",
+        static const Strings extensions{".txt", ".TXT", ".Txt", ". txt",    ".doc", ".log",
                                         "",     ".ini", ".rtf", ".old.txt", ".htm", ".bas"};
-        return pick(bases) + std::to_string(counter_++) + pick(extensions);
+        return pick(bases) + std::to_string(counter_++) + pick(extensions) + trailingBlank();
     }
 
     std::string folderName() {
         static const Strings names{"docs", "Old", "_vti_cnf", "my_VTI_CNF_x", "sub folder", "A"};
-        return pick(names) + std::to_string(counter_++) + (below(6) == 0 ? " " : "");
+        return pick(names) + std::to_string(counter_++) + trailingBlank();
     }
 
     void fill(const testing_support::TempDir& tree, const std::string& folder, int depth) {
@@ -110,6 +125,7 @@ private:
 
     std::mt19937 random_;
     unsigned counter_ = 0;
+    bool trailingBlanks_ = false;
 };
 
 TEST(ScanProperty, RandomTreesListWhatTheRulesList) {
