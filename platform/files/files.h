@@ -232,9 +232,10 @@ public:
     // starts one for pattern (a folder followed by "*.*"); each call gives one name without its
     // folder, in the file system's order, and an empty name at the end. Hidden and system
     // entries never come back; with NormalFilesAndFolders folders come too, "." and ".." among
-    // them. A folder that does not exist or cannot be read yields no names.
-    std::string firstEntry(const std::string& pattern, EntryKinds kinds);
-    std::string nextEntry();
+    // them. A folder that does not exist or cannot be read yields no names. A name given stays
+    // as it is until the next call of either.
+    const std::string& firstEntry(const std::string& pattern, EntryKinds kinds);
+    const std::string& nextEntry();
 
     // While listings are reused (a load turns it on for its length and off at its end), an
     // enumeration that runs to its end keeps what it read of its folder, and the enumeration

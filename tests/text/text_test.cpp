@@ -82,13 +82,37 @@ struct FindCase {
 
 class FindNoCaseTest : public testing::TestWithParam<FindCase> {};
 
+// The matcher, and the search of a text searched once (which takes texts of ASCII alone
+// without a plan) where the case is of the system's characters.
 TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     const auto& c = GetParam();
-    const auto match = platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from);
-    ASSERT_EQ(match.has_value(), c.found);
-    if (!c.found) return;
-    EXPECT_EQ(match->start, c.start);
-    EXPECT_EQ(match->length, c.length);
+    std::vector<std::optional<platform::Match>> matches{
+        platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from)};
+    if (charactersOf(c.hosts) == platform::systemCharacters())
+        matches.push_back(findNoCase(c.haystack, c.needle, c.from));
+    for (const auto& match : matches) {
+        ASSERT_EQ(match.has_value(), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(match->start, c.start);
+        EXPECT_EQ(match->length, c.length);
+    }
+}
+
+TEST(UpperCasedEquals, AsToUpperDoes) {
+    for (const auto& [text, upper] : std::vector<std::pair<std::string, std::string>>{{"txt", "TXT"},
+                                                                                      {"tXt", "TXT"},
+                                                                                      {"TXT", "TXT"},
+                                                                                      {"txt", "TXt"},
+                                                                                      {"txt", "TX"},
+                                                                                      {"", ""},
+                                                                                      {"t_1 ", "T_1 "},
+                                                                                      {h("città"), h("CITTÀ")},
+                                                                                      {h("città"), "CITTA"},
+                                                                                      {"\xC4\xB1", "I"},
+                                                                                      {"x", "x"}}) {
+        EXPECT_EQ(platform::upperCasedEquals(text, upper), platform::toUpper(text) == upper)
+            << testing::PrintToString(text) << " / " << testing::PrintToString(upper);
+    }
 }
 
 // clang-format off
