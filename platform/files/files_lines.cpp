@@ -20,7 +20,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
-// The most a checked rewrite writes in one step.
+// The most one write hands the system. A checked rewrite proves the block in flight in its
+// record, whose room is bounded; and a huge line written at once is slower than in such blocks
+// (a write of 432 MiB took 4 to 13 times as long on Linux as its blocks of 1 MiB).
 constexpr std::size_t MostBytesInFlight = 1024 * 1024;
 
 std::string_view endBytes(LineEnd end) {
@@ -318,11 +320,8 @@ struct TextOutput::Impl {
     // Writes bytes after what is buffered, as the buffer is written.
     void writeThrough(std::string_view bytes) {
         flush();
-        // A checked rewrite proves the block in flight in its record, whose room is bounded: a
-        // long line goes out as several blocks.
-        const auto block = checked ? MostBytesInFlight : bytes.size();
-        for (std::size_t at = 0; at < bytes.size() && !failure.failed(); at += block) {
-            const auto part = bytes.substr(at, block);
+        for (std::size_t at = 0; at < bytes.size() && !failure.failed(); at += MostBytesInFlight) {
+            const auto part = bytes.substr(at, MostBytesInFlight);
             failure = writeBuffer(part, false);
             if (!failure.failed()) written += part.size();
         }
