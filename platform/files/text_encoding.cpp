@@ -9,8 +9,26 @@ namespace {
 constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
 constexpr std::uint64_t LowBits = 0x0101010101010101ULL;
 
-// Whether none of the eight bytes is 0 or above 0x7F.
-bool plainAscii(std::uint64_t word) { return ((word | (word - LowBits)) & HighBits) == 0; }
+// The high bit of a byte that is 0 or above 0x7F is set (and maybe some others, after a 0).
+std::uint64_t notPlain(std::uint64_t word) { return (word | (word - LowBits)) & HighBits; }
+
+// The first of the bytes from at on that may be 0 or above 0x7F: 32 bytes at a time, then 8,
+// so a file of plain text is told at the speed of memory.
+const unsigned char* pastPlainAscii(const unsigned char* at, const unsigned char* end) {
+    constexpr std::size_t Words = 4;
+    constexpr std::size_t Block = Words * sizeof(std::uint64_t);
+    for (; static_cast<std::size_t>(end - at) >= Block; at += Block) {
+        std::uint64_t words[Words];
+        std::memcpy(words, at, Block);
+        if ((notPlain(words[0]) | notPlain(words[1]) | notPlain(words[2]) | notPlain(words[3])) != 0) break;
+    }
+    for (; static_cast<std::size_t>(end - at) >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        if (notPlain(word) != 0) break;
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -31,14 +49,10 @@ void EncodingDetector::add(std::string_view bytes) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
     while (at < end) {
-        // Most text is ASCII: eight bytes at a time while no sequence is open.
-        if (due_ == 0 && end - at >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, sizeof word);
-            if (plainAscii(word)) {
-                at += 8;
-                continue;
-            }
+        // Most text is ASCII, stepped over while no sequence is open.
+        if (due_ == 0) {
+            at = pastPlainAscii(at, end);
+            if (at == end) break;
         }
         const unsigned char byte = *at++;
         if (byte == 0) nul_ = true;
@@ -120,6 +134,10 @@ std::string encodingName(TextEncoding encoding) {
     case TextEncoding::NotText: break;
     }
     return "-";
+}
+
+bool isValidUtf8(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithMark;
 }
 
 bool isUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
