@@ -11,8 +11,9 @@ EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()>
     read();
 }
 
-void EditorControls::useCharacters(platform::Characters characters) {
+void EditorControls::useCharacters(platform::Characters characters, bool wholeCharacters) {
     characters_ = characters;
+    wholeCharacters_ = wholeCharacters;
     read();
 }
 
@@ -31,7 +32,11 @@ void EditorControls::read() {
 
 std::string EditorControls::shown(std::string_view text) const { return platform::toSystemText(text, characters_); }
 
-bool EditorControls::showsAsIs(std::string_view text) const { return platform::isSystemTextAsIs(text, characters_); }
+// A huge line would be read through once more only to be found whole.
+bool EditorControls::showsAsIs(std::string_view text) const {
+    if (wholeCharacters_) return characters_ == platform::systemCharacters();
+    return platform::isSystemTextAsIs(text, characters_);
+}
 
 bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, platform::PromptStretch stretch,
                                  const std::string& fullPath) {

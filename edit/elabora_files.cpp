@@ -569,7 +569,7 @@ private:
         if (!encoding) return readError(file);
         if (*encoding == platform::TextEncoding::NotText) return passOverNotText(file);
         file.encoding = *encoding;
-        controls.useCharacters(platform::charactersOf(file.encoding));
+        controls.useCharacters(platform::charactersOf(file.encoding), platform::isValidUtf8(file.encoding));
         return true;
     }
 

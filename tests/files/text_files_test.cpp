@@ -91,6 +91,15 @@ std::string_view endBytes(platform::LineEnd end) {
 const std::string longA(65535, 'a');   // puts the first byte of its line end last in a 64 KiB read
 const std::string huge(3 << 20, 'x');  // one line of 3 MiB
 
+// A line of megabytes whose every byte tells its place (a period of 7 bytes against blocks of a
+// power of two), so a block written twice, left out or out of order shows.
+std::string placedBytes(std::size_t size) {
+    std::string bytes(size, ' ');
+    for (std::size_t at = 0; at < size; ++at) bytes[at] = static_cast<char>('a' + at % 7);
+    return bytes;
+}
+const std::string placed = placedBytes((5 << 19) + 3);  // 2.5 MiB and 3 bytes
+
 // The lines of a piece of whole lines, each with its end.
 std::vector<Line> linesIn(std::string_view bytes) {
     using platform::LineEnd;
@@ -174,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"LoneCrLastInARead", longA + "\r" + "b\nc", {longA + "<CR>", "b<LF>", "c"}},
                       LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
                       LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}},
+                      LineCase{"LineOfMegabytesInPlace", placed + "\r\n" + placed, {placed + "<CRLF>", placed}},
                       LineCase{"LongLinesInTurn", huge + "\r\n" + std::string(200000, 'b') + "\rend" + huge, {huge + "<CRLF>", std::string(200000, 'b') + "<CR>", "end" + huge}},
                       aroundTheSecondRead("CrLfAcrossALaterRead", "\r", "\nend", {"<CRLF>", "end"}),
                       aroundTheSecondRead("LoneCrLastInALaterRead", "\r", "b\nc", {"<CR>", "b<LF>", "c"}),

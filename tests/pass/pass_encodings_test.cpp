@@ -229,5 +229,30 @@ TEST_F(Encodings, TheLogShowsWhatItsCodePageLacksAsQuestionMarks) {
                          section(shown(b)) + record(testing_support::shownInHostText("tea 𝄞")));
 }
 
+// Only a file valid UTF-8 throughout has its found lines logged as they are without a look at
+// them: a lone surrogate of a UTF-16 file, or a byte of the code page, is never logged raw on a
+// UTF-8 system, searched or replaced.
+TEST_F(Encodings, OnlyAValidUtf8FileHasItsLinesLoggedAsTheyAre) {
+    if (testing_support::hostText() != testing_support::HostText::Utf8) GTEST_SKIP() << "a UTF-8 system";
+    data.write("a.txt", "tea caffè\n");
+    const auto a = listFile("a.txt");
+    const char loneSurrogate[] = "\xFF\xFEt\0e\0a\0 \0\x00\xD8\n\0";
+    data.write("b.txt", std::string(loneSurrogate, sizeof loneSurrogate - 1));
+    const auto b = listFile("b.txt");
+    data.write("c.txt", "tea caff\xE8\n");
+    const auto c = listFile("c.txt");
+    t.setText(controls::Text1, "tea");
+    const auto expected = [&](const std::string& put) {
+        return section(shown(a)) + record(put + " caffè") + section(shown(b)) + record(put + " ???") +
+               section(shown(c)) + record(put + " caffè");
+    };
+
+    search();
+    EXPECT_EQ(log(), expected("tea"));
+
+    replace("tè");
+    EXPECT_EQ(log(), expected("tè"));
+}
+
 }  // namespace
 }  // namespace pass_test
