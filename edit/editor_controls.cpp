@@ -34,8 +34,12 @@ std::string EditorControls::shown(std::string_view text) const { return platform
 
 // A huge line would be read through once more only to be found whole.
 bool EditorControls::showsAsIs(std::string_view text) const {
-    if (wholeCharacters_) return characters_ == platform::systemCharacters();
-    return platform::isSystemTextAsIs(text, characters_);
+    return showsEveryLineAsIs() || platform::isSystemTextAsIs(text, characters_);
+}
+
+bool EditorControls::showsEveryLineAsIs() const {
+    return characters_ == platform::systemCharacters() &&
+           (wholeCharacters_ || characters_ == platform::Characters::CodePage);
 }
 
 bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, platform::PromptStretch stretch,

@@ -53,6 +53,8 @@ public:
     std::string shown(std::string_view text) const;
     // Whether shown gives text back as it is.
     bool showsAsIs(std::string_view text) const;
+    // Whether it does so for every line to come, whatever it holds.
+    bool showsEveryLineAsIs() const;
     void untickConfirmation();
 
 private:

@@ -472,6 +472,13 @@ private:
                 return outcome;
             }
             if (input_.atEnd()) break;
+            if (scansLongLines(file, controls) && input_.nextLineIsLong(controls.matcher())) {
+                if (const auto scanned = scanLongLine(controls); scanned.failed()) {
+                    outcome.failure = Failure{Failure::Phase::Read, scanned};
+                    return outcome;
+                }
+                continue;
+            }
             if (const auto read = input_.readLine(line, end); read.failed()) {
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
@@ -493,6 +500,23 @@ private:
             }
         }
         return outcome;
+    }
+
+    // A search without boxes over lines the log holds as they are needs no line whole: a line
+    // longer than the input's buffer is searched as it is read, and read again for the log when
+    // found, so it costs no memory of its own.
+    static bool scansLongLines(const WorkFile& file, const EditorControls& controls) {
+        return file.mode == Mode::SearchOnly && !controls.withConfirmation() && controls.showsEveryLineAsIs();
+    }
+
+    FileError scanLongLine(const EditorControls& controls) {
+        const auto scanned = input_.scanLine(controls.matcher());
+        if (scanned.failed()) return scanned.error();
+        if (!scanned->found) return {};
+        const auto readAgain =
+            input_.readAgain(*scanned, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
+        log_.endRecord();
+        return readAgain;
     }
 
     // A failure inside an opened file: in replace mode the file may be incomplete, so it is put

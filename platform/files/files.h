@@ -130,6 +130,26 @@ public:
     // found text first (their size and more: nowhere in them). None when it searched the file for
     // another text, or the next line lies past that place.
     std::optional<std::size_t> foundAhead(std::string_view text) const;
+
+    // A line searched as it was read, never held whole: where its bytes lie in the file, the
+    // end it had, and whether the matcher's text occurs in it.
+    struct ScannedLine {
+        std::uint64_t start = 0;
+        std::uint64_t size = 0;
+        LineEnd end = LineEnd::None;
+        bool found = false;
+    };
+    // Whether the next line is longer than the buffer and can be searched without being held:
+    // read from its file as it is (no UTF-16), for a text of at most a few thousand characters.
+    // Reads on to tell.
+    bool nextLineIsLong(const CaseBlindMatcher& text);
+    // Reads that line through and searches it (letter case ignored, as readLine and find would):
+    // memory stays the buffer's. A read failure is reported as by readLine.
+    Result<ScannedLine> scanLine(const CaseBlindMatcher& text);
+    // Reads the bytes of a line scanned before again from the file, handing them to take in
+    // pieces of at most 1 MiB. Fails, with what was handed over already, when the file was
+    // written meanwhile (its size or time is not what it was when the line was scanned).
+    FileError readAgain(const ScannedLine& line, const std::function<void(std::string_view piece)>& take);
     void close();
     // The same, handing over the bytes of a file read whole before (AheadFile), empty for any
     // other, so the thread that took them can free them.
@@ -139,8 +159,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-class CaseBlindMatcher;
 
 // Reads on over the lines of input from here that hold no occurrence of the matcher's text (as
 // it finds one in the line), and hands their bytes, line ends included, to passOver in one or

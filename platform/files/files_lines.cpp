@@ -52,7 +52,8 @@ struct TextInput::Impl {
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::uint64_t consumed = 0;  // bytes read from the file so far
+    std::uint64_t consumed = 0;  // bytes read from the file so far, as handed out
+    std::uint64_t fromFile = 0;  // the same, as they are in the file (with its mark)
     // Where the next CR and the next LF at or after begin lie in the buffer (end: none there).
     // Kept between lines, so a buffer of short lines of one end is searched once for the other.
     std::size_t nextCr = Unknown;
@@ -67,6 +68,8 @@ struct TextInput::Impl {
     std::string searched;                 // what the reader before searched for
     std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
     std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
+    bool decoded = false;                 // its bytes are not the file's (UTF-16)
+    std::optional<FileState> scannedState;  // the file as it was when the last line was scanned
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -83,10 +86,12 @@ struct TextInput::Impl {
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
         const auto room = buffer.size() - at;
-        const auto read =
-            encoded ? encoded->read(buffer.data() + at, room,
-                                    [this](char* to, std::size_t count) { return host::readSome(file, to, count); })
-                    : host::readSome(file, buffer.data() + at, room);
+        const auto readSome = [this](char* to, std::size_t count) {
+            auto read = host::readSome(file, to, count);
+            if (!read.failed()) fromFile += *read;
+            return read;
+        };
+        const auto read = encoded ? encoded->read(buffer.data() + at, room, readSome) : readSome(buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
@@ -182,7 +187,10 @@ FileError TextInput::open(const std::string& path) {
     return opened.error;
 }
 
-void TextInput::readAs(TextEncoding encoding) { impl_->encoded = EncodedInput::of(encoding); }
+void TextInput::readAs(TextEncoding encoding) {
+    impl_->encoded = EncodedInput::of(encoding);
+    impl_->decoded = isUtf16(encoding);
+}
 
 void TextInput::open(AheadFile&& file) {
     close();
@@ -274,6 +282,96 @@ std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
     return in.firstOccurrence - in.begin;
 }
 
+namespace {
+
+// The most bytes an occurrence of text spans in the lines searched: a character matches one of
+// at most four bytes.
+std::size_t mostBytesOfAnOccurrence(const CaseBlindMatcher& text) {
+    return 4 * characterCount(text.text(), text.characters());
+}
+
+// A character boundary at or before at, no further back than from: a character of UTF-8 does not
+// begin with a continuation byte.
+std::size_t boundaryAtOrBefore(const std::vector<char>& bytes, std::size_t from, std::size_t at,
+                               Characters characters) {
+    const auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; };
+    if (characters != Characters::Utf8) return at;
+    for (int step = 0; step < 3 && at > from && at < bytes.size() && continues(at); ++step) --at;
+    return at;
+}
+
+}  // namespace
+
+bool TextInput::nextLineIsLong(const CaseBlindMatcher& text) {
+    auto& in = *impl_;
+    if (in.file == host::NoFile || in.readBefore || in.decoded || text.text().empty()) return false;
+    // The tail kept between reads, in which an occurrence may begin, leaves room to read on.
+    if (mostBytesOfAnOccurrence(text) > in.buffer.size() / 4) return false;
+    if (!in.fill()) return false;
+    for (;;) {
+        const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
+        if (stop < in.end) return false;
+        if (in.begin == 0 && in.end == in.buffer.size()) return true;
+        if (!in.readMore()) return false;
+    }
+}
+
+Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text) {
+    auto& in = *impl_;
+    in.scannedState = host::stampOf(in.file);
+    if (!in.scannedState) return files_common::stateUnknown();
+    ScannedLine line;
+    line.start = in.fromFile - (in.end - in.begin);
+    const auto kept = mostBytesOfAnOccurrence(text);
+    std::uint64_t passed = 0;  // bytes of the line no longer buffered
+    for (;;) {
+        const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
+        if (!line.found) line.found = text.find(std::string_view(in.buffer.data() + in.begin, stop - in.begin)).has_value();
+        if (stop < in.end) {
+            line.size = passed + (stop - in.begin);
+            in.begin = stop + 1;
+            line.end = in.buffer[stop] == '\r' ? in.afterCr() : LineEnd::Lf;
+            return line;
+        }
+        // Only the tail an occurrence may begin in stays, searched again with what follows.
+        const auto keepFrom =
+            line.found ? in.end
+                       : boundaryAtOrBefore(in.buffer, in.begin, in.end - std::min(kept, in.end - in.begin),
+                                            text.characters());
+        passed += keepFrom - in.begin;
+        in.begin = keepFrom;
+        if (!in.readMore()) {
+            if (in.pending.failed()) return in.takePending();
+            // The last line, without an end.
+            line.size = passed + (in.end - in.begin);
+            in.begin = in.end;
+            return line;
+        }
+    }
+}
+
+FileError TextInput::readAgain(const ScannedLine& line, const std::function<void(std::string_view piece)>& take) {
+    auto& in = *impl_;
+    if (!in.scannedState || in.file == host::NoFile) return notOpen();
+    const auto changed = [&] {
+        const auto now = host::stampOf(in.file);
+        return !now || !now->sameWritesAs(*in.scannedState);
+    };
+    const auto changedMeanwhile = [] { return files_common::makeError(ErrPathFileAccess, "File changed while it was read"); };
+    if (changed()) return changedMeanwhile();
+    std::vector<char> piece(std::min<std::uint64_t>(line.size, MostBytesInFlight));
+    for (std::uint64_t done = 0; done < line.size;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), line.size - done));
+        const auto got = host::readAt(in.file, line.start + done, piece.data(), wanted);
+        if (got.failed()) return got.error();
+        if (*got == 0) return changedMeanwhile();
+        take(std::string_view(piece.data(), *got));
+        done += *got;
+    }
+    if (changed()) return changedMeanwhile();
+    return {};
+}
+
 void TextInput::close() { static_cast<void>(closeTakingBytes()); }
 
 std::vector<char> TextInput::closeTakingBytes() {
@@ -286,11 +384,14 @@ std::vector<char> TextInput::closeTakingBytes() {
     in.file = host::NoFile;
     in.begin = in.end = 0;
     in.consumed = 0;
+    in.fromFile = 0;
+    in.scannedState.reset();
     in.ended = false;
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
     in.encoded.reset();
+    in.decoded = false;
     return bytesReadBefore;
 }
 

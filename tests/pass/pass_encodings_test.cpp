@@ -229,6 +229,28 @@ TEST_F(Encodings, TheLogShowsWhatItsCodePageLacksAsQuestionMarks) {
                          section(shown(b)) + record(testing_support::shownInHostText("tea 𝄞")));
 }
 
+// Lines longer than the reader's buffer, found or not, in every encoding: a search logs each
+// found whole, as the lines it reads whole (a line the log holds as it is is searched as it is
+// read and read again for the log).
+TEST_F(Encodings, LongLinesAreLoggedWholeInEveryEncoding) {
+    const std::string found = std::string(150000, 'x') + " caffè " + std::string(100000, 'y') + "Needle";
+    const std::string notFound(300000, 'z');
+    const std::string text = found + "\r\n" + notFound + "\n" + "needle è\r\n" + found;
+    std::string expected;
+    for (const auto& encoding : encodings()) {
+        data.write(std::string(encoding.name) + ".txt", encoding.write(text));
+        expected += section(shown(listFile(std::string(encoding.name) + ".txt"))) +
+                    record(testing_support::shownInHostText(found)) +
+                    record(testing_support::shownInHostText("needle è")) +
+                    record(testing_support::shownInHostText(found));
+    }
+    t.setText(controls::Text1, "NEEDLE");
+
+    search();
+
+    EXPECT_TRUE(log() == expected) << "log of " << log().size() << " bytes, " << expected.size() << " expected";
+}
+
 // Only a file valid UTF-8 throughout has its found lines logged as they are without a look at
 // them: a lone surrogate of a UTF-16 file, or a byte of the code page, is never logged raw on a
 // UTF-8 system, searched or replaced.
