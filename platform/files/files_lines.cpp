@@ -65,10 +65,10 @@ struct TextInput::Impl {
     // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
-    std::string searched;                 // what the reader before searched for
-    std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
-    std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
-    bool decoded = false;                 // its bytes are not the file's (UTF-16)
+    std::string searched;                   // what the reader before searched for
+    std::size_t firstOccurrence = 0;        // where it found it first: the end when nowhere
+    std::optional<EncodedInput> encoded;    // a file with a mark (readAs)
+    bool decoded = false;                   // its bytes are not the file's (UTF-16)
     std::optional<FileState> scannedState;  // the file as it was when the last line was scanned
 
     // Whether unread bytes are buffered, reading more when none are.
@@ -91,7 +91,8 @@ struct TextInput::Impl {
             if (!read.failed()) fromFile += *read;
             return read;
         };
-        const auto read = encoded ? encoded->read(buffer.data() + at, room, readSome) : readSome(buffer.data() + at, room);
+        const auto read =
+            encoded ? encoded->read(buffer.data() + at, room, readSome) : readSome(buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
@@ -326,7 +327,8 @@ Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text)
     std::uint64_t passed = 0;  // bytes of the line no longer buffered
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
-        if (!line.found) line.found = text.find(std::string_view(in.buffer.data() + in.begin, stop - in.begin)).has_value();
+        if (!line.found)
+            line.found = text.find(std::string_view(in.buffer.data() + in.begin, stop - in.begin)).has_value();
         if (stop < in.end) {
             line.size = passed + (stop - in.begin);
             in.begin = stop + 1;
@@ -334,10 +336,10 @@ Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text)
             return line;
         }
         // Only the tail an occurrence may begin in stays, searched again with what follows.
-        const auto keepFrom =
-            line.found ? in.end
-                       : boundaryAtOrBefore(in.buffer, in.begin, in.end - std::min(kept, in.end - in.begin),
-                                            text.characters());
+        const auto keepFrom = line.found
+                                  ? in.end
+                                  : boundaryAtOrBefore(in.buffer, in.begin, in.end - std::min(kept, in.end - in.begin),
+                                                       text.characters());
         passed += keepFrom - in.begin;
         in.begin = keepFrom;
         if (!in.readMore()) {
@@ -357,7 +359,9 @@ FileError TextInput::readAgain(const ScannedLine& line, const std::function<void
         const auto now = host::stampOf(in.file);
         return !now || !now->sameWritesAs(*in.scannedState);
     };
-    const auto changedMeanwhile = [] { return files_common::makeError(ErrPathFileAccess, "File changed while it was read"); };
+    const auto changedMeanwhile = [] {
+        return files_common::makeError(ErrPathFileAccess, "File changed while it was read");
+    };
     if (changed()) return changedMeanwhile();
     std::vector<char> piece(std::min<std::uint64_t>(line.size, MostBytesInFlight));
     for (std::uint64_t done = 0; done < line.size;) {

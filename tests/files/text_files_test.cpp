@@ -259,7 +259,9 @@ TEST(TextFiles, LongLinesScannedFindWhatTheLinesHold) {
     std::mt19937 random(77);
     const std::vector<std::string> occurrences{"ſilk", "SILK", "\u212Aeep"};
     const std::vector<std::string> ends{"", "\r", "\n", "\r\n"};
-    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
     for (int round = 0; round < 40; ++round) {
         std::string bytes = round % 4 == 0 ? "\xEF\xBB\xBF" : "";
         std::string expected;
