@@ -513,8 +513,7 @@ private:
         const auto scanned = input_.scanLine(controls.matcher());
         if (scanned.failed()) return scanned.error();
         if (!scanned->found) return {};
-        const auto readAgain =
-            input_.readAgain(*scanned, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
+        auto readAgain = input_.readAgain(*scanned, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
         log_.endRecord();
         return readAgain;
     }
