@@ -291,14 +291,11 @@ std::size_t mostBytesOfAnOccurrence(const CaseBlindMatcher& text) {
     return 4 * characterCount(text.text(), text.characters());
 }
 
-// A character boundary at or before at, no further back than from: a character of UTF-8 does not
-// begin with a continuation byte.
-std::size_t boundaryAtOrBefore(const std::vector<char>& bytes, std::size_t from, std::size_t at,
-                               Characters characters) {
-    const auto continues = [&](std::size_t i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; };
-    if (characters != Characters::Utf8) return at;
-    for (int step = 0; step < 3 && at > from && at < bytes.size() && continues(at); ++step) --at;
-    return at;
+// Where the tail of the bytes read of a line begins that an occurrence not wholly in them may
+// begin in: a character boundary with as many characters after it as the text has (a character
+// matches one), found from the bytes' start, a boundary, as a double-byte code page needs.
+std::size_t tailFrom(std::string_view bytes, const CaseBlindMatcher& text) {
+    return boundaryBefore(bytes, bytes.size(), characterCount(text.text(), text.characters()), text.characters());
 }
 
 }  // namespace
@@ -323,7 +320,6 @@ Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text)
     if (!in.scannedState) return files_common::stateUnknown();
     ScannedLine line;
     line.start = in.fromFile - (in.end - in.begin);
-    const auto kept = mostBytesOfAnOccurrence(text);
     std::uint64_t passed = 0;  // bytes of the line no longer buffered
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
@@ -336,10 +332,8 @@ Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text)
             return line;
         }
         // Only the tail an occurrence may begin in stays, searched again with what follows.
-        const auto keepFrom = line.found
-                                  ? in.end
-                                  : boundaryAtOrBefore(in.buffer, in.begin, in.end - std::min(kept, in.end - in.begin),
-                                                       text.characters());
+        const std::string_view read(in.buffer.data() + in.begin, in.end - in.begin);
+        const auto keepFrom = line.found ? in.end : in.begin + tailFrom(read, text);
         passed += keepFrom - in.begin;
         in.begin = keepFrom;
         if (!in.readMore()) {
