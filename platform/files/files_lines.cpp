@@ -355,7 +355,7 @@ FileError TextInput::readAgain(const ScannedLine& line, const std::function<void
         return !now || !now->sameWritesAs(*in.scannedState);
     };
     const auto changedMeanwhile = [] {
-        return files_common::makeError(ErrPathFileAccess, "File changed while it was read");
+        return files_common::makeError(ErrPathFileAccess, platform::messages::FileChangedWhileRead);
     };
     if (changed()) return changedMeanwhile();
     std::vector<char> piece(std::min<std::uint64_t>(line.size, MostBytesInFlight));
