@@ -17,7 +17,7 @@
 
 #include "platform/files/files.h"
 
-namespace edit {
+namespace keeping {
 
 inline constexpr int KeptPasses = 5;
 inline constexpr const char* KeptFolderPrefix = "originals-";
@@ -67,4 +67,4 @@ private:
 // is kept.
 KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup);
 
-}  // namespace edit
+}  // namespace keeping
