@@ -476,7 +476,7 @@ private:
                 return outcome;
             }
             if (input_.atEnd()) break;
-            if (scansLongLines(file, controls) && input_.nextLineIsLong(controls.matcher())) {
+            if (scansLongLines(file, controls) && platform::canSearchInPieces(input_, controls.matcher())) {
                 if (const auto scanned = scanLongLine(controls); scanned.failed()) {
                     outcome.failure = Failure{Failure::Phase::Read, scanned};
                     return outcome;
@@ -514,10 +514,11 @@ private:
     }
 
     FileError scanLongLine(const EditorControls& controls) {
-        const auto scanned = input_.scanLine(controls.matcher());
-        if (scanned.failed()) return scanned.error();
-        if (!scanned->found) return {};
-        auto readAgain = input_.readAgain(*scanned, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
+        const auto searched = platform::searchInPieces(input_, controls.matcher());
+        if (searched.failed()) return searched.error();
+        if (!searched->found) return {};
+        auto readAgain =
+            input_.readAgain(searched->line, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
         log_.endRecord();
         return readAgain;
     }

@@ -284,28 +284,9 @@ std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
     return in.firstOccurrence - in.begin;
 }
 
-namespace {
-
-// The most bytes an occurrence of text spans in the lines searched: a character matches one of
-// at most four bytes.
-std::size_t mostBytesOfAnOccurrence(const CaseBlindMatcher& text) {
-    return 4 * characterCount(text.text(), text.characters());
-}
-
-// Where the tail of the bytes read of a line begins that an occurrence not wholly in them may
-// begin in: a character boundary with as many characters after it as the text has (a character
-// matches one), found from the bytes' start, a boundary, as a double-byte code page needs.
-std::size_t tailFrom(std::string_view bytes, const CaseBlindMatcher& text) {
-    return boundaryBefore(bytes, bytes.size(), characterCount(text.text(), text.characters()), text.characters());
-}
-
-}  // namespace
-
-bool TextInput::nextLineIsLong(const CaseBlindMatcher& text) {
+bool TextInput::nextLineIsLong() {
     auto& in = *impl_;
-    if (in.file == host::NoFile || in.readBefore || in.decoded || text.text().empty()) return false;
-    // The tail kept between reads, in which an occurrence may begin, leaves room to read on.
-    if (mostBytesOfAnOccurrence(text) > in.buffer.size() / 4) return false;
+    if (in.file == host::NoFile || in.readBefore || in.decoded) return false;
     if (!in.fill()) return false;
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
@@ -315,31 +296,32 @@ bool TextInput::nextLineIsLong(const CaseBlindMatcher& text) {
     }
 }
 
-Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text) {
+Result<TextInput::LineInPieces> TextInput::readLineInPieces(const LinePiece& piece) {
     auto& in = *impl_;
     in.scannedState = host::stampOf(in.file);
     if (!in.scannedState) return files_common::stateUnknown();
-    ScannedLine line;
+    LineInPieces line;
     line.start = in.fromFile - (in.end - in.begin);
     std::uint64_t passed = 0;  // bytes of the line no longer buffered
     for (;;) {
         const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
-        if (!line.found)
-            line.found = text.find(std::string_view(in.buffer.data() + in.begin, stop - in.begin)).has_value();
-        if (stop < in.end) {
+        const bool last = stop < in.end;
+        const auto letGo = piece(std::string_view(in.buffer.data() + in.begin, stop - in.begin), last);
+        if (last) {
             line.size = passed + (stop - in.begin);
             in.begin = stop + 1;
             line.end = in.buffer[stop] == '\r' ? in.afterCr() : LineEnd::Lf;
             return line;
         }
-        // Only the tail an occurrence may begin in stays, searched again with what follows.
-        const std::string_view read(in.buffer.data() + in.begin, in.end - in.begin);
-        const auto keepFrom = line.found ? in.end : in.begin + tailFrom(read, text);
+        // What is kept leaves room to read on.
+        const auto kept = in.end - in.begin - std::min(letGo, in.end - in.begin);
+        const auto keepFrom = in.end - std::min(kept, in.buffer.size() / 4);
         passed += keepFrom - in.begin;
         in.begin = keepFrom;
         if (!in.readMore()) {
             if (in.pending.failed()) return in.takePending();
-            // The last line, without an end.
+            // The last line, without an end: its last piece again, told so.
+            piece(std::string_view(in.buffer.data() + in.begin, in.end - in.begin), true);
             line.size = passed + (in.end - in.begin);
             in.begin = in.end;
             return line;
@@ -347,7 +329,7 @@ Result<TextInput::ScannedLine> TextInput::scanLine(const CaseBlindMatcher& text)
     }
 }
 
-FileError TextInput::readAgain(const ScannedLine& line, const std::function<void(std::string_view piece)>& take) {
+FileError TextInput::readAgain(const LineInPieces& line, const std::function<void(std::string_view piece)>& take) {
     auto& in = *impl_;
     if (!in.scannedState || in.file == host::NoFile) return notOpen();
     const auto changed = [&] {

@@ -63,15 +63,16 @@ ScannedLines scannedLinesOf(const std::string& path, const std::string& search,
     ScannedLines result;
     while (!in.atEnd()) {
         Line line{};
-        if (in.nextLineIsLong(matcher)) {
-            const auto scanned = in.scanLine(matcher);
-            EXPECT_FALSE(scanned.failed()) << scanned.error().description;
-            if (scanned.failed()) break;
-            const auto again = in.readAgain(*scanned, [&](std::string_view piece) { line.text += piece; });
+        if (platform::canSearchInPieces(in, matcher)) {
+            const auto searched = platform::searchInPieces(in, matcher);
+            EXPECT_FALSE(searched.failed()) << searched.error().description;
+            if (searched.failed()) break;
+            const auto& scanned = searched->line;
+            const auto again = in.readAgain(scanned, [&](std::string_view piece) { line.text += piece; });
             EXPECT_FALSE(again.failed()) << again.description;
-            EXPECT_EQ(line.text.size(), scanned->size);
-            line.end = scanned->end;
-            result.found.push_back(scanned->found);
+            EXPECT_EQ(line.text.size(), scanned.size);
+            line.end = scanned.end;
+            result.found.push_back(searched->found);
             ++result.scanned;
         } else {
             const auto error = in.readLine(line.text, line.end);
@@ -302,16 +303,16 @@ TEST(TextFiles, ALineReadAgainAfterItsFileWasWrittenFails) {
     platform::TextInput in;
     ASSERT_FALSE(in.open(dir.system("in.txt")).failed());
     const platform::CaseBlindMatcher matcher("needle", platform::Characters::Utf8);
-    ASSERT_TRUE(in.nextLineIsLong(matcher));
-    const auto scanned = in.scanLine(matcher);
-    ASSERT_FALSE(scanned.failed());
-    EXPECT_TRUE(scanned->found);
+    ASSERT_TRUE(platform::canSearchInPieces(in, matcher));
+    const auto searched = platform::searchInPieces(in, matcher);
+    ASSERT_FALSE(searched.failed());
+    EXPECT_TRUE(searched->found);
     {
         std::ofstream out(dir.path() / "in.txt", std::ios::binary | std::ios::app);
         out << "more";
     }
     std::string again;
-    EXPECT_TRUE(in.readAgain(*scanned, [&](std::string_view piece) { again += piece; }).failed());
+    EXPECT_TRUE(in.readAgain(searched->line, [&](std::string_view piece) { again += piece; }).failed());
 }
 
 TEST(TextFiles, EachLineIsWrittenWithTheEndItIsGivenCrLfWithoutOne) {
