@@ -113,6 +113,7 @@ inline const std::string ReadFailed = "Read error";
 inline const std::string NotAFile = "Not a file";
 inline const std::string FileNotOpen = "File not open";
 inline const std::string FileChangedByAnotherProgram = "File changed by another program";
+inline const std::string FileChangedWhileRead = "File changed while it was read";
 inline const std::string FileInUseByAnotherWindow = "File in use by another window";
 inline const std::string IsAFolder = "Is a directory";
 inline const std::string SameFile = "Same file";

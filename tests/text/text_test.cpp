@@ -182,6 +182,7 @@ struct RandomTexts {
     int needlePieces;    // at most
     int rounds;
     bool fromAnyCharacter;
+    bool plainRuns = false;  // long runs of a byte no text here begins with, which the search steps over
 };
 
 class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
@@ -190,8 +191,9 @@ class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
 // join into other characters when put together. Long texts reach the search's sixteen-byte steps.
 TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
     const auto& shape = GetParam();
-    const std::vector<std::string> pieces{"a", "A",        "i",        "I", "s", "\xC3", "\xA0", "\x80", "à",
-                                          "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
+    std::vector<std::string> pieces{"a", "A",        "i",        "I", "s", "\xC3", "\xA0", "\x80", "à",
+                                    "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
+    if (shape.plainRuns) pieces.insert(pieces.end(), 6, std::string(37, 'x'));
     std::mt19937 random(1234);
     const auto randomText = [&](int maxPieces) {
         std::string text;
@@ -222,7 +224,8 @@ TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Text, FindNoCaseProperty,
                          testing::Values(RandomTexts{"ShortTexts", 10, 3, 20000, false},
-                                         RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true}),
+                                         RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true},
+                                         RandomTexts{"LongPlainRuns", 120, 4, 4000, true, true}),
                          [](const auto& info) { return info.param.name; });
 // clang-format on
 
