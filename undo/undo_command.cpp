@@ -129,9 +129,7 @@ void reportFile(const PlannedFile& file, const platform::PutBackResult& result, 
 }
 
 void printSummary(const KeptPass& pass, const Summary& summary, bool dryRun, std::ostream& out) {
-    const messages::UndoCounts counts{summary.restored, summary.recreated, summary.changed,
-                                      summary.linked,   summary.missing,   summary.failed};
-    out << messages::undoSummary(pass.name.name, counts, dryRun);
+    out << messages::undoSummary(pass.name.name, summary, dryRun);
 }
 
 // A pass is marked undone once each of its files is back or was named as left to its user (changed,

@@ -219,16 +219,10 @@ inline std::string undoPassFiles(std::size_t files) {
 inline std::string undoPassSearch(const std::string& escaped) { return UndoSearchText + escaped + "\""; }
 inline std::string undoPassReplacement(const std::string& escaped) { return UndoReplacementText + escaped + "\""; }
 
-// How a pass's files ended, as its summary counts them.
-struct UndoCounts {
-    int restored = 0;  // recreated ones included
-    int recreated = 0;
-    int changed = 0;
-    int linked = 0;
-    int missing = 0;
-    int failed = 0;
-};
-inline std::string undoSummary(const std::string& pass, const UndoCounts& counts, bool dryRun) {
+// A pass's summary, from its counts of files: restored (the recreated ones included), recreated,
+// changed, linked, missing and failed, as tessitore-undo keeps them.
+template <class Counts>
+std::string undoSummary(const std::string& pass, const Counts& counts, bool dryRun) {
     std::string line =
         pass + ": " + (dryRun ? UndoWouldBe : "") + std::to_string(counts.restored) + UndoSummaryRestored;
     if (counts.recreated > 0) line += " (" + std::to_string(counts.recreated) + UndoSummaryRecreated;
