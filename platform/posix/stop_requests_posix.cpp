@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/program/stop_requests.h"
@@ -12,7 +13,10 @@ namespace {
 
 constexpr std::array Requests{SIGTERM, SIGINT, SIGHUP};
 
-volatile sig_atomic_t caught = 0;
+// The signal may land on any of the program's threads, the readers' too, while the pass reads the
+// flag on its own: a lock-free atomic is both async-signal-safe and free of a data race.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, Requests.size()> previous{};
 
 // Async-signal-safe: it only stores the signal's number.
