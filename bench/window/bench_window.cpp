@@ -17,7 +17,9 @@
 //                 every proposal
 // SEARCH defaults to "needle", REPLACEMENT to "REPL". Backups and the log go to PROGRAM_FOLDER.
 // Prints "key value" lines (load_threads and pass_threads: the threads the load and the pass
-// ran at once, the window's own among them); exits with 1 when the window did not do what it should.
+// ran at once, the window's own among them; prune_ms after a replace pass: from its completion
+// box to the end of the removal of the older passes' folders it set aside, which goes on behind
+// the box); exits with 1 when the window did not do what it should.
 
 #include <QApplication>
 #include <QItemSelection>
@@ -34,6 +36,7 @@
 
 #include "bench/threads/thread_peak.h"
 #include "bench/window/window_driver.h"
+#include "platform/files/file_keeping.h"
 
 namespace {
 
@@ -162,6 +165,10 @@ void pass(ProgramWindow& w, platform::Control button, const std::string& replace
            "the pass showed other boxes than its proposals and its completion box");
     if (confirmed) std::printf("proposals %zu\n", proposals);
     std::printf("pass_ms %.1f\n", boxes.back().openedAfterMs);
+    if (!replacement.empty()) {
+        platform::awaitRemovalsAside();
+        std::printf("prune_ms %.1f\n", std::max(0.0, watch.elapsedMs() - boxes.back().openedAfterMs));
+    }
 }
 
 void search(ProgramWindow& w, const Settings& s) { pass(w, controls::Command1, "", s); }

@@ -74,6 +74,8 @@ public:
     explicit ModalWatch(Question answer = Question::No);
     void start();
     const std::vector<Box>& boxes() const { return boxes_; }
+    // The time since start().
+    double elapsedMs() const { return millisecondsSince(clock_); }
 
 private:
     void answerNewModal();

@@ -10,17 +10,21 @@
 //   PROGRAM is the path of tessitore.exe, whose folder is its program folder (backups and the
 //   log go there); TREE in the system's form (Z:\...); ENTRIES how many files the load lists.
 //   SEARCH defaults to "needle", REPLACEMENT to "REPL".
-// Prints "key value" lines: load_ms, pass_ms; exits with 1 when the window did not do what it
-// should.
+// Prints "key value" lines: load_ms, pass_ms, pass_threads (the most threads the program ran at
+// once during the pass, less those it ran before it, and one: its own thread and those started
+// meanwhile, as the Linux benchmark counts them) and peak_kib (its largest working set); exits
+// with 1 when the window did not do what it should.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "app/captions.h"
 #include "app/window_layout.h"
+#include "process_facts.h"
 
 namespace {
 
@@ -146,16 +150,20 @@ void run(const std::string& programPath, const std::string& tree, const std::str
     p.type("Text2", replace ? replacement : "");
     const HWND start = p.control(replace ? "Command8" : "Command1");
     expect(IsWindowEnabled(start) != FALSE, "the pass's button is disabled");
+    const int threadsBefore = peer::threadsOf(p.process.dwProcessId);
+    peer::ThreadPeak threads(p.process.dwProcessId);
     const double passStart = nowMs();
     PostMessageA(start, BM_CLICK, 0, 0);
     const HWND box = p.awaitBox(3600000);
     const double passMs = nowMs() - passStart;
+    const int passThreads = std::max(1, threads.stop() - threadsBefore + 1);
+    const auto peakKiB = peer::peakWorkingSetKiB(p.process.hProcess);
     expect(box != nullptr, "the pass showed no box");
     const auto prompt = promptOf(box);
     expect(prompt == "Elaborazione terminata !", "the pass ended with \"" + prompt + "\"");
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     for (int tries = 0; tries < 1000 && p.awaitBox(0) != nullptr; ++tries) Sleep(5);
-    std::printf("load_ms %.1f\npass_ms %.1f\n", loadMs, passMs);
+    std::printf("load_ms %.1f\npass_ms %.1f\npass_threads %d\npeak_kib %llu\n", loadMs, passMs, passThreads, peakKiB);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 //
 // usage: bench_wine_reader LIST
 //   LIST holds one path a line (the system's ANSI code page, CR LF or LF ends).
-// Prints "key value" lines: read_ms, files, bytes; exits with 1 when a file cannot be read.
+// Prints "key value" lines: read_ms, peak_kib and threads (its own, at its end), files, bytes; exits with 1 when a file
+// cannot be read.
 
 #include <windows.h>
 
 #include "peer_list.h"
+#include "process_facts.h"
 
 #include <cstdio>
 #include <fstream>
@@ -48,5 +50,6 @@ int main(int argc, char** argv) {
     LARGE_INTEGER end{};
     QueryPerformanceCounter(&end);
     std::printf("read_ms %.1f\nfiles %zu\nbytes %llu\n", millisecondsBetween(start, end), paths.size(), bytes);
+    peer::printOwnFacts();
     return 0;
 }

@@ -6,11 +6,13 @@
 //
 // usage: bench_wine_rewriter LIST BACKUP_FOLDER [SEARCH [REPLACEMENT]]
 //   LIST holds one path a line (the system's ANSI code page, CR LF or LF ends).
-// Prints "key value" lines: rewrite_ms, files, changed; exits with 1 when a file cannot be done.
+// Prints "key value" lines: rewrite_ms, peak_kib and threads (its own, at its end), files, changed; exits with 1 when a
+// file cannot be done.
 
 #include <windows.h>
 
 #include "peer_list.h"
+#include "process_facts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,5 +97,6 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&end);
     std::printf("rewrite_ms %.1f\nfiles %zu\nchanged %zu\n", millisecondsBetween(start, end), paths.size(),
                 changedFiles);
+    peer::printOwnFacts();
     return 0;
 }
