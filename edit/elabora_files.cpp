@@ -65,6 +65,7 @@ struct LinesOutcome {
     std::optional<Failure> failure;
     bool stopped = false;  // a request to end the program came in the middle of the file
     bool changed = false;  // a line was written back other than it was read
+    bool untouched = false;  // nothing was written: the file holds its result, its own bytes
 };
 
 const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
@@ -266,6 +267,11 @@ private:
             if (durable.failed()) {
                 h.output.discard();
                 h.outcome.failure = Failure{Failure::Phase::Write, durable};
+            } else if (!h.outcome.changed) {
+                // Its result is its own bytes, which the file holds: nothing is written, so its
+                // time stays too.
+                h.output.discard();
+                h.outcome.untouched = true;
             } else if (const auto closing = h.output.close(); closing.failed()) {
                 h.outcome.failure = Failure{Failure::Phase::Write, closing};
             } else if (h.outcome.changed) {
@@ -327,7 +333,7 @@ private:
             if (&record == &inProgress_.current()) {
                 if (const auto durable = kept_.makeDurable(); durable.failed()) return;
             }
-        } else {
+        } else if (!outcome.untouched) {
             keepTimeOfUnchanged(file, output, record);
             return;
         }
@@ -352,34 +358,36 @@ private:
     // Opens the input and, in replace mode, the output, each in the file's encoding, and has the
     // controls take the characters of its lines; reports and returns false when a step fails,
     // with nothing left open and the listed file untouched. A file read ahead is the input of a
-    // search; in replace mode it tells only what the reader found of the listed file.
+    // search; in replace mode it serves as the input and the backup's content while the file is
+    // still as its reader found it.
     bool open(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
+        if (file.mode == Mode::SearchOnly) return openToSearch(file, std::move(ahead), controls);
+        return openToRewrite(file, std::move(ahead), controls);
+    }
+
+    bool openToSearch(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
         const auto aheadEncoding = ahead ? std::optional(ahead->encoding) : std::nullopt;
-        if (file.mode == Mode::SearchOnly) {
-            if (ahead) {
-                input_.open(std::move(*ahead));
-            } else if (input_.open(file.entry).failed()) {
-                return readError(file);
-            }
-            if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
-                return readError(file);
-            }
-            if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) {
-                return false;
-            }
-            if (!aheadEncoding) input_.readAs(file.encoding);
-            return true;
-        }
-        const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
-        if (isTheLog(file.entry, listed.identity)) return readError(file);
-        if (reachesAnotherEntry(file.entry, ahead && ahead->foundAsWritten)) return readError(file);
-        // Copying a file onto itself and then rewriting it would destroy it, a backup that is the
-        // log would mix the log into the file being rewritten, and a backup never replaces a file
-        // of the list.
-        const auto backup = known(file.backup);
-        if (sameFile(listed, backup) || isTheLog(file.backup, backup.identity) || entries_.holds(file.backup)) {
+        if (ahead) {
+            input_.open(std::move(*ahead));
+        } else if (input_.open(file.entry).failed()) {
             return readError(file);
         }
+        if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
+            return readError(file);
+        }
+        if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) {
+            return false;
+        }
+        if (!aheadEncoding) input_.readAs(file.encoding);
+        return true;
+    }
+
+    bool openToRewrite(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
+        const auto aheadEncoding = ahead ? std::optional(ahead->encoding) : std::nullopt;
+        const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
+        if (!isOnlyItsEntrysFile(file, listed, ahead && ahead->foundAsWritten)) return readError(file);
+        const auto backup = known(file.backup);
+        if (!backupMayTakeItsName(file, listed, backup)) return readError(file);
         // The line-by-line rewrite would corrupt a file that is not text, or one whose encoding
         // cannot hold the replacement.
         if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) return false;
@@ -388,24 +396,83 @@ private:
         }
         // A file held is written before its backup's name serves another, or it is listed again.
         if (holdsHeld(listed, backup)) writeHeld();
+        if (ahead) {
+            if (const auto prepared = backUpFromAhead(file, *ahead); prepared != Prepared::NotFromAhead) {
+                return prepared == Prepared::Ready;
+            }
+        }
+        return backUpByCopy(file);
+    }
+
+    // The listed file is neither the log nor, reached by another letter case, another entry's file.
+    bool isOnlyItsEntrysFile(const WorkFile& file, const KnownPath& listed, bool foundAsWritten) const {
+        return !isTheLog(file.entry, listed.identity) && !reachesAnotherEntry(file.entry, foundAsWritten);
+    }
+
+    // Copying a file onto itself and then rewriting it would destroy it, a backup that is the log
+    // would mix the log into the file being rewritten, and a backup never replaces a file of the
+    // list.
+    bool backupMayTakeItsName(const WorkFile& file, const KnownPath& listed, const KnownPath& backup) const {
+        return !sameFile(listed, backup) && !isTheLog(file.backup, backup.identity) && !entries_.holds(file.backup);
+    }
+
+    enum class Prepared { Ready, Failed, NotFromAhead };
+
+    // A small file read ahead, held for its rewrite and still as its reader found it, is backed up
+    // from the bytes read, which are then its input: neither the file nor its backup is read
+    // again. Anything else (UTF-16, which its reader decoded; a file changed since, or one that
+    // cannot be held) is left to the copy, which tells what fails.
+    Prepared backUpFromAhead(WorkFile& file, platform::AheadFile& ahead) {
+        if (platform::isUtf16(file.encoding) || ahead.state.size > HeldFileSize) return Prepared::NotFromAhead;
+        if (output_.rewrite(file.entry, ignoreSteps()).failed()) {
+            output_.discard();
+            return Prepared::NotFromAhead;
+        }
+        const auto rewritten = *output_.openedState();
+        const auto facts = output_.openedFacts();
+        if (!rewritten.sameAs(ahead.state) || !facts) {
+            output_.discard();
+            return Prepared::NotFromAhead;
+        }
+        const auto mark = platform::markOf(file.encoding);
+        const std::string_view lines(ahead.bytes.data(), ahead.bytes.size());
+        const auto made = mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts)
+                                       : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines), *facts);
+        if (made.failed() || made->size != rewritten.size) {
+            readError(file);
+            return Prepared::Failed;
+        }
+        input_.open(std::move(ahead));
+        holding_ = true;
+        output_.writeAs(file.encoding);
+        output_.holdWhole();
+        heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, *made};
+        return Prepared::Ready;
+    }
+
+    // The file copied to its backup, which is then read line by line while the file is rewritten.
+    bool backUpByCopy(WorkFile& file) {
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
         if (copied.failed() || input_.open(file.backup).failed()) return readError(file);
         input_.readAs(file.encoding);
         const auto& original = copied->source;
-        const auto& backupState = copied->copy;
         holding_ = original.size <= HeldFileSize;
         if (!holding_) settleHeld();
-        const auto watch = holding_
-                               ? platform::RewriteWatch([](const auto&) { return FileError{}; })
-                               : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
+        const auto watch = holding_ ? ignoreSteps()
+                                    : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
         if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
             holding_ = false;
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);
         }
         output_.writeAs(file.encoding);
         if (holding_) output_.holdWhole();
-        // The backup holds the file as it was when it was copied, and the file is still that.
+        return recordsTheRewrite(file, original, copied->copy);
+    }
+
+    // The backup holds the file as it was when it was copied, and the file is still that.
+    bool recordsTheRewrite(const WorkFile& file, const platform::FileState& original,
+                           const platform::FileState& backupState) {
         const auto rewritten = *output_.openedState();
         heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, backupState};
         if (!rewritten.sameAs(original) || backupState.size != original.size ||
@@ -414,6 +481,11 @@ private:
             return readError(file);
         }
         return true;
+    }
+
+    // A file held is recorded with its group, not step by step.
+    static platform::RewriteWatch ignoreSteps() {
+        return [](const platform::RewriteStep&) { return platform::FileError{}; };
     }
 
     // Whether a file held is the listed file, or has the same backup.

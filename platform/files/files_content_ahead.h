@@ -25,6 +25,7 @@ namespace platform {
 struct AheadFile {
     std::vector<char> bytes;
     FileIdentity identity;
+    FileState state;              // as its reader found it, its whole identity included
     bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
     TextEncoding encoding = TextEncoding::NotText;
     // The search text in the characters of its lines (empty when they lack one of its characters)

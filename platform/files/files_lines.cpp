@@ -474,6 +474,11 @@ FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
 
 std::optional<FileState> TextOutput::openedState() const { return impl_->stateAtOpen; }
 
+std::optional<FileFacts> TextOutput::openedFacts() const {
+    if (!isOpen()) return std::nullopt;
+    return host::factsOf(impl_->file);
+}
+
 void TextOutput::holdWhole() { impl_->holdingWhole = true; }
 
 std::string_view TextOutput::held() const { return impl_->buffer; }

@@ -479,12 +479,11 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     if (given == FactsGiven::TimeOnly) return futimens(fd, times) != 0 && mayChange ? errorFor(errno, {}) : FileError{};
     const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
     const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
-    if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && superuser &&
-        given == FactsGiven::All) {
-        return errorFor(errno, {});
-    }
+    const bool reowned = owner != info.st_uid || group != info.st_gid;
+    if (reowned && fchown(fd, owner, group) != 0 && superuser && given == FactsGiven::All) return errorFor(errno, {});
+    // A new owner may have cleared set-id bits; a mode already given is not given again.
     const mode_t mode = given == FactsGiven::OwnerOnly ? (facts.mode & 0700) : (facts.mode & 07777);
-    if (fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
+    if ((reowned || (info.st_mode & 07777) != mode) && fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
     if (futimens(fd, times) != 0 && mayChange) return errorFor(errno, {});
     return {};
 }
