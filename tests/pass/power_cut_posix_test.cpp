@@ -3,6 +3,7 @@
 // small pass, the next start leaves every listed file its original or its full result, or says
 // where its backup is while the backup holds the original; and what its box says is so.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,6 +47,9 @@ struct NextStartHere {
 struct PassCase {
     std::string name;
     std::string replacement;
+    // Files last written long before the pass are read ahead and backed up from the bytes read;
+    // files just written are left to their turn and copied.
+    bool writtenLongAgo = false;
 };
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
 
@@ -69,6 +73,10 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
         };
         for (const auto& [name, bytes] : originals) {
             data.write(name, bytes);
+            if (GetParam().writtenLongAgo) {
+                std::filesystem::last_write_time(data.path() / name,
+                                                 std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+            }
             listed.push_back({name, bytes, {bytes}, {bytes}});
         }
         ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
@@ -184,7 +192,9 @@ TEST_P(PowerCut, AfterEveryOperationAndTearEveryFileIsItsOriginalOrResultOrItsBa
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pass, PowerCut, ::testing::Values(
     PassCase{"Growing", "needle and thread"},
-    PassCase{"Shrinking", "pin"}),
+    PassCase{"Shrinking", "pin"},
+    PassCase{"GrowingReadAhead", "needle and thread", true},
+    PassCase{"ShrinkingReadAhead", "pin", true}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
