@@ -261,9 +261,12 @@ private:
             return;
         }
         std::vector<std::string> written;
-        for (auto& h : files) {
+        std::vector<std::optional<KeptFacts>> known(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto& h = files[i];
             h.record.stepPending = true;
             h.record.pendingEnd = h.output.held().size();
+            const auto resultHash = platform::continueHash(platform::HashStart, h.output.held());
             if (durable.failed()) {
                 h.output.discard();
                 h.outcome.failure = Failure{Failure::Phase::Write, durable};
@@ -274,14 +277,16 @@ private:
                 h.outcome.untouched = true;
             } else if (const auto closing = h.output.close(); closing.failed()) {
                 h.outcome.failure = Failure{Failure::Phase::Write, closing};
-            } else if (h.outcome.changed) {
+            } else {
                 written.push_back(h.file.entry);
+                known[i] = keptFacts(h.output, h.record, {h.record.pendingEnd, 0, resultHash});
             }
         }
-        for (auto& h : files) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto& h = files[i];
             // Its section is over, as the group's later files have theirs: what befell it opens one anew.
             if (h.outcome.failure) log_.Scrive_Intestazione(h.file.fullPath);
-            finishRewrite(h.file, h.outcome, h.output, h.record);
+            finishRewrite(h.file, h.outcome, h.output, h.record, known[i]);
         }
         // The results, the index and the kept copies' names are made durable with the next group's
         // backups, or when the pass goes on otherwise; until then the record keeps the files, and
@@ -306,9 +311,23 @@ private:
         if (!inProgress_.settle(alongWith()).failed()) syncedAlong();
     }
 
+    // What the index line of a file the group wrote tells, from what the rewrite left and its
+    // backup's state, which holds the original's size and time.
+    static std::optional<KeptFacts> keptFacts(const platform::TextOutput& output, const RewriteRecord& record,
+                                              platform::ContentMark written) {
+        const auto left = output.stateLeft();
+        auto facts = output.factsLeft();
+        if (!left || !facts) return std::nullopt;
+        facts->size = record.backupState.size;
+        facts->modified = record.backupState.modified;
+        written.modified = left->modified;
+        return KeptFacts{*facts, written};
+    }
+
     // The rewritten file ends as its result with its original kept, or put back from its backup.
+    // known: its index line's facts, where the pass has them.
     void finishRewrite(const WorkFile& file, LinesOutcome& outcome, const platform::TextOutput& output,
-                       const RewriteRecord& record) {
+                       const RewriteRecord& record, const std::optional<KeptFacts>& known = std::nullopt) {
         if (outcome.failure && output.changedMeanwhile()) {
             leaveAsChanged(file, *outcome.failure);
             return;
@@ -320,7 +339,7 @@ private:
             return;
         }
         if (!outcome.failure && outcome.changed) {
-            if (const auto kept = kept_.keep(file.entry, file.backup); kept.failed()) {
+            if (const auto kept = kept_.keep(file.entry, file.backup, known); kept.failed()) {
                 outcome.failure = Failure{Failure::Phase::Write, kept};
             }
         }
@@ -442,11 +461,12 @@ private:
             readError(file);
             return Prepared::Failed;
         }
+        heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, *made};
+        heldRecord_.backupHash = platform::continueHash(platform::continueHash(platform::HashStart, mark), lines);
         input_.open(std::move(ahead));
         holding_ = true;
         output_.writeAs(file.encoding);
         output_.holdWhole();
-        heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, *made};
         return Prepared::Ready;
     }
 

@@ -196,8 +196,12 @@ public:
     std::string_view held() const;
     // The rewritten file as it was when rewrite opened it.
     std::optional<FileState> openedState() const;
-    // What the open file carries besides its bytes, told by the file now; empty when it cannot be told.
+    // What it carried besides its bytes then.
     std::optional<FileFacts> openedFacts() const;
+    // What the rewrite left, once closed with no failure: the file's state and facts as its last
+    // write or cut left them; empty otherwise.
+    std::optional<FileState> stateLeft() const;
+    std::optional<FileFacts> factsLeft() const;
     // Whether the last rewrite stopped because another program changed the file; it stays told
     // after the close, until the next opening.
     bool changedMeanwhile() const;

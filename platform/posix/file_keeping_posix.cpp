@@ -448,12 +448,26 @@ std::string absolutePath(std::string_view systemPath) {
     return resolved.string();
 }
 
-std::optional<FileFacts> factsOf(FileHandle file) {
-    struct stat info {};
-    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+namespace {
+
+FileFacts factsFrom(const struct stat& info) {
     return FileFacts{static_cast<std::uint32_t>(info.st_mode & 07777), info.st_uid, info.st_gid,
                      static_cast<std::uint64_t>(info.st_size),
                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileFacts> factsOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return factsFrom(info);
+}
+
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return StampAndFacts{stampFrom(info), factsFrom(info)};
 }
 
 // Seconds and nanoseconds of a time, the nanoseconds never negative (a time before 1970).

@@ -176,10 +176,6 @@ std::int64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-FileStamp stampFrom(const struct stat& info) {
-    return {identityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-            nanoseconds(info.st_ctim)};
-}
 
 // The descriptor open gave, if it is a regular file; info gets what fstat tells of it.
 Opened regularFile(int fd, const std::string& path, struct stat& info) {
@@ -219,6 +215,11 @@ void ignoreFileSizeSignal() {
 
 }  // namespace
 
+FileStamp stampFrom(const struct stat& info) {
+    return {identityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
 Opened openForReading(std::string_view systemPath, Found* found) {
     std::string path;
     int tries = 0;
@@ -240,6 +241,16 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     ignoreFileSizeSignal();
+    // A file that must exist already and keeps its content is opened without blocking and looked
+    // at once open, as for reading: a system entry is refused then, unwritten.
+    if (missing == WhenMissing::Refuse && existing == ExistingContent::Overwrite) {
+        std::string path;
+        const int fd = onHostPath(systemPath, path, [](const char* p) { return ::open(p, O_WRONLY | OpenFlags); });
+        // A folder, or a FIFO nothing reads.
+        if (fd < 0 && (errno == EISDIR || errno == ENXIO)) return {NoFile, notRegular()};
+        struct stat info {};
+        return regularFile(fd, path, info);
+    }
     auto path = hostPath(systemPath);
     struct stat info {};
     bool present = stat(path.c_str(), &info) == 0;

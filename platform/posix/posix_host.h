@@ -4,6 +4,8 @@
 // mapping of errno onto the layer's error numbers, and the file handle's descriptor. Only the
 // POSIX hooks include this header.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ void countListing();
 FileError errorFor(int errnoValue, const std::string& path);
 
 inline int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+// The stamp of what fstat or stat told of a file.
+FileStamp stampFrom(const struct stat& info);
 
 // Runs op (a system call on a host path: -1 with errno on failure) on the host form of
 // systemPath and, when that finds no such entry, once more on its case-blind resolution.

@@ -446,6 +446,13 @@ std::optional<FileFacts> factsOf(FileHandle file) {
                      nanosecondsSince1970(written)};
 }
 
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file) {
+    const auto stamp = stampOf(file);
+    const auto facts = factsOf(file);
+    if (!stamp || !facts) return std::nullopt;
+    return StampAndFacts{*stamp, *facts};
+}
+
 // Windows has no owner to give here; a kept copy keeps the attributes its folder gave it.
 FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     FILE_BASIC_INFO info{};

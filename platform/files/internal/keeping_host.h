@@ -106,6 +106,13 @@ std::string absolutePath(std::string_view systemPath);
 // The facts of an open file (file_keeping.h).
 std::optional<FileFacts> factsOf(FileHandle file);
 
+// Both at once, from one look at the open file where the host allows.
+struct StampAndFacts {
+    FileStamp stamp;
+    FileFacts facts;
+};
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file);
+
 // Which of a file's facts giveFacts sets.
 enum class FactsGiven {
     All,        // mode, owner and group where allowed, the modification time
