@@ -72,7 +72,8 @@ const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
 
 // Files up to this size are rewritten in groups: each one's result held in memory, the group's
 // backups and record made durable at once, then all written. A larger file is written as its
-// lines come, each block made durable before the next.
+// lines come, each block made durable before the next. A group counts only files that change,
+// each held open until it is written; one in which nothing changes is done with at once.
 constexpr std::uint64_t HeldFileSize = 1024 * 1024;
 constexpr std::size_t HeldFiles = 256;
 constexpr std::size_t HeldBytes = 16 * 1024 * 1024;
@@ -168,6 +169,10 @@ private:
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
         if (auto bytes = input_.closeTakingBytes(); ahead_) ahead_->giveBack(std::move(bytes));
         if (file.mode == Mode::Replace) {
+            if (holding_ && !outcome.failure && !outcome.stopped && !outcome.changed) {
+                leaveUntouched(file, outcome);
+                return;
+            }
             if (holding_ && !outcome.failure && !outcome.stopped) {
                 hold(std::move(file), outcome);
                 return;
@@ -210,6 +215,15 @@ private:
         const int last = std::min(lastPosition_, toolkit_.listCount(controls::List1) - 1);
         for (int p = from; p <= last; ++p) paths.push_back(toolkit_.listText(controls::List1, p));
         ahead_.emplace(std::move(paths), settings.search);
+    }
+
+    // A file held whose result is its own bytes, which it holds: nothing is written, so its time
+    // stays too, and it waits for no group.
+    void leaveUntouched(const WorkFile& file, LinesOutcome& outcome) {
+        output_.discard();
+        holding_ = false;
+        outcome.untouched = true;
+        finishRewrite(file, outcome, output_, heldRecord_);
     }
 
     // A file whose result waits in memory to be written with its group.
@@ -270,11 +284,6 @@ private:
             if (durable.failed()) {
                 h.output.discard();
                 h.outcome.failure = Failure{Failure::Phase::Write, durable};
-            } else if (!h.outcome.changed) {
-                // Its result is its own bytes, which the file holds: nothing is written, so its
-                // time stays too.
-                h.output.discard();
-                h.outcome.untouched = true;
             } else if (const auto closing = h.output.close(); closing.failed()) {
                 h.outcome.failure = Failure{Failure::Phase::Write, closing};
             } else {
