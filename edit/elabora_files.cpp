@@ -425,7 +425,7 @@ private:
         // A file held is written before its backup's name serves another, or it is listed again.
         if (holdsHeld(listed, backup)) writeHeld();
         if (ahead) {
-            if (const auto prepared = backUpFromAhead(file, *ahead); prepared != Prepared::NotFromAhead) {
+            if (const auto prepared = backUpFromAhead(file, *ahead, backup); prepared != Prepared::NotFromAhead) {
                 return prepared == Prepared::Ready;
             }
         }
@@ -450,7 +450,7 @@ private:
     // from the bytes read, which are then its input: neither the file nor its backup is read
     // again. Anything else (UTF-16, which its reader decoded; a file changed since, or one that
     // cannot be held) is left to the copy, which tells what fails.
-    Prepared backUpFromAhead(WorkFile& file, platform::AheadFile& ahead) {
+    Prepared backUpFromAhead(WorkFile& file, platform::AheadFile& ahead, const KnownPath& backup) {
         if (platform::isUtf16(file.encoding) || ahead.state.size > HeldFileSize) return Prepared::NotFromAhead;
         if (output_.rewrite(file.entry, ignoreSteps()).failed()) {
             output_.discard();
@@ -464,8 +464,10 @@ private:
         }
         const auto mark = platform::markOf(file.encoding);
         const std::string_view lines(ahead.bytes.data(), ahead.bytes.size());
-        const auto made = mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts)
-                                       : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines), *facts);
+        const auto seen = backup.identity ? platform::TargetSeen::Unknown : platform::TargetSeen::Free;
+        const auto made = mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts, seen)
+                                       : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines),
+                                                                  *facts, seen);
         if (made.failed() || made->size != rewritten.size) {
             readError(file);
             return Prepared::Failed;

@@ -42,8 +42,8 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
 // read from its own handle. On failure the new file is removed again.
 template <class Fill>
 FileError fillNewFile(const std::string& target, host::FileHandle like, const std::optional<FileFacts>& facts,
-                      Fill fill, std::optional<FileState>* made) {
-    const auto output = host::createNew(target, like);
+                      Fill fill, std::optional<FileState>* made, host::NameSeen seen = host::NameSeen::Unknown) {
+    const auto output = host::createNew(target, like, seen);
     if (output.error.failed()) return output.error;
     auto failure = fill(output.file);
     if (!failure.failed() && facts)
@@ -319,7 +319,8 @@ Result<CopyStates> copyToNewFileWithStates(const std::string& source, const std:
     return CopyStates{*original, *copy};
 }
 
-Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts) {
+Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts,
+                                 TargetSeen seen) {
     std::optional<FileState> made;
     const auto failure = fillNewFile(
         target, host::NoFile, facts,
@@ -328,7 +329,7 @@ Result<FileState> writeToNewFile(const std::string& target, std::string_view byt
             // An older file reused at the name may be longer.
             return written.failed() ? written : host::cutToLength(output, bytes.size());
         },
-        &made);
+        &made, seen == TargetSeen::Free ? host::NameSeen::Free : host::NameSeen::Unknown);
     if (failure.failed()) return failure;
     return *made;
 }

@@ -91,8 +91,11 @@ FileError giveTimeChecked(const std::string& path, std::int64_t modified, const 
 
 // copyToNewFileWithStates for a source read whole before, still as it was read: bytes are its
 // whole content and facts what it carries besides, told by the file itself. Gives the new file's
-// state once it is whole.
-Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts);
+// state once it is whole. Free: the caller has just found no entry at target by any letter case,
+// so the file is made there at once.
+enum class TargetSeen { Unknown, Free };
+Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts,
+                                 TargetSeen seen = TargetSeen::Unknown);
 
 // Copies source into a new file at target. Whatever stands at target's name (an older backup, a
 // symbolic link, another file) is removed first and never written through; a folder there is

@@ -90,7 +90,12 @@ FileError fromErrorCode(const std::error_code& failure, const std::string& path)
 
 }  // namespace
 
-Opened createNew(std::string_view systemPath, FileHandle like) {
+Opened createNew(std::string_view systemPath, FileHandle like, NameSeen seen) {
+    if (seen == NameSeen::Free && like == NoFile) {
+        const auto path = hostPath(systemPath);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, 0600);
+        if (fd >= 0 || errno != EEXIST) return made(fd, path);
+    }
     std::string path;
     struct stat standing {};
     const bool present = onHostPath(systemPath, path, [&standing](const char* p) { return lstat(p, &standing); }) == 0;

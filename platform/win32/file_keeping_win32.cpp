@@ -60,7 +60,8 @@ bool isOpenFile(std::string_view systemPath, FileHandle like) {
 // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail. The name is
 // looked at only when it is taken, as each look resolves the path anew (under Wine a tenth of a
 // backup's cost).
-Opened createNew(std::string_view systemPath, FileHandle like) {
+// Windows names are case-blind already: what the caller saw changes nothing here.
+Opened createNew(std::string_view systemPath, FileHandle like, NameSeen /*seen*/) {
     const auto path = hostPath(systemPath);
     const auto create = [&] {
         return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
