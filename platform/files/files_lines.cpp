@@ -311,6 +311,10 @@ struct TextOutput::Impl {
     std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
     bool holdingWhole = false;
 
+    // A checked rewrite makes each block durable before the next, with the record that proves it
+    // (two syncs): it writes in the largest blocks the record proves, so a large file takes few.
+    std::size_t blockSize() const { return checked ? MostBytesInFlight : BufferSize; }
+
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
         if (!failure.failed() && !buffer.empty()) failure = writeBuffer(buffer, closing);
@@ -522,13 +526,15 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (out.failure.failed()) return out.failure;
     // A long line goes out from the caller's own memory, never copied into the buffer, unless
     // the whole output is held.
-    if (line.size() >= BufferSize && !out.utf16 && !out.holdingWhole) {
+    if (line.size() >= out.blockSize() && !out.utf16 && !out.holdingWhole) {
         out.writeThrough(line);
     } else {
+        // No block of a checked rewrite outgrows what the record proves.
+        if (out.checked && !out.holdingWhole && out.buffer.size() + line.size() > out.blockSize()) out.flush();
         out.append(line);
     }
     out.append(endBytes(end));
-    if (out.buffer.size() >= BufferSize && !out.holdingWhole) out.flush();
+    if (out.buffer.size() >= out.blockSize() && !out.holdingWhole) out.flush();
     return out.failure;
 }
 

@@ -69,7 +69,7 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
             {"b.txt", text(4000, 0, 'b') + text(400, 5, 'B')},
             {"c.txt", text(60, 4, 'c')},
             {"d.txt", text(3000, 0, 'd')},
-            {"e.txt", text(36000, 0, 'e') + text(3000, 700, 'E')},
+            {"e.txt", text(45000, 0, 'e') + text(3000, 700, 'E')},
         };
         for (const auto& [name, bytes] : originals) {
             data.write(name, bytes);
