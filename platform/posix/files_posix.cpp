@@ -93,9 +93,10 @@ std::string resolveNoCase(const std::string& path) {
     const auto parts = splitHostPath(path);
     std::string resolved = path.starts_with('/') ? "/" : "";
     // Mostly only the last name is missing (the caller has just found the path missing): one look
-    // at its folder spares a look at every folder above it and at the name once more.
+    // at its folder spares a look at every folder above it and at the name once more. A folder
+    // whose names are kept was there when read, and each name kept is checked to exist still.
     std::size_t first = 0;
-    if (parts.size() > 1 && exists(parentOf(path))) {
+    if (parts.size() > 1 && (namesKeptOf(parentOf(path)) || exists(parentOf(path)))) {
         resolved = parentOf(path);
         first = parts.size() - 1;
     }

@@ -25,6 +25,8 @@ std::string resolveNoCase(const std::string& path);
 // is read once and what was read is used again, each name checked to exist still before it is
 // taken.
 std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name);
+// Whether the names of folder are kept now: it was read whole while names are kept.
+bool namesKeptOf(const std::string& folder);
 
 // Tell the kept names of a new entry the layer has just made at a host path (noteMadeFolders: a
 // folder and the folders leading to it), so a later case-blind look-up in its folder finds it.
