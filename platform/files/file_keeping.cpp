@@ -40,18 +40,33 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
 // the file system allows; one that keeps no owner or time (a FAT disk) still holds the backup,
 // made with no more access than its source. With made, the new file's state once it is whole,
 // read from its own handle. On failure the new file is removed again.
+// With length, fill writes that many bytes from the start and cuts nothing: an older file reused
+// at the name that was longer, as its state then tells, is cut and given its facts again, as the
+// cut moves its time.
 template <class Fill>
 FileError fillNewFile(const std::string& target, host::FileHandle like, const std::optional<FileFacts>& facts,
-                      Fill fill, std::optional<FileState>* made, host::NameSeen seen = host::NameSeen::Unknown) {
+                      Fill fill, std::optional<FileState>* made, host::NameSeen seen = host::NameSeen::Unknown,
+                      std::optional<std::uint64_t> length = std::nullopt) {
     const auto output = host::createNew(target, like, seen);
     if (output.error.failed()) return output.error;
     auto failure = fill(output.file);
-    if (!failure.failed() && facts)
-        ignoreFailure(host::giveFacts(output.file, *facts, host::FactsGiven::OwnerOnly),
-                      "the copy holds the content without them");
-    if (!failure.failed() && made != nullptr) {
-        *made = host::stampOf(output.file);
-        if (!*made) failure = fc::stateUnknown();
+    const auto giveFacts = [&] {
+        if (!failure.failed() && facts)
+            ignoreFailure(host::giveFacts(output.file, *facts, host::FactsGiven::OwnerOnly),
+                          "the copy holds the content without them");
+    };
+    const auto stamp = [&] {
+        if (!failure.failed() && made != nullptr) {
+            *made = host::stampOf(output.file);
+            if (!*made) failure = fc::stateUnknown();
+        }
+    };
+    giveFacts();
+    stamp();
+    if (!failure.failed() && length && made != nullptr && (*made)->size > *length) {
+        failure = host::cutToLength(output.file, *length);
+        giveFacts();
+        stamp();
     }
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
@@ -324,12 +339,8 @@ Result<FileState> writeToNewFile(const std::string& target, std::string_view byt
     std::optional<FileState> made;
     const auto failure = fillNewFile(
         target, host::NoFile, facts,
-        [bytes](host::FileHandle output) {
-            auto written = fc::writeAll(output, bytes.data(), bytes.size());
-            // An older file reused at the name may be longer.
-            return written.failed() ? written : host::cutToLength(output, bytes.size());
-        },
-        &made, seen == TargetSeen::Free ? host::NameSeen::Free : host::NameSeen::Unknown);
+        [bytes](host::FileHandle output) { return fc::writeAll(output, bytes.data(), bytes.size()); }, &made,
+        seen == TargetSeen::Free ? host::NameSeen::Free : host::NameSeen::Unknown, bytes.size());
     if (failure.failed()) return failure;
     return *made;
 }
