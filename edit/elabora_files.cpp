@@ -63,8 +63,8 @@ struct Failure {
 // How the lines of a file went.
 struct LinesOutcome {
     std::optional<Failure> failure;
-    bool stopped = false;  // a request to end the program came in the middle of the file
-    bool changed = false;  // a line was written back other than it was read
+    bool stopped = false;    // a request to end the program came in the middle of the file
+    bool changed = false;    // a line was written back other than it was read
     bool untouched = false;  // nothing was written: the file holds its result, its own bytes
 };
 
@@ -465,9 +465,9 @@ private:
         const auto mark = platform::markOf(file.encoding);
         const std::string_view lines(ahead.bytes.data(), ahead.bytes.size());
         const auto seen = backup.identity ? platform::TargetSeen::Unknown : platform::TargetSeen::Free;
-        const auto made = mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts, seen)
-                                       : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines),
-                                                                  *facts, seen);
+        const auto made =
+            mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts, seen)
+                         : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines), *facts, seen);
         if (made.failed() || made->size != rewritten.size) {
             readError(file);
             return Prepared::Failed;
@@ -490,8 +490,9 @@ private:
         const auto& original = copied->source;
         holding_ = original.size <= HeldFileSize;
         if (!holding_) settleHeld();
-        const auto watch = holding_ ? ignoreSteps()
-                                    : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
+        const auto watch = holding_
+                               ? ignoreSteps()
+                               : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
         if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
             holding_ = false;
             return opened.code == platform::ErrPermissionDenied ? readError(file, opened) : readError(file);

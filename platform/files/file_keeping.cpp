@@ -76,8 +76,7 @@ FileError fillNewFile(const std::string& target, host::FileHandle like, const st
 
 FileError copyOpened(host::FileHandle input, const std::string& target, std::optional<FileState>* made = nullptr) {
     return fillNewFile(
-        target, input, host::factsOf(input), [input](host::FileHandle output) { return copyAll(input, output); },
-        made);
+        target, input, host::factsOf(input), [input](host::FileHandle output) { return copyAll(input, output); }, made);
 }
 
 FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, "Changed meanwhile"); }

@@ -494,9 +494,7 @@ std::optional<FileFacts> TextOutput::openedFacts() const { return impl_->factsAt
 
 std::optional<FileState> TextOutput::stateLeft() const { return impl_->stateLeft; }
 
-std::optional<FileFacts> TextOutput::factsLeft() const {
-    return impl_->stateLeft ? impl_->lastFacts : std::nullopt;
-}
+std::optional<FileFacts> TextOutput::factsLeft() const { return impl_->stateLeft ? impl_->lastFacts : std::nullopt; }
 
 void TextOutput::holdWhole() { impl_->holdingWhole = true; }
 

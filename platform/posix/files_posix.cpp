@@ -177,7 +177,6 @@ std::int64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-
 // The descriptor open gave, if it is a regular file; info gets what fstat tells of it.
 Opened regularFile(int fd, const std::string& path, struct stat& info) {
     if (fd < 0) return {NoFile, errorFor(errno, path)};

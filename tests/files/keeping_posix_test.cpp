@@ -69,7 +69,8 @@ TEST(WriteToNewFile, OverAnOlderLongerBackupHoldsTheBytesAloneWithTheGivenTime) 
     dir.write("backup.tx_", "an older and much longer backup");
     ASSERT_EQ(chmod((dir / "backup.tx_").c_str(), 0600), 0);
     const auto node = nodeOf(dir / "backup.tx_");
-    const auto written = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1'600'000'000)));
+    const auto written =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1'600'000'000)));
     const platform::FileFacts facts{0640, -1, -1, 6, 1'600'000'000'000'000'000};
 
     const auto made = platform::writeToNewFile(dir.system("backup.tx_"), "secret", facts);
