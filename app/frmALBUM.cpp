@@ -6,7 +6,7 @@
 
 namespace app {
 
-FrmAlbum::FrmAlbum(platform::Toolkit& toolkit, platform::FileSystem& files)
+frmALBUM::frmALBUM(platform::Toolkit& toolkit, platform::FileSystem& files)
     : toolkit_(toolkit),
       listLoader_(toolkit, files),
       listCommands_(toolkit, Ultima_Cartella_),
@@ -14,22 +14,22 @@ FrmAlbum::FrmAlbum(platform::Toolkit& toolkit, platform::FileSystem& files)
       folderPickers_(toolkit, Ultima_Cartella_) {
     const auto name = startupProductName();
     toolkit_.setApplicationName(name);
-    toolkit_.createWindow(frmALBUM_layout(name));
+    toolkit_.createWindow(windowLayout(name));
     // The start texts are Italian.
     setAccessibleNames(toolkit_, Language::Italian);
     connectClicks();
-    Form_Load();
+    runLoadSteps();
 }
 
-void FrmAlbum::Show() { toolkit_.showWindow(); }
+void frmALBUM::show() { toolkit_.showWindow(); }
 
-void FrmAlbum::Form_Load() {
+void frmALBUM::runLoadSteps() {
     toolkit_.setEnabled(controls::Command1, false);
     toolkit_.setEnabled(controls::Command8, false);
     toolkit_.setText(controls::txtNOME_FILE_LOG, toolkit_.programFolder() + "\\Elenco_Files_Modificati.txt");
 }
 
-void FrmAlbum::connectClicks() {
+void frmALBUM::connectClicks() {
     auto& t = toolkit_;
     t.onClick(controls::cmdFINE, [&t](int) { t.endProgram(); });
     t.onClick(controls::cmdCONFERMA, [this](int) { listLoader_.cmdCONFERMA_Click(); });

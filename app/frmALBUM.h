@@ -13,16 +13,16 @@ namespace app {
 
 // The main window: builds its controls on the toolkit, runs the load steps and routes every
 // click to the command that owns it.
-class FrmAlbum {
+class frmALBUM {
 public:
-    FrmAlbum(platform::Toolkit& toolkit, platform::FileSystem& files);
-    FrmAlbum(const FrmAlbum&) = delete;
-    FrmAlbum& operator=(const FrmAlbum&) = delete;
+    frmALBUM(platform::Toolkit& toolkit, platform::FileSystem& files);
+    frmALBUM(const frmALBUM&) = delete;
+    frmALBUM& operator=(const frmALBUM&) = delete;
 
-    void Show();
+    void show();
 
 private:
-    void Form_Load();
+    void runLoadSteps();
     void connectClicks();
 
     platform::Toolkit& toolkit_;

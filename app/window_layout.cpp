@@ -66,7 +66,7 @@ std::vector<std::string> names(std::initializer_list<Control> controls) {
 
 }  // namespace
 
-platform::WindowSpec frmALBUM_layout(const std::string& productNameLine) {
+platform::WindowSpec windowLayout(const std::string& productNameLine) {
     using K = ControlKind;
     using namespace controls;
     platform::WindowSpec w;

@@ -9,6 +9,6 @@
 namespace app {
 
 // The table, with the given product's name line as window caption and title labels.
-platform::WindowSpec frmALBUM_layout(const std::string& productNameLine);
+platform::WindowSpec windowLayout(const std::string& productNameLine);
 
 }  // namespace app

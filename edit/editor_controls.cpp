@@ -1,6 +1,7 @@
 #include "edit/editor_controls.h"
 
 #include "common/controls.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 #include "platform/toolkit/shown_prompt.h"
 
@@ -43,7 +44,8 @@ bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, pl
 }
 
 bool EditorControls::answered(const std::string& prompt, platform::PromptStretch stretch, const std::string& fullPath) {
-    const auto answer = toolkit_.messageBoxAround(prompt, stretch, platform::Buttons::YesNo, "File: " + fullPath);
+    const auto answer = toolkit_.messageBoxAround(prompt, stretch, platform::Buttons::YesNo,
+                                                  platform::messages::ConfirmationTitle + fullPath);
     read();
     return answer == platform::Answer::Yes;
 }

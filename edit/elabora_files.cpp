@@ -17,6 +17,7 @@
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
 #include "platform/files/stop_requests.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace edit {
@@ -68,7 +69,7 @@ struct LinesOutcome {
     bool untouched = false;  // nothing was written: the file holds its result, its own bytes
 };
 
-const FileError OutOfMemory{platform::ErrOutOfMemory, "Out of memory"};
+const FileError OutOfMemory{platform::ErrOutOfMemory, platform::messages::OutOfMemory};
 
 // Files up to this size are rewritten in groups: each one's result held in memory, the group's
 // backups and record made durable at once, then all written. A larger file is written as its
@@ -126,7 +127,7 @@ private:
     void openLog() {
         const auto path = platform::trim(toolkit_.text(controls::txtNOME_FILE_LOG));
         if (entries_.holdsByAnyName(path)) {
-            log_.refuseOpening(path, {platform::ErrFileAlreadyExists, "File already exists (a file of the list)"});
+            log_.refuseOpening(path, {platform::ErrFileAlreadyExists, platform::messages::AListedFile});
             return;
         }
         log_.Apre_Elenco(path, inProgramFolder(path) ? platform::Reach::OwnFile : platform::Reach::ThroughLinks);
@@ -602,14 +603,14 @@ private:
     // A failure inside an opened file: in replace mode the file may be incomplete, so it is put
     // back from its backup before the user is told.
     void reportFailure(const WorkFile& file, const Failure& failure, const RewriteRecord& record) {
-        auto text = std::string(failure.phase == Failure::Phase::Read ? "Errore in lettura file "
-                                                                      : "Errore in scrittura file ") +
+        auto text = std::string(failure.phase == Failure::Phase::Read ? platform::messages::ReadError
+                                                                      : platform::messages::WriteError) +
                     file.fullPath + "\r\r" + errorCode(failure.error);
         if (file.mode == Mode::Replace) {
             if (putBack(file, record).failed()) {
-                text += "\r\rRipristino non riuscito: la copia e' in " + file.backup;
+                text += "\r\r" + platform::messages::RestoreFailed + file.backup;
             } else {
-                text += "\r\rFile ripristinato dalla copia " + file.backup;
+                text += "\r\r" + platform::messages::RestoredFromBackup + file.backup;
             }
         }
         warn(text);
@@ -633,9 +634,8 @@ private:
     void leaveAsChanged(const WorkFile& file, const Failure& failure) {
         log_.writeLeftAsChanged(file.backup);
         inProgress_.end();
-        warn("Errore in scrittura file " + file.fullPath + "\r\r" + errorCode(failure.error) +
-             "\r\rFile cambiato da un altro programma durante la riscrittura, lasciato com'e': la copia e' in " +
-             file.backup);
+        warn(platform::messages::WriteError + file.fullPath + "\r\r" + errorCode(failure.error) + "\r\r" +
+             platform::messages::ChangedByAnotherProgram + file.backup);
     }
 
     // Whatever else stops the pass inside a file leaves the file as it was: in replace mode it is
@@ -647,7 +647,7 @@ private:
         const auto record = currentRecord();
         holding_ = false;
         if (putBack(file, record).failed()) {
-            warn("Ripristino non riuscito: la copia e' in " + file.backup);
+            warn(platform::messages::RestoreFailed + file.backup);
         }
         inProgress_.end();
     }
@@ -660,7 +660,7 @@ private:
         settleHeld();
         // Before the pass is told done: what undoes it is on the disk.
         if (const auto durable = kept_.makeDurable(); durable.failed()) {
-            warn("Errore in scrittura file " + kept_.indexPath() + "\r\r" + errorCode(durable));
+            warn(platform::messages::WriteError + kept_.indexPath() + "\r\r" + errorCode(durable));
         }
         log_.Chiude_Elenco();
         inProgress_.close();
@@ -682,8 +682,8 @@ private:
     bool leaveAsCannotHold(const WorkFile& file) {
         input_.close();
         log_.Scrive_Intestazione(file.fullPath);
-        log_.writeNote("FILE NON MODIFICATO: IL TESTO SOSTITUTIVO HA CARATTERI CHE " +
-                       platform::encodingName(file.encoding) + " NON HA");
+        log_.writeNote(platform::messages::LogCannotHoldOpening + platform::encodingName(file.encoding) +
+                       platform::messages::LogCannotHoldClosing);
         return false;
     }
 
@@ -693,7 +693,7 @@ private:
     bool passOverNotText(const WorkFile& file) {
         input_.close();
         log_.Scrive_Intestazione(file.fullPath);
-        log_.writeNote("FILE NON DI TESTO, NON ELABORATO: " + file.fullPath);
+        log_.writeNote(platform::messages::LogNotText + file.fullPath);
         return false;
     }
 
@@ -701,7 +701,7 @@ private:
     bool readError(const WorkFile& file, const FileError& cause = {}) {
         input_.close();
         output_.discard();
-        warn("Errore in lettura file " + file.fullPath + (cause.failed() ? "\r\r" + errorCode(cause) : ""));
+        warn(platform::messages::ReadError + file.fullPath + (cause.failed() ? "\r\r" + errorCode(cause) : ""));
         return false;
     }
 

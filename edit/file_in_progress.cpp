@@ -8,6 +8,7 @@
 #include "edit/kept_index.h"
 #include "edit/kept_originals.h"
 #include "edit/pass_lock.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace edit {
@@ -283,9 +284,10 @@ platform::StateCheck stillAsRead(const FileState& read) {
 // What recovery did goes into the pass's log, at its end, naming the file.
 void logRecovery(const RecordEntry& record, const std::string& what) {
     if (record.log.empty() || !platform::stateOf(record.log, platform::Reach::ThroughLinks)) return;
-    platform::ignoreFailure(platform::appendToFile(record.log, "RIPRESO ALL'AVVIO: " + record.listed + " " + what +
-                                                                   " - Copia: " + record.backup + "\r\n"),
-                            "the box tells the user what was done");
+    platform::ignoreFailure(
+        platform::appendToFile(record.log, platform::messages::LogRecoveredAtStart + record.listed + " " + what +
+                                               platform::messages::LogRecoveredBackup + record.backup + "\r\n"),
+        "the box tells the user what was done");
 }
 
 // An index whose last lines a power cut took in part (they were not yet synced) is cut back to
@@ -322,22 +324,22 @@ void keepFinished(const RecordEntry& record, bool backupWhole) {
 }
 
 Recovered recover(const RecordEntry& record) {
-    const auto opening = "Elaborazione interrotta sul file " + record.listed + "\r\r";
+    const auto opening = platform::messages::StoppedOnFile + record.listed + "\r\r";
     const auto refused = [&](const std::string& found) {
-        return Recovered{opening + "File non ripristinato: " + found + "\r\rLa copia e' in " + record.backup};
+        return Recovered{opening + platform::messages::FileNotRestored + found + "\r\r" +
+                         platform::messages::BackupIsIn + record.backup};
     };
     const auto failed = [&](const platform::FileError& failure) {
-        return Recovered{opening + "Ripristino non riuscito: la copia e' in " + record.backup + "\r\r" +
-                         errorText(failure)};
+        return Recovered{opening + platform::messages::RestoreFailed + record.backup + "\r\r" + errorText(failure)};
     };
-    auto finished = Recovered{opening + "Il file era gia' stato riscritto per intero e resta com'e'\r\r" +
-                                  "L'originale e' nella copia " + record.backup,
+    auto finished = Recovered{opening + platform::messages::AlreadyRewrittenWhole + "\r\r" +
+                                  platform::messages::OriginalIsInBackup + record.backup,
                               true};
     const auto listedNow = platform::stateOf(record.listed, platform::Reach::ThroughLinks);
-    if (!listedNow) return refused("il file non c'e' piu'");
-    if (!listedNow->sameFileAs(record.listedState)) return refused("al suo posto c'e' un altro file");
+    if (!listedNow) return refused(platform::messages::FileGone);
+    if (!listedNow->sameFileAs(record.listedState)) return refused(platform::messages::AnotherFileInItsPlace);
     const auto listed = readStill(record.listed, platform::Reach::ThroughLinks);
-    if (!listed) return refused("il file e' stato cambiato dopo l'interruzione");
+    if (!listed) return refused(platform::messages::FileChangedSince);
     // Nothing of the rewrite reached the disk: the file is its original, by the backup's hash.
     if (listed->bytes.size() == record.backupState.size && hashOf(listed->bytes) == record.backupHash)
         return {{}, true};
@@ -350,7 +352,7 @@ Recovered recover(const RecordEntry& record) {
     const std::string_view original = backupWhole ? std::string_view(backup->bytes) : std::string_view();
     const auto finish = [&] {
         keepFinished(record, backupWhole);
-        logRecovery(record, "GIA' RISCRITTO PER INTERO, TENUTO");
+        logRecovery(record, platform::messages::LogRecoveredKept);
         return finished;
     };
     if (record.last && listed->bytes.size() == record.pendingEnd && holdsTheResult(record, listed->bytes, original))
@@ -359,17 +361,17 @@ Recovered recover(const RecordEntry& record) {
         const auto cut = platform::cutChecked(record.listed, record.pendingEnd, stillAsRead(listed->state));
         return cut.failed() ? failed(cut) : finish();
     }
-    if (!backupNow) return refused("la copia non c'e' piu'");
-    if (!backupNow->sameFileAs(record.backupState)) return refused("al posto della copia c'e' un altro file");
-    if (!backupWhole) return refused("la copia e' stata cambiata dopo l'interruzione");
+    if (!backupNow) return refused(platform::messages::BackupGone);
+    if (!backupNow->sameFileAs(record.backupState)) return refused(platform::messages::AnotherFileInBackupsPlace);
+    if (!backupWhole) return refused(platform::messages::BackupChangedSince);
     if (!everyByteAccounted(record, listed->bytes, original)) {
-        return refused("il file e' stato cambiato dopo l'interruzione");
+        return refused(platform::messages::FileChangedSince);
     }
     const auto copied =
         platform::copyOverChecked(record.backup, backup->state, record.listed, stillAsRead(listed->state));
     if (copied.failed()) return failed(copied);
-    logRecovery(record, "RIPRISTINATO DALLA COPIA");
-    return {opening + "File ripristinato dalla copia " + record.backup, true};
+    logRecovery(record, platform::messages::LogRecoveredFromBackup);
+    return {opening + platform::messages::RestoredFromBackup + record.backup, true};
 }
 
 // A free name beside the record for a record set aside.
@@ -468,7 +470,7 @@ platform::FileError FileInProgress::goLive(const platform::RewriteStep& step, st
         read += part->size();
         if (part->size() < Piece) break;
     }
-    if (read != record_.backupState.size) return {platform::ErrPathFileAccess, "Changed meanwhile"};
+    if (read != record_.backupState.size) return {platform::ErrPathFileAccess, platform::messages::ChangedMeanwhile};
     written_ = liveFrom_ = offset;
     if (auto failure = openRecord(); failure.failed()) return failure;
     live_ = true;
@@ -522,7 +524,7 @@ platform::FileError FileInProgress::writePending(const platform::RewriteStep& st
 
 platform::FileError FileInProgress::writeState(const std::vector<RecordEntry>& entries, Durably durably) {
     const auto text = textOf(sequence_ + 1, entries);
-    if (text.size() > SlotSize) return {platform::ErrPathFileAccess, "Too many files for the record"};
+    if (text.size() > SlotSize) return {platform::ErrPathFileAccess, platform::messages::TooManyFilesForTheRecord};
     ++sequence_;
     if (auto failure = file_.writeAt((sequence_ % 2) * SlotSize, text); failure.failed()) return failure;
     return durably == Durably::Now ? file_.sync() : platform::FileError{};
@@ -549,7 +551,7 @@ platform::Result<std::optional<std::uint64_t>> hashOfBackup(const FileInProgress
     const auto backup = platform::readOwnFile(file.file.backup);
     if (backup.failed()) return backup.error();
     if (backup->size() != file.file.backupState.size) {
-        return platform::FileError{platform::ErrPathFileAccess, "Changed meanwhile"};
+        return platform::FileError{platform::ErrPathFileAccess, platform::messages::ChangedMeanwhile};
     }
     if (*backup == file.result) return std::optional<std::uint64_t>();
     return std::optional(hashOf(*backup));
@@ -632,7 +634,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         const auto aside = asideName(path);
         const auto why = text.failed() ? "\r\r" + errorText(unread) : "";
         tell(toolkit,
-             "Registrazione del file in lavorazione non leggibile: " + path + why + "\r\rMessa da parte in " + aside);
+             platform::messages::RecordUnreadable + path + why + "\r\r" + platform::messages::SetAsideIn + aside);
         platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }

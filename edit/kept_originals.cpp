@@ -6,6 +6,7 @@
 
 #include "edit/kept_index.h"
 #include "platform/files/file_keeping.h"
+#include "platform/messages/messages.h"
 
 namespace edit {
 
@@ -136,9 +137,7 @@ KeptOriginals::Result keepInPass(const std::string& passFolder, const std::strin
         return failure;
     }
     const auto entry = indexEntry(place, listed, backup, known);
-    if (!entry)
-        return platform::FileError{platform::ErrPathFileAccess,
-                                   "Path/File access error (the kept file cannot be read)"};
+    if (!entry) return platform::FileError{platform::ErrPathFileAccess, platform::messages::KeptFileUnreadable};
     if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
         failure.failed())
         return failure;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace edit {
@@ -138,9 +139,9 @@ private:
     std::string window_;
 };
 
-constexpr std::string_view FoundPrompt = "Trovata stringa ";
-constexpr std::string_view FoundQuestion = "\r\nAnnullo messaggi (S/N) ?";
-constexpr std::string_view ProposalPrompt = "Confermi la nuova stringa ";
+const std::string_view FoundPrompt = platform::messages::FoundPrompt;
+const std::string_view FoundQuestion = platform::messages::FoundQuestion;
+const std::string_view ProposalPrompt = platform::messages::ProposalPrompt;
 
 // The line's outcome; asIs gives the line as it came, for an outcome that leaves it so.
 template <typename AsIs>

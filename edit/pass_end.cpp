@@ -1,6 +1,7 @@
 #include "edit/pass_end.h"
 
 #include "common/controls.h"
+#include "platform/messages/messages.h"
 
 namespace edit {
 
@@ -8,12 +9,12 @@ bool englishCaptionsShowing(const platform::Toolkit& toolkit) { return toolkit.t
 
 std::string endMessage(PassEnd end, bool english) {
     if (end == PassEnd::StoppedByUser)
-        return english ? "Work stopped by the user !" : "Elaborazione interrotta dall'utente !";
-    return english ? "End Work !" : "Elaborazione terminata !";
+        return english ? platform::messages::WorkStoppedInEnglish : platform::messages::WorkStopped;
+    return english ? platform::messages::WorkEndedInEnglish : platform::messages::WorkEnded;
 }
 
 std::string stoppedRecord(bool english) {
-    return english ? "WORK STOPPED BY THE USER (Esc)" : "ELABORAZIONE INTERROTTA DALL'UTENTE (Esc)";
+    return english ? platform::messages::LogStoppedInEnglish : platform::messages::LogStopped;
 }
 
 }  // namespace edit

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files/file_lock.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace edit {
@@ -23,10 +24,10 @@ inline std::optional<std::string> passLockRefusal(platform::FileLock& lock, cons
     switch (lock.take(path)) {
     case platform::FileLock::Outcome::Taken:
     case platform::FileLock::Outcome::Unavailable: return std::nullopt;
-    case platform::FileLock::Outcome::HeldElsewhere: return "Elaborazione gia' in corso in un'altra finestra !!!";
+    case platform::FileLock::Outcome::HeldElsewhere: return platform::messages::PassInAnotherWindow;
     case platform::FileLock::Outcome::Refused: break;
     }
-    return "Elaborazione non avviata: impossibile bloccare " + path +
+    return platform::messages::PassNotStartedCannotLock + path +
            "\r\r ERR=" + platform::numberInMessage(lock.failure().code) + " - " + lock.failure().description;
 }
 

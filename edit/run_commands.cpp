@@ -6,6 +6,7 @@
 #include "common/controls.h"
 #include "edit/file_in_progress.h"
 #include "edit/pass_lock.h"
+#include "platform/messages/messages.h"
 
 namespace edit {
 
@@ -28,9 +29,9 @@ long long numericValue(std::string_view text) {
 }  // namespace
 
 void RunCommands::Command8_Click() {
-    if (numericValue(toolkit_.text(controls::txtNUM_FILE)) == 0) return refuse("Nessun files da elaborare !!!");
+    if (numericValue(toolkit_.text(controls::txtNUM_FILE)) == 0) return refuse(platform::messages::NoFilesToProcess);
     // An empty search text would match every line and, in replace mode, never stop growing it.
-    if (toolkit_.text(controls::Text1).empty()) return refuse("Indicare il testo da cercare !!!");
+    if (toolkit_.text(controls::Text1).empty()) return refuse(platform::messages::NoSearchText);
 
     platform::FileLock lock;
     if (const auto refusal = passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);

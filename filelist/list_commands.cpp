@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "pickers/scegli_file.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace filelist {
@@ -39,14 +40,14 @@ void ListCommands::removeFocusedAfterQuestion(int count) {
     const int focused = toolkit_.listFocused(controls::List1);
     if (focused == -1) {
         toolkit_.beep();
-        toolkit_.messageBox(
-            "SELEZIONARE UN FILE IN ELENCO tra i possibili " + platform::numberInMessage(count) + " files !!!",
-            platform::Buttons::Ok);
+        toolkit_.messageBox(platform::messages::SelectAFileAmong + platform::numberInMessage(count) +
+                                platform::messages::SelectAFileAmongEnd,
+                            platform::Buttons::Ok);
         return;
     }
     // The focused entry is named and removed: clicking an entry both selects it and focuses it.
-    const auto question =
-        "Confermi la cancellazione di " + toolkit_.listText(controls::List1, focused) + " dal solo elenco (S/N) ";
+    const auto question = platform::messages::ConfirmRemovalOf + toolkit_.listText(controls::List1, focused) +
+                          platform::messages::ConfirmRemovalEnd;
     if (toolkit_.messageBox(question, platform::Buttons::YesNo) == platform::Answer::Yes) {
         toolkit_.listRemove(controls::List1, focused);
     }

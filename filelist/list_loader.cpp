@@ -3,13 +3,14 @@
 #include "common/controls.h"
 #include "filelist/file_count.h"
 #include "filelist/load_rules.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace filelist {
 
 namespace {
 
-constexpr const char* OnlyExtensionMessage = "Indicare solo l'estensione dei files da cercare !!!";
+const std::string& OnlyExtensionMessage = platform::messages::OnlyTheExtension;
 constexpr const char* UselessFolder = "_VTI_CNF";
 constexpr int HorizontalExtent = 800;
 

@@ -1,5 +1,6 @@
 #include "log/elenco_sostituzioni.h"
 
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace logfile {
@@ -35,9 +36,9 @@ void Elenco_Sostituzioni::flush() {
 
 void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const platform::FileError& error) {
     const auto cause = " ERR=" + platform::numberInMessage(error.code) + " - " + error.description;
-    const auto prompt = isPathError(error.code) ? "Errore in registrazione Elenco (forse e' un CD-ROM) " + logPath +
-                                                      "\r\r" + "Tento di registrare sul disco C: " + "\r\r" + cause
-                                                : "Errore in registrazione Elenco " + logPath + "\r\r" + cause;
+    const auto prompt = isPathError(error.code) ? platform::messages::LogOpenFailedMaybeCdRom + logPath + "\r\r" +
+                                                      platform::messages::LogTryDiskC + "\r\r" + cause
+                                                : platform::messages::LogOpenFailed + logPath + "\r\r" + cause;
     toolkit_.beep();
     toolkit_.messageBox(prompt, platform::Buttons::Ok);
 }
@@ -45,7 +46,8 @@ void Elenco_Sostituzioni::reportOpenFailure(const std::string& logPath, const pl
 void Elenco_Sostituzioni::Scrive_Intestazione(const std::string& fullPath) {
     if (!isOpen()) return;
     write(" ");
-    write("===== Elaborato file  " + fullPath + "======= " + files_.currentDate() + " - " + files_.currentTime());
+    write(platform::messages::LogHeaderOpening + fullPath + platform::messages::LogHeaderAfterPath +
+          files_.currentDate() + " - " + files_.currentTime());
 }
 
 void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato_Riga state) {
@@ -53,16 +55,16 @@ void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato
     case common::Stato_Riga::Nessuna: return;
     case common::Stato_Riga::Trovata:
     case common::Stato_Riga::Sostituita: write(newLine); return;
-    case common::Stato_Riga::Annullata: write("ANNULLATA SOSTITUZIONE - Stringa: " + newLine); return;
+    case common::Stato_Riga::Annullata: write(platform::messages::LogRefused + newLine); return;
     }
 }
 
 void Elenco_Sostituzioni::writeRestoredFromBackup(const std::string& backupPath) {
-    write("FILE RIPRISTINATO DALLA COPIA - Copia: " + backupPath);
+    write(platform::messages::LogRestoredFromBackup + backupPath);
 }
 
 void Elenco_Sostituzioni::writeLeftAsChanged(const std::string& backupPath) {
-    write("FILE CAMBIATO DA UN ALTRO PROGRAMMA, LASCIATO COM'E' - Copia: " + backupPath);
+    write(platform::messages::LogLeftAsChanged + backupPath);
 }
 
 void Elenco_Sostituzioni::writeNote(const std::string& text) { write(text); }

@@ -5,12 +5,13 @@
 #include "common/controls.h"
 #include "common/dividi_percorso.h"
 #include "pickers/scegli_file.h"
+#include "platform/messages/messages.h"
 
 namespace pickers {
 
 namespace {
 
-constexpr const char* LogFolderTitle = "Indicare cartella/directory dove salvare Elenco_Files_Variati.txt";
+const char* const LogFolderTitle = platform::messages::LogFolderTitle.c_str();
 
 // The folder of a chosen path: the part before its first "/", up to and including its last
 // backslash; empty when that part holds no backslash.

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "platform/messages/messages.h"
 #include "platform/toolkit/toolkit.h"
 
 namespace pickers {
 
 // The title that the add command and the input-folder picker give the open-file dialog.
-inline constexpr const char* FolderSearchTitle = "Ricerca cartelle/directory contenenti Foto/Film/Suoni";
+inline const char* const FolderSearchTitle = platform::messages::FolderSearchTitle.c_str();
 
 // Stores the folder part of pathText (used untrimmed) in Ultima_Cartella, then shows the modal
 // open-file dialog with the given title, starting in that folder (the toolkit chooses when it is

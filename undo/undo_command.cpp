@@ -4,6 +4,7 @@
 
 #include "edit/pass_lock.h"
 #include "platform/files/files.h"
+#include "platform/messages/messages.h"
 #include "undo/undo_plan.h"
 
 namespace undo {
@@ -12,18 +13,7 @@ namespace {
 
 using platform::PutBack;
 
-constexpr const char* Usage =
-    "Usage: tessitore-undo [--folder DIR]                 list the kept passes, newest first\n"
-    "       tessitore-undo [--folder DIR] [--dry-run] [--force] (--last | PASS)\n"
-    "                                                     put back the originals of a pass\n"
-    "\n"
-    "  --last        the newest pass not undone yet\n"
-    "  PASS          a pass by its folder's name, as the list shows it\n"
-    "  --dry-run     say what would be done, file by file, and change nothing\n"
-    "  --force       put back files changed since the pass too, and undo out of order\n"
-    "  --folder DIR  the program folder to read (default: the one the window uses)\n"
-    "  --help        show this help\n"
-    "  --version     show the program's version\n";
+const std::string& Usage = platform::messages::UndoUsage;
 
 constexpr int ProgressFrom = 100;  // files in a pass before a progress line shows
 constexpr int ProgressEvery = 25;
@@ -44,7 +34,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
     Options options;
     const auto takePass = [&](std::string pass) {
         if (options.pass) {
-            err << "tessitore-undo: name one pass only\n";
+            err << platform::messages::UndoOnePassOnly;
             return false;
         }
         options.pass = std::move(pass);
@@ -55,7 +45,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
         if (argument == "--folder") {
             // An empty folder (an unset variable) names none; it must not stand for the current one.
             if (++i == arguments.size() || arguments[i].empty()) {
-                err << "tessitore-undo: --folder needs a folder\n";
+                err << platform::messages::UndoFolderNeedsAFolder;
                 return std::nullopt;
             }
             options.folder = platform::systemPath(arguments[i]);
@@ -70,11 +60,11 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
         } else if (argument == "--version") {
             options.version = true;
         } else if (argument.starts_with("-")) {
-            err << "tessitore-undo: unknown option " << argument << " (--help lists them)\n";
+            err << platform::messages::UndoUnknownOption << argument << platform::messages::UndoUnknownOptionEnd;
             return std::nullopt;
         } else if (argument.empty()) {
             // An unset variable, most likely: it must not stand for --last.
-            err << "tessitore-undo: an empty pass name names no pass (--last undoes the newest)\n";
+            err << platform::messages::UndoEmptyPassName;
             return std::nullopt;
         } else if (!takePass(argument)) {
             return std::nullopt;
@@ -98,34 +88,39 @@ std::optional<std::size_t> findPass(const std::vector<KeptPass>& passes, const s
 
 void list(const std::vector<KeptPass>& passes, const std::string& folder, std::ostream& out) {
     if (passes.empty()) {
-        out << "No kept passes in " << platform::hostPath(folder) << "\n";
+        out << platform::messages::UndoNoKeptPasses << platform::hostPath(folder) << "\n";
         return;
     }
-    out << "Kept passes in " << platform::hostPath(folder) << ", newest first:\n";
+    out << platform::messages::UndoKeptPassesIn << platform::hostPath(folder)
+        << platform::messages::UndoKeptPassesNewestFirst;
     for (const auto& pass : passes) {
         out << pass.name.name << "  " << shownStamp(pass.name.stamp);
         if (const auto& index = pass.index.index) {
-            out << "  " << index->entries.size() << (index->entries.size() == 1 ? " file" : " files");
-            if (index->search) out << "  search \"" << edit::escapeField(*index->search) << "\"";
-            if (index->replacement) out << "  replacement \"" << edit::escapeField(*index->replacement) << "\"";
+            out << "  " << index->entries.size()
+                << (index->entries.size() == 1 ? platform::messages::UndoOneFile : platform::messages::UndoFiles);
+            if (index->search) out << platform::messages::UndoSearchText << edit::escapeField(*index->search) << "\"";
+            if (index->replacement)
+                out << platform::messages::UndoReplacementText << edit::escapeField(*index->replacement) << "\"";
         } else {
-            out << "  index.txt damaged";
+            out << platform::messages::UndoIndexDamaged;
         }
-        if (pass.undone) out << "  (undone)";
+        if (pass.undone) out << platform::messages::UndoUndone;
         out << "\n";
     }
 }
 
 std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
     switch (outcome) {
-    case PutBack::Restored: return dryRun ? "would restore " : "restored ";
-    case PutBack::Recreated: return dryRun ? "would recreate " : "recreated ";
+    case PutBack::Restored: return dryRun ? platform::messages::UndoWouldRestore : platform::messages::UndoRestored;
+    case PutBack::Recreated: return dryRun ? platform::messages::UndoWouldRecreate : platform::messages::UndoRecreated;
     case PutBack::Changed:
-        if (dryRun && force) return "would restore (changed since the pass) ";
-        return dryRun ? "would skip (changed since the pass) " : "skipped, changed since the pass: ";
-    case PutBack::Linked: return dryRun ? "would skip (a link in its path) " : "skipped, a link in its path: ";
-    case PutBack::NoFolder: return dryRun ? "would skip (its folder is gone) " : "missing, its folder is gone: ";
-    case PutBack::Failed: return dryRun ? "would fail: " : "failed: ";
+        if (dryRun && force) return platform::messages::UndoWouldRestoreChanged;
+        return dryRun ? platform::messages::UndoWouldSkipChanged : platform::messages::UndoSkippedChanged;
+    case PutBack::Linked:
+        return dryRun ? platform::messages::UndoWouldSkipLinked : platform::messages::UndoSkippedLinked;
+    case PutBack::NoFolder:
+        return dryRun ? platform::messages::UndoWouldSkipNoFolder : platform::messages::UndoMissingNoFolder;
+    case PutBack::Failed: return dryRun ? platform::messages::UndoWouldFail : platform::messages::UndoFailed;
     }
     return {};
 }
@@ -138,12 +133,14 @@ void reportFile(const PlannedFile& file, const platform::PutBackResult& result, 
 }
 
 void printSummary(const KeptPass& pass, const Summary& summary, bool dryRun, std::ostream& out) {
-    out << pass.name.name << ": " << (dryRun ? "would be " : "") << summary.restored << " restored";
-    if (summary.recreated > 0) out << " (" << summary.recreated << " of them recreated)";
-    out << ", " << summary.changed << " skipped as changed, ";
-    if (summary.linked > 0) out << summary.linked << " skipped for a link, ";
-    out << summary.missing << " missing, " << summary.failed << " failed\n";
-    if (dryRun) out << "Nothing was changed (--dry-run).\n";
+    out << pass.name.name << ": " << (dryRun ? platform::messages::UndoWouldBe : "") << summary.restored
+        << platform::messages::UndoSummaryRestored;
+    if (summary.recreated > 0) out << " (" << summary.recreated << platform::messages::UndoSummaryRecreated;
+    out << ", " << summary.changed << platform::messages::UndoSummaryChanged;
+    if (summary.linked > 0) out << summary.linked << platform::messages::UndoSummaryLinked;
+    out << summary.missing << platform::messages::UndoSummaryMissing << summary.failed
+        << platform::messages::UndoSummaryFailed;
+    if (dryRun) out << platform::messages::UndoNothingChangedDryRun;
 }
 
 // A pass is marked undone once each of its files is back or was named as left to its user (changed,
@@ -163,16 +160,16 @@ int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, con
                 reportFile(file, r, options.dryRun, options.force, out);
             }
             if (progress && (++done % ProgressEvery == 0 || done == total)) {
-                err << "\r" << (options.dryRun ? "checking " : "putting back ") << done << " of " << total
-                    << std::flush;
+                err << "\r" << (options.dryRun ? platform::messages::UndoChecking : platform::messages::UndoPuttingBack)
+                    << done << platform::messages::UndoProgressOf << total << std::flush;
             }
         });
     if (progress) err << ClearedLine;
     printSummary(pass, summary, options.dryRun, out);
     if (!options.dryRun && summary.failed == 0) {
         if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
-            err << "tessitore-undo: " << pass.name.name << " could not be marked undone (" << marked.description
-                << ")\n";
+            err << platform::messages::UndoProgramPrefix << pass.name.name << platform::messages::UndoCouldNotMark
+                << marked.description << ")\n";
             return ExitIncomplete;
         }
     }
@@ -184,10 +181,9 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     const auto chosen = findPass(passes, *options.pass);
     if (!chosen) {
         if (options.pass->empty()) {
-            err << "tessitore-undo: no pass left to undo in " << platform::hostPath(folder) << "\n";
+            err << platform::messages::UndoNoPassLeft << platform::hostPath(folder) << "\n";
         } else {
-            err << "tessitore-undo: no kept pass named " << *options.pass << " in " << platform::hostPath(folder)
-                << "\n";
+            err << platform::messages::UndoNoPassNamed << *options.pass << " in " << platform::hostPath(folder) << "\n";
         }
         return ExitRefused;
     }
@@ -195,13 +191,13 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     // what it foretells.
     platform::FileLock lock;
     if (!edit::takePassLock(lock, folder)) {
-        err << "tessitore-undo: a pass is at work in " << platform::hostPath(folder)
-            << "; nothing was changed. Try again once it is over.\n";
+        err << platform::messages::UndoPassAtWork << platform::hostPath(folder)
+            << platform::messages::UndoPassAtWorkEnd;
         return ExitRefused;
     }
     const auto plan = planUndo(passes, *chosen, options.force);
     if (!plan.refusal.empty()) {
-        err << "tessitore-undo: " << plan.refusal << "\n";
+        err << platform::messages::UndoProgramPrefix << plan.refusal << "\n";
         return ExitRefused;
     }
     return undoPass(passes[*chosen], plan, options, host, out, err);
@@ -222,7 +218,7 @@ int runUndo(const std::vector<std::string>& arguments, const Host& host, std::os
     }
     const auto folder = options->folder ? *options->folder : host.programFolder();
     if (!platform::existingFolder(folder)) {
-        err << "tessitore-undo: no such folder " << platform::hostPath(folder) << "\n";
+        err << platform::messages::UndoNoSuchFolder << platform::hostPath(folder) << "\n";
         return ExitRefused;
     }
     const auto passes = findKeptPasses(folder);

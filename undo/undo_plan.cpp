@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/messages/messages.h"
+
 namespace undo {
 
 namespace {
 
 using platform::PutBack;
 
-const std::string NothingChanged = "; nothing was changed.";
+const std::string& NothingChanged = platform::messages::UndoNothingChanged;
 
 std::string shown(const std::string& path) { return edit::escapeField(path); }
 
@@ -20,8 +22,9 @@ bool isMissing(const platform::FileError& error) {
 // Where a kept pass cannot be read as a whole.
 std::string indexProblem(const KeptPass& pass) {
     if (pass.index.index) return {};
-    if (pass.index.badLine == 0) return pass.name.name + ": index.txt cannot be read" + NothingChanged;
-    return pass.name.name + ": index.txt is damaged at line " + std::to_string(pass.index.badLine) + NothingChanged;
+    if (pass.index.badLine == 0) return pass.name.name + platform::messages::UndoIndexUnreadable + NothingChanged;
+    return pass.name.name + platform::messages::UndoIndexDamagedAt + std::to_string(pass.index.badLine) +
+           NothingChanged;
 }
 
 // The newest pass newer than passes[chosen], not undone, that kept one of its files.
@@ -41,15 +44,13 @@ const KeptPass* laterPassOfTheSameFiles(const std::vector<KeptPass>& passes, std
 // What keeps a pass from being undone unless forced.
 std::string orderProblem(const std::vector<KeptPass>& passes, std::size_t chosen) {
     const auto& pass = passes[chosen];
-    if (pass.undone) return pass.name.name + " was undone already; --force undoes it again.";
+    if (pass.undone) return pass.name.name + platform::messages::UndoUndoneAlready;
     if (pass.index.index->olderForm) {
-        return pass.name.name +
-               ": its index.txt, of an older version, records nothing of what the pass wrote, so a later edit "
-               "cannot be told; --force puts its files back all the same.";
+        return pass.name.name + platform::messages::UndoOlderIndex;
     }
     if (const auto* later = laterPassOfTheSameFiles(passes, chosen)) {
-        return later->name.name + " changed files of " + pass.name.name +
-               " after it and is not undone: undo it first, or use --force.";
+        return later->name.name + platform::messages::UndoLaterPassChanged + pass.name.name +
+               platform::messages::UndoLaterPassChangedEnd;
     }
     return {};
 }
@@ -69,22 +70,23 @@ std::string keptBelow(const KeptPass& pass, const std::string& kept) {
 // The kept copy must be the pass's own and hold the original whole; an older index says not its
 // size, and the copy's own facts stand in for what it did not keep.
 std::string keptCopyProblem(const KeptPass& pass, PlannedFile& file) {
-    const auto what = pass.name.name + ": the kept copy of " + shown(file.entry->path);
+    const auto what = pass.name.name + platform::messages::UndoKeptCopyOf + shown(file.entry->path);
     if (file.original.keptBelow.empty()) {
-        return what + " is not in the pass's own folder of copies (" + shown(file.entry->kept) + ")" + NothingChanged;
+        return what + platform::messages::UndoKeptCopyElsewhere + shown(file.entry->kept) + ")" + NothingChanged;
     }
     const auto facts = platform::keptCopyFacts(file.original.keptFolder, file.original.keptBelow);
     if (facts.failed() && isMissing(facts.error())) {
-        return what + " is missing (" + shown(file.entry->kept) + ")" + NothingChanged;
+        return what + platform::messages::UndoKeptCopyMissing + shown(file.entry->kept) + ")" + NothingChanged;
     }
     if (facts.failed()) {
-        return what + " cannot be taken (" + shown(file.entry->kept) + ": " + facts.error().description + ")" +
-               NothingChanged;
+        return what + platform::messages::UndoKeptCopyCannotBeTaken + shown(file.entry->kept) + ": " +
+               facts.error().description + ")" + NothingChanged;
     }
     if (!file.entry->original) file.original.facts = *facts;
     if (facts->size != file.original.facts.size) {
-        return what + " holds " + std::to_string(facts->size) + " bytes, not the " +
-               std::to_string(file.original.facts.size) + " of the original" + NothingChanged;
+        return what + platform::messages::UndoKeptCopyHolds + std::to_string(facts->size) +
+               platform::messages::UndoKeptCopyNotTheOriginals + std::to_string(file.original.facts.size) +
+               platform::messages::UndoKeptCopyOfTheOriginal + NothingChanged;
     }
     return {};
 }

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     platform::HeadlessToolkit toolkit;
     toolkit.setProgramFolder(programFolder);
     toolkit.setApplicationName("bench");
-    toolkit.createWindow(app::frmALBUM_layout("bench"));
+    toolkit.createWindow(app::windowLayout("bench"));
     for (const auto& e : entries) toolkit.listAppend(controls::List1, e);
     toolkit.setText(controls::txtNUM_FILE, std::to_string(entries.size()));
     toolkit.setText(controls::txtNOME_FILE_LOG, systemForm(argv[4]));

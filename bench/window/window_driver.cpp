@@ -39,7 +39,7 @@ double millisecondsSince(const QElapsedTimer& start) { return static_cast<double
 ProgramWindow::ProgramWindow(int& argc, char** argv, const std::string& programFolder)
     : application_(argc, argv), toolkit_(dynamic_cast<platform::qt::QtToolkit&>(application_.toolkit())) {
     toolkit_.setProgramFolder(systemForm(programFolder));
-    window_ = app::Main(toolkit_, files_);
+    window_ = app::start(toolkit_, files_);
     if (!QTest::qWaitForWindowExposed(toolkit_.window())) throw std::runtime_error("the window did not show");
 }
 

@@ -57,7 +57,7 @@ private:
     platform::qt::QtApplication application_;
     platform::qt::QtToolkit& toolkit_;
     platform::FileSystem files_;
-    std::unique_ptr<app::FrmAlbum> window_;
+    std::unique_ptr<app::frmALBUM> window_;
 };
 
 // Watches for modal boxes while it lives: each one that opens is noted with its prompt and the

@@ -84,7 +84,7 @@ struct Program {
     }
 
     HWND control(const std::string& name) const {
-        static const auto layout = app::frmALBUM_layout(app::startupProductName());
+        static const auto layout = app::windowLayout(app::startupProductName());
         for (std::size_t i = 0; i < layout.controls.size(); ++i) {
             if (layout.controls[i].name == name) return GetDlgItem(window, 1000 + static_cast<int>(i));
         }

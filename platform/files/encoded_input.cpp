@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/files/internal/files_common.h"
+#include "platform/messages/messages.h"
 
 namespace platform {
 
@@ -48,7 +49,7 @@ Result<std::size_t> EncodedInput::read(char* to, std::size_t room, const ReadSom
         if (*read == 0) {
             ended_ = true;
             if (!utf16_->finish(decoded_)) {
-                return files_common::makeError(ErrPathFileAccess, "Half a UTF-16 unit at the end of the file");
+                return files_common::makeError(ErrPathFileAccess, platform::messages::HalfAUtf16Unit);
             }
             break;
         }

@@ -9,6 +9,7 @@
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/host_journal.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/messages/messages.h"
 
 // The half of the keeping operations that every host shares, over the host hooks.
 
@@ -79,7 +80,7 @@ FileError copyOpened(host::FileHandle input, const std::string& target, std::opt
         target, input, host::factsOf(input), [input](host::FileHandle output) { return copyAll(input, output); }, made);
 }
 
-FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, "Changed meanwhile"); }
+FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, platform::messages::ChangedMeanwhile); }
 
 // Opens target, which must exist, for writing in place, held against other rewrites, and hands it
 // to write only when accept takes its state.
@@ -143,7 +144,7 @@ FileError writeKept(host::FileHandle kept, host::FileHandle output, const FileFa
 }
 
 FileError aboutTheKeptCopy(FileError error) {
-    error.description = "the kept copy: " + error.description;
+    error.description = platform::messages::KeptCopyPrefix + error.description;
     return error;
 }
 
@@ -154,7 +155,7 @@ host::Opened openKeptCopy(const KeptOriginal& original) {
     const auto facts = host::factsOf(kept.file);
     if (!facts || facts->size != original.facts.size) {
         fc::closeAfterReading(kept.file);
-        return {host::NoFile, refused("the kept copy is not of the original's size")};
+        return {host::NoFile, refused(platform::messages::KeptCopyOtherSize)};
     }
     return kept;
 }
@@ -184,7 +185,7 @@ PutBackResult putBackOpened(host::FileHandle kept, host::FileHandle target, cons
     if (auto held = host::holdForRewrite(target); held.failed()) return failed(held);
     const auto before = host::stampOf(target);
     const auto mark = before ? markOf(target, *before) : std::nullopt;
-    if (!mark) return failed(refused("Read error"));
+    if (!mark) return failed(refused(platform::messages::ReadFailed));
     const bool asThePassLeftIt = original.expected && holdsTheBytesOf(*mark, *original.expected);
     if (!asThePassLeftIt && !force && !holdsTheKeptBytes(kept, *mark)) return {PutBack::Changed, {}};
     if (run == PutBackRun::DryRun) return {PutBack::Restored, {}};
@@ -296,7 +297,7 @@ Result<FileFacts> keptCopyFacts(const std::string& keptFolder, const std::string
     if (kept.error.failed()) return kept.error;
     const auto facts = host::factsOf(kept.file);
     fc::closeAfterReading(kept.file);
-    if (!facts) return refused("Not a file");
+    if (!facts) return refused(platform::messages::NotAFile);
     return *facts;
 }
 
@@ -480,12 +481,12 @@ FileError RecordFile::open(const std::string& path) {
 FileError RecordFile::writeAtStart(std::string_view bytes) { return writeAt(0, bytes); }
 
 FileError RecordFile::writeAt(std::uint64_t offset, std::string_view bytes) {
-    if (!isOpen()) return refused("File not open");
+    if (!isOpen()) return refused(platform::messages::FileNotOpen);
     return host::writeAt(host::FileHandle(handle_), offset, bytes.data(), bytes.size());
 }
 
 FileError RecordFile::sync() {
-    if (!isOpen()) return refused("File not open");
+    if (!isOpen()) return refused(platform::messages::FileNotOpen);
     return host::syncData(host::FileHandle(handle_));
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/files/internal/files_common.h"
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace platform::files_common {
@@ -10,17 +11,17 @@ namespace {
 
 std::string_view describe(int code) {
     switch (code) {
-    case ErrFileNotFound: return "File not found";
-    case ErrDeviceIo: return "Device I/O error";
-    case ErrDiskFull: return "Disk full";
-    case ErrInputPastEnd: return "Input past end of file";
-    case ErrTooManyFiles: return "Too many files";
-    case ErrPermissionDenied: return "Permission denied";
-    case ErrPathFileAccess: return "Path/File access error";
-    case ErrPathNotFound: return "Path not found";
-    case ErrFileAlreadyExists: return "File already exists";
-    case ErrOutOfMemory: return "Out of memory";
-    default: return "File error";
+    case ErrFileNotFound: return platform::messages::FileNotFound;
+    case ErrDeviceIo: return platform::messages::DeviceIoError;
+    case ErrDiskFull: return platform::messages::DiskFull;
+    case ErrInputPastEnd: return platform::messages::InputPastEnd;
+    case ErrTooManyFiles: return platform::messages::TooManyFiles;
+    case ErrPermissionDenied: return platform::messages::PermissionDenied;
+    case ErrPathFileAccess: return platform::messages::PathFileAccessError;
+    case ErrPathNotFound: return platform::messages::PathNotFound;
+    case ErrFileAlreadyExists: return platform::messages::FileAlreadyExists;
+    case ErrOutOfMemory: return platform::messages::OutOfMemory;
+    default: return platform::messages::OtherFileError;
     }
 }
 
@@ -43,7 +44,7 @@ FileError makeError(int code, std::string_view hostReason) {
     return {code, std::move(description)};
 }
 
-FileError stateUnknown() { return makeError(ErrPathFileAccess, "File state unknown"); }
+FileError stateUnknown() { return makeError(ErrPathFileAccess, platform::messages::FileStateUnknown); }
 
 std::string formatDate(int year, int month, int day) {
     char yearText[16];

@@ -12,6 +12,7 @@
 #include "platform/files/internal/keeping_host.h"
 #include "platform/files/internal/utf16_text.h"
 #include "platform/files/text_encoding.h"
+#include "platform/messages/messages.h"
 
 // The line reader and writer of the file layer, over the host hooks of files_host.h.
 
@@ -33,7 +34,7 @@ std::string_view endBytes(LineEnd end) {
     return {};
 }
 
-FileError notOpen() { return files_common::makeError(ErrPathFileAccess, "File not open"); }
+FileError notOpen() { return files_common::makeError(ErrPathFileAccess, platform::messages::FileNotOpen); }
 
 // The bytes a rewrite is about to write, and whether they are the last.
 struct Block {
@@ -351,7 +352,7 @@ struct TextOutput::Impl {
         if (!now) return files_common::stateUnknown();
         if (!last || !now->sameAs(*last)) {
             changedMeanwhile = true;
-            return files_common::makeError(ErrPermissionDenied, "File changed by another program");
+            return files_common::makeError(ErrPermissionDenied, platform::messages::FileChangedByAnotherProgram);
         }
         return watch ? watch(step(kind, end, *now, false, bytes)) : FileError{};
     }

@@ -13,6 +13,7 @@
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/host_journal.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/messages/messages.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the keeping operations.
@@ -34,13 +35,13 @@ std::string existingPath(std::string_view systemPath) {
     return used;
 }
 
-FileError folderRefused() { return fc::makeError(ErrPathFileAccess, "Is a directory"); }
+FileError folderRefused() { return fc::makeError(ErrPathFileAccess, platform::messages::IsAFolder); }
 
 // A file or a link at the name is removed; a folder, or the file like itself, is kept and refused.
 FileError clearName(const std::string& path, const struct stat& standing, const struct stat& like) {
     if (S_ISDIR(standing.st_mode)) return folderRefused();
     if (standing.st_dev == like.st_dev && standing.st_ino == like.st_ino) {
-        return fc::makeError(ErrPathFileAccess, "Same file");
+        return fc::makeError(ErrPathFileAccess, platform::messages::SameFile);
     }
     if (unlink(path.c_str()) != 0 && errno != ENOENT) return errorFor(errno, path);
     if (auto* journal = hostJournal()) journal->removed(path);
@@ -67,7 +68,7 @@ Opened reuse(const std::string& path, const struct stat& standing, mode_t permis
     if (fstat(fd, &now) != 0 || now.st_dev != standing.st_dev || now.st_ino != standing.st_ino || now.st_nlink != 1 ||
         ((now.st_mode & 0777) != permissions && fchmod(fd, permissions) != 0)) {
         ::close(fd);
-        return {NoFile, fc::makeError(ErrPathFileAccess, "Changed meanwhile")};
+        return {NoFile, fc::makeError(ErrPathFileAccess, platform::messages::ChangedMeanwhile)};
     }
     return {FileHandle(fd), {}};
 }
@@ -134,8 +135,8 @@ Opened ownFile(std::string_view systemPath, int flags) {
     const int fd =
         onHostPath(systemPath, path, [flags](const char* p) { return open(p, flags | NoFollow | O_NONBLOCK, 0666); });
     if (fd < 0) {
-        return {NoFile,
-                errno == ELOOP ? fc::makeError(ErrFileAlreadyExists, "A symbolic link") : errorFor(errno, path)};
+        return {NoFile, errno == ELOOP ? fc::makeError(ErrFileAlreadyExists, platform::messages::ASymbolicLink)
+                                       : errorFor(errno, path)};
     }
     const bool writing = (flags & O_WRONLY) != 0;
     struct stat info {};
@@ -143,7 +144,7 @@ Opened ownFile(std::string_view systemPath, int flags) {
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         failure = fc::makeError(ErrPathFileAccess);
     } else if (writing && info.st_nlink > 1) {
-        failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
+        failure = fc::makeError(ErrFileAlreadyExists, platform::messages::AHardLink);
     } else if (writing && info.st_size > 0 && ftruncate(fd, 0) != 0) {
         failure = errorFor(errno, path);
     } else if (auto* journal = hostJournal(); journal != nullptr && writing) {
@@ -166,7 +167,7 @@ Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, 
 
 namespace {
 
-FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, "A link in the path"); }
+FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, platform::messages::ALinkInThePath); }
 
 // The names of a host path's steps; empty when one is ".", ".." or empty (the leading "/" aside).
 std::optional<std::vector<std::string>> stepsOf(const std::string& path) {
@@ -207,7 +208,7 @@ Opened openWithoutLinks(std::string_view start, std::string_view path, NoLinkAcc
     const auto hostForm = hostPath(path);
     const auto steps = stepsOf(hostForm);
     if (!steps || (start.empty() && !hostForm.starts_with('/'))) {
-        return {NoFile, fc::makeError(ErrPathFileAccess, "Not a plain path")};
+        return {NoFile, fc::makeError(ErrPathFileAccess, platform::messages::NotAPlainPath)};
     }
     const auto from = start.empty() ? std::string("/") : hostPath(start);
     int at = open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

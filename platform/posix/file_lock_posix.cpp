@@ -8,6 +8,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
+#include "platform/messages/messages.h"
 #include "platform/posix/posix_host.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ int openLockFile(const std::string& path, bool& readOnlyFolder) {
 }
 
 FileError lockRefusal(int error, const std::string& path) {
-    if (error == ELOOP) return files_common::makeError(ErrFileAlreadyExists, "A symbolic link");
+    if (error == ELOOP) return files_common::makeError(ErrFileAlreadyExists, platform::messages::ASymbolicLink);
     return host::errorFor(error, path);
 }
 
@@ -47,7 +48,7 @@ FileLock::Outcome FileLock::take(const std::string& path) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        failure_ = files_common::makeError(ErrPathFileAccess, "Not a regular file");
+        failure_ = files_common::makeError(ErrPathFileAccess, platform::messages::NotARegularFile);
         return Outcome::Refused;
     }
     // flock, not fcntl: its lock belongs to the open file, so two holders in one process exclude

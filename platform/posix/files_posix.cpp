@@ -15,6 +15,7 @@
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
 #include "platform/files/internal/host_journal.h"
+#include "platform/messages/messages.h"
 #include "platform/posix/posix_host.h"
 
 // The POSIX hooks of the file layer, and the POSIX half of its path model: a system path's drive
@@ -124,7 +125,7 @@ namespace {
 // POSIX's returns 0 once the text is in the buffer. Only the host's form is called.
 [[maybe_unused]] std::string strerrorText(const char* text, const char* /*buffer*/, int /*errnoValue*/) { return text; }
 [[maybe_unused]] std::string strerrorText(int failed, const char* buffer, int errnoValue) {
-    return failed == 0 ? std::string(buffer) : "Error " + std::to_string(errnoValue);
+    return failed == 0 ? std::string(buffer) : platform::messages::SystemErrorNumber + std::to_string(errnoValue);
 }
 
 // The system's words for an error number. Not strerror: it may share one buffer between threads,
@@ -336,7 +337,8 @@ std::optional<FileStamp> stampOf(FileHandle file) {
 FileError holdForRewrite(FileHandle file) {
     while (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) return fc::makeError(ErrPermissionDenied, "File in use by another window");
+        if (errno == EWOULDBLOCK)
+            return fc::makeError(ErrPermissionDenied, platform::messages::FileInUseByAnotherWindow);
         return errorFor(errno, {});
     }
     return {};

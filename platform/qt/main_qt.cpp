@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     platform::qt::QtApplication application(argc, argv);
     platform::FileSystem files;
-    const auto window = app::Main(application.toolkit(), files);
+    const auto window = app::start(application.toolkit(), files);
     return application.run();
 }

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/files/program_folder.h"
+#include "platform/messages/messages.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_open_dialog.h"
@@ -38,9 +39,7 @@ namespace platform::qt {
 namespace {
 
 // The system's messages are Italian.
-constexpr const char* NameWithBackslash =
-    "Il nome scelto contiene il carattere \\, che separa le cartelle, e indicherebbe un altro file: "
-    "nessun file scelto.";
+const std::string& NameWithBackslash = platform::messages::NameWithBackslash;
 
 // Where a widget keeps the core's bytes of its text when they do not convert both ways.
 constexpr int KeptBytesRole = Qt::UserRole;

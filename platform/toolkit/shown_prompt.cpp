@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/messages/messages.h"
 #include "platform/toolkit/internal/window_policy.h"
 
 namespace platform {
@@ -36,12 +37,13 @@ constexpr std::size_t LongestJoined = 64 * 1024;
 constexpr std::size_t CopiedAround = 4'000;
 
 std::string omittedAtEnd(std::size_t characters) {
-    return std::string(Ellipsis) + " [altri " + std::to_string(characters) + " caratteri non mostrati]";
+    return std::string(Ellipsis) + platform::messages::OmittedAtEndOpening + std::to_string(characters) +
+           platform::messages::OmittedClosing;
 }
 
 std::string omittedBetween(std::size_t characters) {
-    return " " + std::string(Ellipsis) + " [" + std::to_string(characters) + " caratteri non mostrati] " +
-           std::string(Ellipsis) + " ";
+    return " " + std::string(Ellipsis) + platform::messages::OmittedBetweenOpening + std::to_string(characters) +
+           platform::messages::OmittedClosing + " " + std::string(Ellipsis) + " ";
 }
 
 // Characters of the prompt not copied: they stand at byte at of what was copied.

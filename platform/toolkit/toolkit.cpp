@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/messages/messages.h"
+
 namespace platform {
 
 std::string Control::name() const {
@@ -33,7 +35,7 @@ void runClickHandler(Toolkit& toolkit, const Toolkit::ClickHandler& handler, int
     } catch (const std::exception& failure) {
         reportFailure(toolkit, failure.what());
     } catch (...) {
-        reportFailure(toolkit, "Errore imprevisto");
+        reportFailure(toolkit, platform::messages::UnexpectedError.c_str());
     }
 }
 

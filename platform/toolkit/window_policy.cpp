@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
 namespace platform {
@@ -91,8 +92,8 @@ const Picture& picture(std::string_view name) {
 }
 
 std::string pictureDescription(std::string_view name) {
-    if (name == "flag_it") return "Italiano";
-    if (name == "flag_uk") return "English";
+    if (name == "flag_it") return platform::messages::ItalianFlagDescription;
+    if (name == "flag_uk") return platform::messages::BritishFlagDescription;
     return std::string(name);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/keeping_host.h"
+#include "platform/messages/messages.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the keeping operations. A hard link is CreateHardLinkA's (NTFS has them;
@@ -19,7 +20,7 @@ namespace fc = files_common;
 
 namespace {
 
-FileError folderRefused() { return fc::makeError(ErrPathFileAccess, "Is a directory"); }
+FileError folderRefused() { return fc::makeError(ErrPathFileAccess, platform::messages::IsAFolder); }
 
 bool isPlainFolder(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -29,7 +30,7 @@ bool isPlainFolder(DWORD attributes) {
 // plain file is refused: under Wine its removal by its name removes its target, and leaves it.
 FileError removeName(const std::string& path, DWORD attributes) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isLinkShownAsFile(path)) {
-        return fc::makeError(ErrFileAlreadyExists, "A symbolic link");
+        return fc::makeError(ErrFileAlreadyExists, platform::messages::ASymbolicLink);
     }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -75,7 +76,8 @@ Opened createNew(std::string_view systemPath, FileHandle like, NameSeen /*seen*/
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (isPlainFolder(attributes)) return {NoFile, folderRefused()};
-        if (isOpenFile(systemPath, like)) return {NoFile, fc::makeError(ErrPathFileAccess, "Same file")};
+        if (isOpenFile(systemPath, like))
+            return {NoFile, fc::makeError(ErrPathFileAccess, platform::messages::SameFile)};
         if (auto failure = removeName(path, attributes); failure.failed()) return {NoFile, failure};
     }
     return opened(create());
@@ -114,9 +116,9 @@ Opened ownFile(std::string_view systemPath, bool writing) {
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         failure = fc::makeError(ErrPathFileAccess);
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || reachedThroughLink(handle, path)) {
-        failure = fc::makeError(ErrFileAlreadyExists, "A symbolic link");
+        failure = fc::makeError(ErrFileAlreadyExists, platform::messages::ASymbolicLink);
     } else if (writing && info.nNumberOfLinks > 1) {
-        failure = fc::makeError(ErrFileAlreadyExists, "A hard link");
+        failure = fc::makeError(ErrFileAlreadyExists, platform::messages::AHardLink);
     } else if (writing && (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
                            SetEndOfFile(handle) == FALSE)) {
         failure = lastError();
@@ -136,7 +138,7 @@ Opened openOwnCreated(std::string_view systemPath) { return ownFile(systemPath, 
 
 namespace {
 
-FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, "A link in the path"); }
+FileError linkInThePath() { return fc::makeError(ErrFileAlreadyExists, platform::messages::ALinkInThePath); }
 
 // Where the steps of an absolute path begin: after "X:\" or after "\\server\share\"; 0 when
 // the path is not absolute.
@@ -229,7 +231,7 @@ Opened openWithoutLinks(std::string_view start, std::string_view path, NoLinkAcc
         stepsAt = from.size() + 1;
     }
     const auto steps = stepsAt == 0 ? std::nullopt : stepsFrom(full, stepsAt);
-    if (!steps) return {NoFile, fc::makeError(ErrPathFileAccess, "Not a plain path")};
+    if (!steps) return {NoFile, fc::makeError(ErrPathFileAccess, platform::messages::NotAPlainPath)};
     std::vector<HANDLE> held;
     FileError failure;
     held.push_back(holdFolder(from, true, failure));
@@ -357,7 +359,7 @@ Result<Linking> makeLink(std::string_view source, std::string_view target) {
     if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != FALSE) return Linking::Made;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-        return fc::makeError(ErrFileAlreadyExists, "File exists");
+        return fc::makeError(ErrFileAlreadyExists, platform::messages::FileExists);
     if (error == ERROR_NOT_SAME_DEVICE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
         error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED) {
         return Linking::Unsupported;

@@ -3,6 +3,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
+#include "platform/messages/messages.h"
 #include "platform/win32/win32_host.h"
 
 // LockFileEx on the lock file: the lock belongs to the handle, so two holders in one process
@@ -74,7 +75,7 @@ FileLock::Outcome FileLock::take(const std::string& path) {
     }
     if (!isPlainFile(handle) || host::reachedThroughLink(handle, hostPath(path))) {
         CloseHandle(handle);
-        failure_ = files_common::makeError(ErrFileAlreadyExists, "A symbolic link");
+        failure_ = files_common::makeError(ErrFileAlreadyExists, platform::messages::ASymbolicLink);
         return Outcome::Refused;
     }
     OVERLAPPED whole{};

@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/files/internal/files_common.h"
 #include "platform/files/internal/files_host.h"
+#include "platform/messages/messages.h"
 #include "platform/win32/win32_host.h"
 
 // The Win32 hooks of the file layer, on the ANSI functions. A system path is already a host
@@ -39,7 +40,8 @@ std::string reasonFor(DWORD error) {
     const DWORD length =
         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = length > 0 && text != nullptr ? std::string(text, length) : "Error " + std::to_string(error);
+    std::string reason = length > 0 && text != nullptr ? std::string(text, length)
+                                                       : platform::messages::SystemErrorNumber + std::to_string(error);
     if (text != nullptr) LocalFree(text);
     while (!reason.empty() &&
            (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ' || reason.back() == '.')) {

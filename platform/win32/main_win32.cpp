@@ -9,6 +9,6 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     platform::win32::Win32Toolkit toolkit(instance);
     platform::FileSystem files;
-    const auto window = app::Main(toolkit, files);
+    const auto window = app::start(toolkit, files);
     return toolkit.run();
 }

@@ -91,7 +91,7 @@ protected:
         tree.write("in/note.log", "vecchio\r\n");
         tree.makeFolder("prog");
         toolkit().setProgramFolder(tree.system("prog"));
-        window = app::Main(toolkit(), files);
+        window = app::start(toolkit(), files);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolkit().window()));
     }
 
@@ -112,7 +112,7 @@ protected:
 
     TempDir tree;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 TEST_F(TypicalRoad, ReplaceWithConfirmationYesToOneProposalNoToTheNext) {

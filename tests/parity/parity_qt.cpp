@@ -42,7 +42,7 @@ class QtWindow final : public parity::WindowDriver {
 public:
     explicit QtWindow(const std::string& programFolder) {
         window_testing::toolkit().setProgramFolder(programFolder);
-        window_ = app::Main(window_testing::toolkit(), files_);
+        window_ = app::start(window_testing::toolkit(), files_);
         if (!QTest::qWaitForWindowExposed(window_testing::toolkit().window())) {
             throw std::runtime_error("the window was not shown");
         }
@@ -86,7 +86,7 @@ public:
 
 private:
     platform::FileSystem files_;
-    std::unique_ptr<app::FrmAlbum> window_;
+    std::unique_ptr<app::frmALBUM> window_;
 };
 
 std::unique_ptr<parity::WindowDriver> makeWindow(const std::string& programFolder) {

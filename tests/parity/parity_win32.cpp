@@ -89,7 +89,7 @@ class Win32Window final : public parity::WindowDriver {
 public:
     explicit Win32Window(const std::string& programFolder) {
         toolkit_.setProgramFolder(programFolder);
-        window_ = app::Main(toolkit_, files_);
+        window_ = app::start(toolkit_, files_);
         settle();
     }
 
@@ -131,7 +131,7 @@ private:
 
     platform::win32::Win32Toolkit toolkit_{GetModuleHandleA(nullptr)};
     platform::FileSystem files_;
-    std::unique_ptr<app::FrmAlbum> window_;
+    std::unique_ptr<app::frmALBUM> window_;
 };
 
 std::unique_ptr<parity::WindowDriver> makeWindow(const std::string& programFolder) {

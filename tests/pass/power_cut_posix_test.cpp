@@ -37,11 +37,11 @@ std::string text(int lines, int everyNth, char mark) {
 struct NextStartHere {
     explicit NextStartHere(const std::string& programFolder) {
         toolkit.setProgramFolder(programFolder);
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 struct PassCase {

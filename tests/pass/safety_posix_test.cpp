@@ -57,11 +57,11 @@ std::vector<std::string> sectionsOf(const std::string& log) {
 struct NextStart {
     explicit NextStart(const std::string& programFolder) {
         toolkit.setProgramFolder(programFolder);
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 struct Safety : PassFixture, ::testing::Test {

@@ -31,11 +31,11 @@ constexpr const char* Result = "the result\n";
 struct StartIn {
     explicit StartIn(const TempDir& programFolder) {
         toolkit.setProgramFolder(programFolder.system());
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 // Where the process doing the rewrite dies: at a step, before the record tells it or once it does.

@@ -74,7 +74,7 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
     toolkit.setProgramFolder(program.system());
-    const auto window = app::Main(toolkit, files);
+    const auto window = app::start(toolkit, files);
 
     EXPECT_EQ(data.read("note.txt"), c.listedAfter);
     EXPECT_EQ(toolkit.journal(), "beep\nbox Ok [" + toolkit.applicationName() + "] Elaborazione interrotta sul file " +

@@ -10,11 +10,11 @@ namespace {
 struct Started {
     explicit Started(const std::string& programFolder) {
         toolkit.setProgramFolder(programFolder);
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 TEST(Startup, ShowsTheWindowWithItsStartValues) {

@@ -8,7 +8,7 @@ namespace testing_support {
 HeadlessWindow::HeadlessWindow() {
     toolkit.setProgramFolder(programFolder.system());
     toolkit.setApplicationName(TestProductName);
-    toolkit.createWindow(app::frmALBUM_layout(TestProductName));
+    toolkit.createWindow(app::windowLayout(TestProductName));
 }
 
 HeadlessWindow::~HeadlessWindow() { platform::awaitRemovalsAside(); }

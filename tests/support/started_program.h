@@ -15,13 +15,13 @@ namespace testing_support {
 struct StartedProgram {
     StartedProgram() {
         toolkit.setProgramFolder(programFolder.system());
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
     }
 
     TempDir programFolder;
     platform::HeadlessToolkit toolkit;
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 }  // namespace testing_support

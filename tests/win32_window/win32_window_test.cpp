@@ -34,7 +34,7 @@ using platform::Control;
 using platform::ControlKind;
 
 const platform::WindowSpec& layout() {
-    static const auto table = app::frmALBUM_layout(app::startupProductName());
+    static const auto table = app::windowLayout(app::startupProductName());
     return table;
 }
 
@@ -168,7 +168,7 @@ class Win32Window : public testing::Test {
 protected:
     void SetUp() override {
         toolkit.setProgramFolder(programFolder.system());
-        window = app::Main(toolkit, files);
+        window = app::start(toolkit, files);
         settle(toolkit);
     }
 
@@ -211,7 +211,7 @@ protected:
     testing_support::TempDir programFolder;
     platform::win32::Win32Toolkit toolkit{GetModuleHandleA(nullptr)};
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 TEST_F(Win32Window, EveryControlIsWhereTheTablePutsItWithItsKindTextAndFont) {

@@ -85,7 +85,7 @@ int runChild(ChildMode mode, int& argc, char** argv) {
     if (mode == ChildMode::OpenDialog) return openDialog(application.toolkit());
     if (mode == ChildMode::Question) return askQuestion(application.toolkit());
     platform::FileSystem files;
-    const auto window = app::Main(application.toolkit(), files);
+    const auto window = app::start(application.toolkit(), files);
     auto& t = application.toolkit();
     auto* main = window_testing::toolkit().window();
 

@@ -57,7 +57,7 @@ std::string shown(const QString& text) { return text.toStdString(); }
 class RealWindow : public testing::Test {
 protected:
     void SetUp() override {
-        window = app::Main(toolkit(), files);
+        window = app::start(toolkit(), files);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolkit().window()));
     }
 
@@ -65,12 +65,12 @@ protected:
     QWidget* main() { return toolkit().window(); }
 
     static const platform::WindowSpec& layout() {
-        static const auto layout = app::frmALBUM_layout(app::startupProductName());
+        static const auto layout = app::windowLayout(app::startupProductName());
         return layout;
     }
 
     platform::FileSystem files;
-    std::unique_ptr<app::FrmAlbum> window;
+    std::unique_ptr<app::frmALBUM> window;
 };
 
 const char* qtClass(ControlKind kind) {
