@@ -451,7 +451,7 @@ private:
     // from the bytes read, which are then its input: neither the file nor its backup is read
     // again. Anything else (UTF-16, which its reader decoded; a file changed since, or one that
     // cannot be held) is left to the copy, which tells what fails.
-    Prepared backUpFromAhead(WorkFile& file, platform::AheadFile& ahead, const KnownPath& backup) {
+    Prepared backUpFromAhead(const WorkFile& file, platform::AheadFile& ahead, const KnownPath& backup) {
         if (platform::isUtf16(file.encoding) || ahead.state.size > HeldFileSize) return Prepared::NotFromAhead;
         if (output_.rewrite(file.entry, ignoreSteps()).failed()) {
             output_.discard();
@@ -483,7 +483,7 @@ private:
     }
 
     // The file copied to its backup, which is then read line by line while the file is rewritten.
-    bool backUpByCopy(WorkFile& file) {
+    bool backUpByCopy(const WorkFile& file) {
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
         if (copied.failed() || input_.open(file.backup).failed()) return readError(file);

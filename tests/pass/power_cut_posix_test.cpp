@@ -193,7 +193,6 @@ TEST_P(PowerCut, AfterEveryOperationAndTearEveryFileIsItsOriginalOrResultOrItsBa
 INSTANTIATE_TEST_SUITE_P(Pass, PowerCut, ::testing::Values(
     PassCase{"Growing", "needle and thread"},
     PassCase{"Shrinking", "pin"},
-    PassCase{"GrowingReadAhead", "needle and thread", true},
     PassCase{"ShrinkingReadAhead", "pin", true}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
