@@ -289,6 +289,7 @@ private:
                 h.outcome.failure = Failure{Failure::Phase::Write, closing};
             } else {
                 written.push_back(h.file.entry);
+                writtenRecords_.push_back(h.record);
                 known[i] = keptFacts(h.output, h.record, {h.record.pendingEnd, 0, resultHash});
             }
         }
@@ -311,6 +312,7 @@ private:
     }
     void syncedAlong() {
         writtenUnsynced_.clear();
+        writtenRecords_.clear();
         kept_.synced();
     }
 
@@ -423,8 +425,11 @@ private:
         if (!controls.holdsReplacement() || !platform::canHold(file.encoding, controls.replacement())) {
             return leaveAsCannotHold(file);
         }
-        // A file held is written before its backup's name serves another, or it is listed again.
+        // A file held is written before its backup's name serves another, or it is listed again;
+        // and a file written is made durable first: until then its backup is what the record
+        // proves it by.
         if (holdsHeld(listed, backup)) writeHeld();
+        if (awaitsDurability(listed, backup)) settleHeld();
         if (ahead) {
             if (const auto prepared = backUpFromAhead(file, *ahead, backup); prepared != Prepared::NotFromAhead) {
                 return prepared == Prepared::Ready;
@@ -523,10 +528,20 @@ private:
 
     // Whether a file held is the listed file, or has the same backup.
     bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
-        return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
-                   // A device left untold (a quick look on Windows) is taken to be the same.
-                   return listed.identity && h.record.listedState.sameFileAs(platform::FileState{*listed.identity});
-               });
+        return heldBackups_.contains(backup.form) ||
+               std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) { return isFileOf(listed, h.record); });
+    }
+
+    // The same for the files written whose results are not yet durable.
+    bool awaitsDurability(const KnownPath& listed, const KnownPath& backup) const {
+        return std::any_of(writtenRecords_.begin(), writtenRecords_.end(), [&](const RewriteRecord& record) {
+            return comparablePath(record.backup) == backup.form || isFileOf(listed, record);
+        });
+    }
+
+    // A device left untold (a quick look on Windows) is taken to be the same.
+    static bool isFileOf(const KnownPath& listed, const RewriteRecord& record) {
+        return listed.identity && record.listedState.sameFileAs(platform::FileState{*listed.identity});
     }
 
     // The log holds a line as the system shows it: the line itself where it already is, so a huge
@@ -769,8 +784,9 @@ private:
     const int lastPosition_;
     std::vector<HeldFile> held_;
     std::size_t heldBytes_ = 0;
-    std::set<std::string> heldBackups_;         // as comparablePath spells them
-    std::vector<std::string> writtenUnsynced_;  // files of groups written, not yet durable
+    std::set<std::string> heldBackups_;          // as comparablePath spells them
+    std::vector<std::string> writtenUnsynced_;   // files of groups written, not yet durable
+    std::vector<RewriteRecord> writtenRecords_;  // and their records
     bool writingHeld_ = false;
     bool holding_ = false;      // the file in progress is to be held
     RewriteRecord heldRecord_;  // its record while it is
