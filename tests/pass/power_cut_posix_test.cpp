@@ -82,7 +82,9 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
             listed.push_back({name, bytes, {bytes}, {bytes}});
         }
         const bool large = !GetParam().writtenLongAgo;
-        if (large) ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
+        if (large) {
+            ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
+        }
         for (const auto* name : {"a.txt", "b.txt", "c.txt", "e.txt", "d.txt", "a.txt"}) {
             if (large || std::string_view(name) != "e.txt") listFile(name);
         }
