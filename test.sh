@@ -39,7 +39,7 @@ UBSAN_OPTIONS=print_stacktrace=1 build_and_test build-asan -DCMAKE_BUILD_TYPE=De
 # after the threads started, which may start threads again.
 configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSITORE_SANITIZE_THREAD=ON
 cmake --build build-tsan -j "$(nproc)" --target test_files test_scan test_pass
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 die_after_fork=0" ctest --output-on-failure -j "$(nproc)" -R '^(files|scan|pass)$')
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 die_after_fork=0" ctest --output-on-failure -j "$(nproc)" -R '^(files|scan|pass(_.*)?)$')
 scripts/cross-build.sh
 scripts/wine-tests.sh
 # The Debian package and the Windows zip, built and checked with each ecosystem's tools.

@@ -1,6 +1,6 @@
 #include "app/module1.h"
 
-#include "edit/file_in_progress.h"
+#include "edit/recovery.h"
 
 namespace app {
 

@@ -8,22 +8,26 @@
 #include "common/controls.h"
 #include "common/dividi_percorso.h"
 #include "edit/editor_controls.h"
-#include "edit/file_in_progress.h"
-#include "edit/kept_originals.h"
 #include "edit/modifica_riga.h"
 #include "edit/pass_end.h"
 #include "edit/range_entries.h"
-#include "log/elenco_sostituzioni.h"
+#include "keeping/file_in_progress.h"
+#include "keeping/kept_originals.h"
+#include "logfile/elenco_sostituzioni.h"
 #include "platform/files/file_keeping.h"
 #include "platform/files/files_content_ahead.h"
-#include "platform/files/stop_requests.h"
 #include "platform/messages/messages.h"
+#include "platform/program/stop_requests.h"
+#include "platform/search/line_search.h"
 #include "platform/text/text.h"
 
 namespace edit {
 
 namespace {
 
+using keeping::FileInProgress;
+using keeping::KeptFacts;
+using keeping::RewriteRecord;
 using platform::FileError;
 
 enum class Mode { SearchOnly, Replace };
@@ -777,7 +781,7 @@ private:
     std::size_t logCharacters_ = 0;
     RangeEntries entries_;
     FileInProgress inProgress_;
-    KeptOriginals kept_;
+    keeping::KeptOriginals kept_;
     platform::TextInput input_;
     platform::TextOutput output_;
     const int firstPosition_;

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "common/controls.h"
-#include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "edit/recovery.h"
+#include "keeping/pass_lock.h"
 #include "platform/messages/messages.h"
 
 namespace edit {
@@ -34,7 +34,7 @@ void RunCommands::Command8_Click() {
     if (toolkit_.text(controls::Text1).empty()) return refuse(platform::messages::NoSearchText);
 
     platform::FileLock lock;
-    if (const auto refusal = passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);
+    if (const auto refusal = keeping::passLockRefusal(lock, toolkit_.programFolder())) return refuse(*refusal);
     recoverInterruptedFile(toolkit_, files_);
 
     range_.Num_Files = toolkit_.listCount(controls::List1);

@@ -2,9 +2,13 @@
 # Runs scripts/check-core-includes.sh over small trees: each include it must refuse, named by file
 # and line, and the includes it must let through. Then compiles a core file against this tree's
 # platform/ headers: an internal header refuses to build there, a room's public header builds.
+# Given the build's layers folder (cmake/layers.cmake), compiles a core file of each folder with
+# that folder's include path, as the build does: a folder above it is not found, one below is.
+# Usage: scripts/check-core-includes-test.sh [build/layers]
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-core-includes.sh"
 repository="$(cd "$(dirname "$0")/.." && pwd)"
+layers="${1:-}"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 failures=0
@@ -13,7 +17,7 @@ failures=0
 cases=(
   "Qt class header|edit/a.cpp|#include <QString>|edit/a.cpp:2: includes <QString>, a Qt header"
   "Qt module path|app/a.h|#include <QtCore/QObject>|app/a.h:2: includes <QtCore/QObject>, a Qt header"
-  "Qt lower-case header|log/a.cpp|#include <qglobal.h>|log/a.cpp:2: includes <qglobal.h>, a Qt header"
+  "Qt lower-case header|logfile/a.cpp|#include <qglobal.h>|logfile/a.cpp:2: includes <qglobal.h>, a Qt header"
   "quoted Qt header|pickers/a.cpp|#include \"QDir\"|pickers/a.cpp:2: includes <QDir>, a Qt header"
   "unistd|filelist/a.cpp|#include <unistd.h>|filelist/a.cpp:2: includes <unistd.h>, a POSIX header"
   "sys folder|edit/b.cpp|#include <sys/stat.h>|edit/b.cpp:2: includes <sys/stat.h>, a POSIX header"
@@ -21,7 +25,7 @@ cases=(
   "dirent|app/b.cpp|#include <dirent.h>|app/b.cpp:2: includes <dirent.h>, a POSIX header"
   "shared types|common/a.h|#include <QMetaType>|common/a.h:2: includes <QMetaType>, a Qt header"
   "windows|app/c.cpp|#include <windows.h>|app/c.cpp:2: includes <windows.h>, a Windows header"
-  "Windows capitalised|log/b.cpp|#include <Windows.h>|log/b.cpp:2: includes <Windows.h>, a Windows header"
+  "Windows capitalised|logfile/b.cpp|#include <Windows.h>|logfile/b.cpp:2: includes <Windows.h>, a Windows header"
   "winsock|pickers/b.h|#include <winsock2.h>|pickers/b.h:2: includes <winsock2.h>, a Windows header"
   "standard header|edit/d.cpp|#include <string>|"
   "C standard header|edit/e.cpp|#include <cstdio>|"
@@ -32,9 +36,15 @@ cases=(
   "internal guard|undo/a.cpp|#include \"platform/internal_only.h\"|undo/a.cpp:2: includes <platform/internal_only.h>, an internal header of platform/"
   "host's header|app/d.cpp|#include \"platform/posix/posix_host.h\"|app/d.cpp:2: includes <platform/posix/posix_host.h>, a host's own header"
   "host's toolkit|pickers/c.h|#include \"platform/qt/qt_toolkit.h\"|pickers/c.h:2: includes <platform/qt/qt_toolkit.h>, a host's own header"
-  "internal headers opened|log/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|log/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
+  "internal headers opened|logfile/c.cpp|#define TESSITORE_PLATFORM_INTERNAL|logfile/c.cpp:2: defines TESSITORE_PLATFORM_INTERNAL"
   "room's public header|filelist/a.cpp|#include \"platform/text/text.h\"|"
-  "like-named macro|log/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
+  "like-named macro|logfile/d.cpp|#define TESSITORE_PLATFORM_INTERNALS_SEEN 1|"
+  "folder above|logfile/e.cpp|#include \"app/frmALBUM.h\"|logfile/e.cpp:2: includes <app/frmALBUM.h>, of app/, which is not below logfile/"
+  "beside, not below|edit/i.cpp|#include \"filelist/list_loader.h\"|edit/i.cpp:2: includes <filelist/list_loader.h>, of filelist/, which is not below edit/"
+  "undo without the editor|undo/b.cpp|#include \"edit/elabora_files.h\"|undo/b.cpp:2: includes <edit/elabora_files.h>, of edit/, which is not below undo/"
+  "undo without a toolkit|undo/c.cpp|#include \"platform/toolkit/toolkit.h\"|undo/c.cpp:2: includes <platform/toolkit/toolkit.h>, of platform/toolkit/, which is not below undo/"
+  "folder below|edit/j.cpp|#include \"logfile/elenco_sostituzioni.h\"|"
+  "below through another|app/e.cpp|#include \"platform/program/console.h\"|"
 )
 
 for entry in "${cases[@]}"; do
@@ -89,5 +99,42 @@ for entry in "${builds[@]}"; do
   fi
 done
 
+# folder | header | whether it builds there
+layered=(
+  "logfile|app/frmALBUM.h|no"
+  "common|logfile/elenco_sostituzioni.h|no"
+  "keeping|edit/elabora_files.h|no"
+  "undo|edit/elabora_files.h|no"
+  "undo|platform/toolkit/toolkit.h|no"
+  "edit|filelist/list_loader.h|no"
+  "platform|app/module1.h|no"
+  "logfile|common/stato_riga.h|yes"
+  "undo|keeping/pass_lock.h|yes"
+  "app|edit/elabora_files.h|yes"
+)
+layered_run=0
+if [ -n "$layers" ]; then
+  for entry in "${layered[@]}"; do
+    IFS='|' read -r folder header expected <<<"$entry"
+    rm -rf "${tree:?}"/*
+    mkdir -p "$tree/$folder"
+    printf '#include "%s"\n' "$header" >"$tree/$folder/a.cpp"
+    set +e
+    output="$("$compiler" -std=c++20 -fsyntax-only -I "$layers/${folder//\//_}" "$tree/$folder/a.cpp" 2>&1)"
+    status=$?
+    set -e
+    layered_run=$((layered_run + 1))
+    if [ "$expected" = yes ] && [ $status -ne 0 ]; then
+      echo "FAILED: $header does not build in $folder/:"
+      echo "$output"
+      failures=$((failures + 1))
+    elif [ "$expected" = no ] && { [ $status -eq 0 ] || ! grep -qF "$header: No such file" <<<"$output"; }; then
+      echo "FAILED: $header built in $folder/, or failed for another reason (status $status):"
+      echo "$output"
+      failures=$((failures + 1))
+    fi
+  done
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "all ${#cases[@]} include cases and ${#builds[@]} builds passed"
+echo "all ${#cases[@]} include cases, ${#builds[@]} builds and $layered_run layered builds passed"

@@ -1,15 +1,53 @@
 #!/usr/bin/env bash
-# Fails when a file of the core (app/, common/, filelist/, edit/, log/, pickers/, undo/) includes a Qt,
+# Fails when a file of the core (app/, common/, filelist/, edit/, keeping/, logfile/, pickers/, undo/) includes a Qt,
 # POSIX or Windows header: only platform/ may. Nor may it include a platform room's internal header
 # (platform/<room>/internal/) or a host's own (platform/posix/, qt/, win32/, headless/), nor define
 # TESSITORE_PLATFORM_INTERNAL, which opens the internal headers; the build refuses those as well.
+# Nor may a core folder include a folder above it: the layers, lowest first, are in
+# cmake/layers.txt, which the build reads too.
 # Prints each offending file and line.
 # Usage: scripts/check-core-includes.sh [tree]   (the tree defaults to this repository)
 set -euo pipefail
+layers_file="$(cd "$(dirname "$0")/.." && pwd)/cmake/layers.txt"
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
-core_folders=(app common filelist edit log pickers undo)
+# Each layer's folders below it, as the layers file writes them.
+declare -A below=()
+while IFS= read -r line; do
+  [[ $line =~ ^([a-z_/]+):(.*)$ ]] || continue
+  below[${BASH_REMATCH[1]}]="${BASH_REMATCH[2]}"
+done <"$layers_file"
+
+# The layer a quoted header belongs to (app, platform/files, ...), or nothing.
+layer_of() {
+  local header="$1"
+  if [[ $header =~ ^(platform/[a-z_]+)/ ]] && [ -n "${below[${BASH_REMATCH[1]}]+set}" ]; then
+    echo "${BASH_REMATCH[1]}"
+  elif [[ $header =~ ^([a-z_]+)/ ]] && [ "${BASH_REMATCH[1]}" != platform ] && [ -n "${below[${BASH_REMATCH[1]}]+set}" ]; then
+    echo "${BASH_REMATCH[1]}"
+  fi
+}
+
+# Whether a file of folder may include one of layer: its own, or one it reaches downwards.
+reaches() {
+  local folder="$1" layer="$2" next
+  local -a pending=("$folder")
+  local -A seen=(["$folder"]=1)
+  while [ ${#pending[@]} -gt 0 ]; do
+    next="${pending[0]}"
+    pending=("${pending[@]:1}")
+    [ "$next" = "$layer" ] && return 0
+    for next in ${below[$next]:-}; do
+      [ -n "${seen[$next]+set}" ] && continue
+      seen[$next]=1
+      pending+=("$next")
+    done
+  done
+  return 1
+}
+
+core_folders=(app common filelist edit keeping logfile pickers undo)
 
 qt='^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/.*|q[a-z0-9_]*\.h)$'
 posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'
@@ -58,11 +96,18 @@ if [ ${#present[@]} -gt 0 ]; then
     if [ -n "$kind" ]; then
       echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
       found=$((found + 1))
+      continue
+    fi
+    folder="${file%%/*}"
+    layer="$(layer_of "$header")"
+    if [ -n "$layer" ] && ! reaches "$folder" "$layer"; then
+      echo "$file:$line: includes <$header>, of $layer/, which is not below $folder/ (cmake/layers.txt)"
+      found=$((found + 1))
     fi
   done < <(grep -rnIE '^[[:space:]]*#[[:space:]]*(include|define)' "${present[@]}" | sort -t: -k1,1 -k2,2n)
 fi
 
 if [ "$found" -gt 0 ]; then
-  echo "$found include(s) of host, Qt or internal headers in the core"
+  echo "$found include(s) of host, Qt or internal headers, or of a folder above, in the core"
   exit 1
 fi

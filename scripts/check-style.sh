@@ -13,7 +13,7 @@ case "${1:-}" in
   --tidy-only) run_format=0; shift ;;
 esac
 
-source_folders=(app common filelist edit log pickers undo platform tests bench)
+source_folders=(app common filelist edit keeping logfile pickers undo platform tests bench)
 if [ $# -gt 0 ]; then
   files=("$@")
 else

@@ -8,14 +8,14 @@ namespace undo {
 
 namespace {
 
-KeptPass readPass(const std::string& programFolder, edit::KeptFolderName name) {
+KeptPass readPass(const std::string& programFolder, keeping::KeptFolderName name) {
     KeptPass pass{std::move(name), {}, false, {}};
     pass.folder = programFolder + "\\" + pass.name.name;
     pass.undone = platform::existsAsWritten(pass.folder + "\\" + UndoneMarkName);
     // The program's own file, never read through a link.
-    const auto content = platform::readOwnFile(pass.folder + "\\" + edit::KeptIndexName);
+    const auto content = platform::readOwnFile(pass.folder + "\\" + keeping::KeptIndexName);
     if (!content.failed()) {
-        pass.index = edit::parseKeptIndex(*content, platform::hostPath(pass.folder + "\\files"));
+        pass.index = keeping::parseKeptIndex(*content, platform::hostPath(pass.folder + "\\files"));
     } else {
         pass.index.badLine = 0;
     }
@@ -27,11 +27,11 @@ KeptPass readPass(const std::string& programFolder, edit::KeptFolderName name) {
 std::vector<KeptPass> findKeptPasses(const std::string& programFolder) {
     std::vector<KeptPass> passes;
     for (const auto& name : platform::subfolderNames(programFolder)) {
-        if (auto parsed = edit::parseKeptFolderName(name))
+        if (auto parsed = keeping::parseKeptFolderName(name))
             passes.push_back(readPass(programFolder, std::move(*parsed)));
     }
     std::sort(passes.begin(), passes.end(),
-              [](const KeptPass& a, const KeptPass& b) { return edit::keptBefore(b.name, a.name); });
+              [](const KeptPass& a, const KeptPass& b) { return keeping::keptBefore(b.name, a.name); });
     return passes;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 
 namespace undo {
 
@@ -14,10 +14,10 @@ namespace undo {
 inline constexpr const char* UndoneMarkName = "undone.txt";
 
 struct KeptPass {
-    edit::KeptFolderName name;
+    keeping::KeptFolderName name;
     std::string folder;  // system path
     bool undone = false;
-    edit::ParsedIndex index;  // no index when index.txt is missing or a line does not parse
+    keeping::ParsedIndex index;  // no index when index.txt is missing or a line does not parse
 };
 
 // The kept passes of the program folder (system path), newest first.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/console.h"
 #include "platform/files/files.h"
-#include "platform/files/program_folder.h"
+#include "platform/program/console.h"
+#include "platform/program/program_folder.h"
 #include "undo/undo_command.h"
 
 int main(int argc, char** argv) {

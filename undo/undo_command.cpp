@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 #include "platform/files/files.h"
 #include "platform/messages/messages.h"
 #include "undo/undo_plan.h"
@@ -98,9 +98,10 @@ void list(const std::vector<KeptPass>& passes, const std::string& folder, std::o
         if (const auto& index = pass.index.index) {
             out << "  " << index->entries.size()
                 << (index->entries.size() == 1 ? platform::messages::UndoOneFile : platform::messages::UndoFiles);
-            if (index->search) out << platform::messages::UndoSearchText << edit::escapeField(*index->search) << "\"";
+            if (index->search)
+                out << platform::messages::UndoSearchText << keeping::escapeField(*index->search) << "\"";
             if (index->replacement)
-                out << platform::messages::UndoReplacementText << edit::escapeField(*index->replacement) << "\"";
+                out << platform::messages::UndoReplacementText << keeping::escapeField(*index->replacement) << "\"";
         } else {
             out << platform::messages::UndoIndexDamaged;
         }
@@ -127,7 +128,7 @@ std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
 
 void reportFile(const PlannedFile& file, const platform::PutBackResult& result, bool dryRun, bool force,
                 std::ostream& out) {
-    out << outcomeText(result.outcome, dryRun, force) << edit::escapeField(file.entry->path);
+    out << outcomeText(result.outcome, dryRun, force) << keeping::escapeField(file.entry->path);
     if (result.outcome == PutBack::Failed) out << " (" << result.error.description << ")";
     out << "\n";
 }
@@ -190,7 +191,7 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     // A dry run takes the lock too: it opens what the run opens, and a pass at work would change
     // what it foretells.
     platform::FileLock lock;
-    if (!edit::takePassLock(lock, folder)) {
+    if (!keeping::takePassLock(lock, folder)) {
         err << platform::messages::UndoPassAtWork << platform::hostPath(folder)
             << platform::messages::UndoPassAtWorkEnd;
         return ExitRefused;

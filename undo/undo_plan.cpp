@@ -13,7 +13,7 @@ using platform::PutBack;
 
 const std::string& NothingChanged = platform::messages::UndoNothingChanged;
 
-std::string shown(const std::string& path) { return edit::escapeField(path); }
+std::string shown(const std::string& path) { return keeping::escapeField(path); }
 
 bool isMissing(const platform::FileError& error) {
     return error.code == platform::ErrFileNotFound || error.code == platform::ErrPathNotFound;
@@ -35,7 +35,7 @@ const KeptPass* laterPassOfTheSameFiles(const std::vector<KeptPass>& passes, std
         const auto& index = passes[newer].index.index;
         if (passes[newer].undone || !index) continue;
         const bool shares = std::any_of(index->entries.begin(), index->entries.end(),
-                                        [&](const edit::KeptEntry& entry) { return paths.contains(entry.path); });
+                                        [&](const keeping::KeptEntry& entry) { return paths.contains(entry.path); });
         if (shares) return &passes[newer];
     }
     return nullptr;
@@ -91,7 +91,7 @@ std::string keptCopyProblem(const KeptPass& pass, PlannedFile& file) {
     return {};
 }
 
-PlannedFile planFile(const KeptPass& pass, const edit::KeptEntry& entry) {
+PlannedFile planFile(const KeptPass& pass, const keeping::KeptEntry& entry) {
     PlannedFile file;
     file.entry = &entry;
     // From the program folder on, so that the pass's own folder is reached through no link either.

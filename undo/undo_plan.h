@@ -14,7 +14,7 @@
 namespace undo {
 
 struct PlannedFile {
-    const edit::KeptEntry* entry = nullptr;
+    const keeping::KeptEntry* entry = nullptr;
     platform::KeptOriginal original;
 };
 

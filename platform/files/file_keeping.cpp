@@ -451,8 +451,6 @@ std::vector<std::string> subfolderNames(const std::string& folder) {
 
 bool existsAsWritten(const std::string& path) { return host::existsAsWritten(path); }
 
-std::string pathBelow(const std::string& folder, const std::string& path) { return placeBelow(folder, path).below; }
-
 KeptPlace placeBelow(const std::string& folder, const std::string& path) {
     auto shown = host::absolutePath(path);
     auto full = systemPath(shown);

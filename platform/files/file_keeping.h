@@ -191,15 +191,12 @@ std::vector<std::string> subfolderNames(const std::string& folder);
 // case-blind resolution the other operations make.
 bool existsAsWritten(const std::string& path);
 
-// Where a copy of the file at path is kept below folder: folder, "\", then the full path of the
-// file path names, resolved, made absolute and without its leading separator (on a host with
-// drives, the drive letter as a folder of its own). The copies of a whole tree of files then lie
-// below folder as they lie below the root.
-std::string pathBelow(const std::string& folder, const std::string& path);
-
-// pathBelow with one look at the file: where its copy is kept below folder, and the absolute path
-// of the file in the form its host shows it to its user (on POSIX "/home/ada/note.txt"), for texts
-// meant to be read outside the program.
+// With one look at the file: where a copy of the file at path is kept below folder (folder, "\",
+// then the full path of the file path names, resolved, made absolute and without its leading
+// separator; on a host with drives, the drive letter as a folder of its own), so the copies of a
+// whole tree of files lie below folder as they lie below the root; and the absolute path of the
+// file in the form its host shows it to its user (on POSIX "/home/ada/note.txt"), for texts meant
+// to be read outside the program.
 struct KeptPlace {
     std::string below;
     std::string shown;

@@ -151,17 +151,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-class CaseBlindMatcher;
-
-// Reads on over the lines of input from here that hold no occurrence of the matcher's text (as
-// it finds one in the line), and hands their bytes, line ends included, to passOver in one or
-// more pieces of whole lines; stops before the first line that holds one, at the end of the
-// file, or when passOver returns false. It may stop earlier, before a line longer than the
-// input's buffer, which the next readLine reads whole. A read failure is reported as by
-// readLine. An empty text, or one holding CR or LF, is in no line.
-FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
-                           const std::function<bool(std::string_view lines)>& passOver);
-
 // A text file written line by line. Each line is followed by the end it is given: a file read
 // with TextInput and written back line by line with the ends it had comes back byte for byte. A
 // line written without naming an end ends with CR LF, the format of the log.

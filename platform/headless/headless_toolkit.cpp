@@ -13,7 +13,7 @@ const char* buttonsName(Buttons buttons) { return buttons == Buttons::YesNo ? "Y
 
 }  // namespace
 
-HeadlessToolkit::HeadlessToolkit() = default;
+HeadlessToolkit::HeadlessToolkit() { setProgramFolder("\\tmp"); }
 
 void HeadlessToolkit::createWindow(const WindowSpec& layout) {
     spec_ = layout;

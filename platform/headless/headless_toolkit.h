@@ -47,7 +47,6 @@ public:
     void atNextBox(std::function<void()> action);  // runs while the next message box shows, before its answer
     // Runs when the work display shows its n-th file from now, as a key pressed while a pass works.
     void atWorkShown(std::function<void()> action, int afterFiles = 1);
-    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     // A user's click: an enabled control's handler runs; an option button is selected first.
     // Returns false when the click ended the program.
@@ -110,7 +109,6 @@ public:
     void showWork(const std::string& what) override;
     bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
-    std::string programFolder() const override { return programFolder_; }
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
@@ -152,7 +150,6 @@ private:
     std::vector<Pending> workActions_;  // due by the number of files shown
     std::deque<std::function<void()>> boxActions_;
     std::string caption_;
-    std::string programFolder_ = "\\tmp";
     std::string applicationName_;
     int pumps_ = 0;
     int clicksRunning_ = 0;

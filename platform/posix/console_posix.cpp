@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "platform/files/console.h"
+#include "platform/program/console.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/files/internal/program_folder_host.h"
-#include "platform/files/program_folder.h"
+#include "platform/program/internal/program_folder_host.h"
+#include "platform/program/program_folder.h"
 
 namespace platform::host {
 

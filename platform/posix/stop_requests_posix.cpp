@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/files/stop_requests.h"
+#include "platform/program/stop_requests.h"
 
 namespace platform {
 

@@ -26,7 +26,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/files/program_folder.h"
 #include "platform/messages/messages.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_message_box.h"
@@ -748,11 +747,6 @@ std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {
         return {};
     }
     return chosen.isEmpty() ? std::string() : systemPath(chosen);
-}
-
-std::string QtToolkit::programFolder() const {
-    if (programFolder_.empty()) programFolder_ = platform::programFolder();
-    return programFolder_;
 }
 
 }  // namespace platform::qt

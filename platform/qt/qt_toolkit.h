@@ -76,9 +76,6 @@ public:
     void showWork(const std::string& what) override;
     bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
-    std::string programFolder() const override;
-    // For tests: the program folder to use instead of the executable's (system form).
-    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
@@ -146,7 +143,6 @@ private:
     mutable std::vector<PendingEntries> pending_;
     std::string caption_;
     std::string applicationName_;
-    mutable std::string programFolder_;
     QElapsedTimer lastPump_;
     mutable QElapsedTimer lastHandOver_;  // of pending entries to their lists
     mutable qint64 handOverCost_ = 0;     // nanoseconds the last hand-over took

@@ -3,8 +3,14 @@
 #include <exception>
 
 #include "platform/messages/messages.h"
+#include "platform/program/program_folder.h"
 
 namespace platform {
+
+std::string Toolkit::programFolder() const {
+    if (programFolder_.empty()) programFolder_ = platform::programFolder();
+    return programFolder_;
+}
 
 std::string Control::name() const {
     if (!isElement()) return std::string(base_);

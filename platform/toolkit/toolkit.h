@@ -226,8 +226,11 @@ public:
 
     // The program folder (programDataFolder of the executable's folder) in the system's form,
     // without a trailing backslash but for a root, which keeps its own ("C:\", or "\" on a host
-    // without drives).
-    virtual std::string programFolder() const = 0;
+    // without drives): the one given to setProgramFolder, else the running program's
+    // (platform::programFolder), found the first time it is asked for.
+    std::string programFolder() const;
+    // For tests: the program folder to use instead of the executable's (system form).
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     virtual std::string applicationName() const = 0;
     virtual void setApplicationName(const std::string& name) = 0;
@@ -235,6 +238,9 @@ public:
 protected:
     // Keeps handler as the click handler of every control named baseName.
     virtual void connectClick(std::string_view baseName, ClickHandler handler) = 0;
+
+private:
+    mutable std::string programFolder_;
 };
 
 // Thrown by a toolkit to unwind the running handlers on purpose (the in-memory toolkit's end of

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/files/console.h"
+#include "platform/program/console.h"
 
 namespace platform {
 

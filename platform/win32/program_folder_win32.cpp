@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/internal/program_folder_host.h"
-#include "platform/files/program_folder.h"
+#include "platform/program/internal/program_folder_host.h"
+#include "platform/program/program_folder.h"
 #include "platform/text/text.h"
 
 namespace platform::host {

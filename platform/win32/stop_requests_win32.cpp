@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/files/stop_requests.h"
+#include "platform/program/stop_requests.h"
 
 // The requests to end the program from outside are the console's events on Windows: Ctrl+C,
 // Ctrl+Break, the console closed, the user logging off, the system shutting down. The handler runs

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/files/files.h"
-#include "platform/files/program_folder.h"
 #include "platform/toolkit/internal/window_policy.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/win32_artwork.h"
@@ -1052,11 +1051,6 @@ std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {
     if (picked == FALSE) return {};
     chosen.resize(std::char_traits<char>::length(chosen.c_str()));
     return chosen;
-}
-
-std::string Win32Toolkit::programFolder() const {
-    if (programFolder_.empty()) programFolder_ = platform::programFolder();
-    return programFolder_;
 }
 
 }  // namespace platform::win32

@@ -34,8 +34,6 @@ public:
     // The system's dots per inch that the table's pixels are scaled to.
     int dpi() const { return dpi_; }
     int scaled(int pixels) const;
-    // For tests: the program folder to use instead of the executable's (system form).
-    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     void createWindow(const WindowSpec& layout) override;
     void showWindow() override;
@@ -73,7 +71,6 @@ public:
     void showWork(const std::string& what) override;
     bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
-    std::string programFolder() const override;
     std::string applicationName() const override { return applicationName_; }
     void setApplicationName(const std::string& name) override { applicationName_ = name; }
 
@@ -153,7 +150,6 @@ private:
     HWND disabledFocus_ = nullptr;  // a control disabled while it had the focus
     std::string caption_;
     std::string applicationName_;
-    mutable std::string programFolder_;
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastWorkShown_{};
     std::chrono::steady_clock::time_point lastCaptionShown_{};

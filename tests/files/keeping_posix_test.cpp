@@ -14,7 +14,7 @@
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/file_lock.h"
-#include "platform/files/stop_requests.h"
+#include "platform/program/stop_requests.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,7 +159,7 @@ TEST(LinkOrCopy, CopiesWhereNoLinkCanBeMade) {
 TEST(PathBelow, PutsTheResolvedFullPathBelowTheFolder) {
     TempDir dir;
     dir.write("Docs/Note.txt", "n");
-    const auto below = platform::pathBelow("\\kept", "C:" + dir.system("docs\\NOTE.TXT"));
+    const auto below = platform::placeBelow("\\kept", "C:" + dir.system("docs\\NOTE.TXT")).below;
     EXPECT_EQ(below, "\\kept" + dir.system("Docs\\Note.txt")) << "the file as it is named on the disk";
     EXPECT_EQ(platform::placeBelow("\\kept", dir.system("Docs\\Note.txt")).shown, (dir / "Docs/Note.txt").string());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/search/line_search.h"
 #include "platform/text/text.h"
 #include "tests/support/temp_dir.h"
 

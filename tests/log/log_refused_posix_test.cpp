@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "log/elenco_sostituzioni.h"
+#include "logfile/elenco_sostituzioni.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/held_file.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "log/elenco_sostituzioni.h"
+#include "logfile/elenco_sostituzioni.h"
 #include "tests/support/clock_mask.h"
 #include "tests/support/headless_window.h"
 #include "tests/support/host_entries.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <tuple>
 
-#include "edit/kept_index.h"
-#include "edit/kept_originals.h"
+#include "keeping/kept_index.h"
+#include "keeping/kept_originals.h"
 #include "platform/files/file_keeping.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,17 +31,17 @@ std::vector<std::string> subfolders(const fs::path& folder) {
 struct Kept : ::testing::Test {
     // The folder of this pass: the one of the highest sequence.
     fs::path passFolder() const {
-        std::optional<edit::KeptFolderName> newest;
+        std::optional<keeping::KeptFolderName> newest;
         for (const auto& name : subfolders(program.path())) {
-            const auto kept = edit::parseKeptFolderName(name);
-            if (kept && (!newest || edit::keptBefore(*newest, *kept))) newest = kept;
+            const auto kept = keeping::parseKeptFolderName(name);
+            if (kept && (!newest || keeping::keptBefore(*newest, *kept))) newest = kept;
         }
         return newest ? program / newest->name : fs::path();
     }
-    edit::KeptIndex index() const {
-        const auto parsed = edit::parseKeptIndex(testing_support::readFile(passFolder() / "index.txt"), {});
+    keeping::KeptIndex index() const {
+        const auto parsed = keeping::parseKeptIndex(testing_support::readFile(passFolder() / "index.txt"), {});
         EXPECT_TRUE(parsed.index) << "bad line " << parsed.badLine;
-        return parsed.index.value_or(edit::KeptIndex{});
+        return parsed.index.value_or(keeping::KeptIndex{});
     }
 
     TempDir program;
@@ -53,7 +53,7 @@ TEST_F(Kept, TheOriginalLiesUnderItsFullPathAndIsIndexed) {
     data.write("site/a/index.html", "result a");
     data.write("site/b/index.html", "result b");
     program.write("index.htm_", "original a");
-    edit::KeptOriginals kept(files, program.system());
+    keeping::KeptOriginals kept(files, program.system());
 
     ASSERT_FALSE(kept.keep(data.system("site\\a\\index.html"), program.system() + "\\index.htm_").failed());
     fs::remove(program / "index.htm_");  // as the pass makes a backup: anew
@@ -89,7 +89,7 @@ TEST_F(Kept, TheIndexAndTheKeptCopiesAreTheOwnersAloneAndCarryTheOriginalsFacts)
     fs::last_write_time(program / "x.tx_", std::chrono::file_clock::from_sys(
                                                std::chrono::sys_seconds(std::chrono::seconds(1'600'000'000))));
     const auto umaskBefore = umask(0);
-    edit::KeptOriginals kept(files, program.system(), "ne\tedle", "pin");
+    keeping::KeptOriginals kept(files, program.system(), "ne\tedle", "pin");
     const auto failure = kept.keep(data.system("x.txt"), program.system() + "\\x.tx_");
     umask(umaskBefore);
     ASSERT_FALSE(failure.failed()) << failure.description;
@@ -108,26 +108,27 @@ TEST_F(Kept, TheIndexAndTheKeptCopiesAreTheOwnersAloneAndCarryTheOriginalsFacts)
 // A clock put back (the end of summer time) must not make the newest pass look the oldest.
 TEST_F(Kept, TheSequenceNotTheClockTellsWhichPassesArePruned) {
     for (int sequence = 1; sequence <= 5; ++sequence) {
-        program.write(edit::keptFolderName(static_cast<std::uint64_t>(sequence),
-                                           sequence == 5 ? "2099-01-01_00-00-00" : "2020-01-01_00-00-00") +
+        program.write(keeping::keptFolderName(static_cast<std::uint64_t>(sequence),
+                                              sequence == 5 ? "2099-01-01_00-00-00" : "2020-01-01_00-00-00") +
                           "/files/f",
                       "old");
     }
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
-    ASSERT_FALSE(
-        edit::KeptOriginals(files, program.system()).keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    ASSERT_FALSE(keeping::KeptOriginals(files, program.system())
+                     .keep(data.system("f.txt"), program.system() + "\\f.tx_")
+                     .failed());
     platform::awaitRemovalsAside();
 
-    EXPECT_FALSE(program.exists(edit::keptFolderName(1, "2020-01-01_00-00-00")));
-    EXPECT_TRUE(program.exists(edit::keptFolderName(5, "2099-01-01_00-00-00"))) << "dated later, yet kept";
-    EXPECT_EQ(edit::parseKeptFolderName(passFolder().filename().string())->sequence, 6u);
+    EXPECT_FALSE(program.exists(keeping::keptFolderName(1, "2020-01-01_00-00-00")));
+    EXPECT_TRUE(program.exists(keeping::keptFolderName(5, "2099-01-01_00-00-00"))) << "dated later, yet kept";
+    EXPECT_EQ(keeping::parseKeptFolderName(passFolder().filename().string())->sequence, 6u);
 }
 
 TEST_F(Kept, AFileKeptTwiceKeepsItsFirstOriginal) {
     data.write("x.txt", "first result");
     program.write("x.tx_", "first original");
-    edit::KeptOriginals kept(files, program.system());
+    keeping::KeptOriginals kept(files, program.system());
     ASSERT_FALSE(kept.keep(data.system("x.txt"), program.system() + "\\x.tx_").failed());
     fs::remove(program / "x.tx_");
     program.write("x.tx_", "first result");
@@ -151,7 +152,7 @@ TEST_F(Kept, FivePassesStayAndOlderOnesGoWhenAPassKeepsItsFirstFile) {
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
     {
-        edit::KeptOriginals kept(files, program.system());
+        keeping::KeptOriginals kept(files, program.system());
         EXPECT_EQ(subfolders(program.path()).size(), older.size() + 1) << "nothing is removed before a file is kept";
 
         ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
@@ -177,8 +178,9 @@ TEST_F(Kept, AFolderLeftHalfRemovedGoesWithTheNextPassThatRemovesOne) {
     program.write("pruned-originals-2019-01-01_00-00-01/files/deep/er/f", "half removed");
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
-    ASSERT_FALSE(
-        edit::KeptOriginals(files, program.system()).keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
+    ASSERT_FALSE(keeping::KeptOriginals(files, program.system())
+                     .keep(data.system("f.txt"), program.system() + "\\f.tx_")
+                     .failed());
     platform::awaitRemovalsAside();
 
     const auto left = subfolders(program.path());
@@ -191,7 +193,7 @@ TEST_F(Kept, AFolderLeftHalfRemovedGoesWithTheNextPassThatRemovesOne) {
 TEST_F(Kept, TheKeptCopyIsASecondNameOfTheBackup) {
     data.write("f.txt", "result");
     program.write("f.tx_", "original");
-    edit::KeptOriginals kept(files, program.system());
+    keeping::KeptOriginals kept(files, program.system());
     ASSERT_FALSE(kept.keep(data.system("f.txt"), program.system() + "\\f.tx_").failed());
     struct stat backup {
     }, copy{};

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/module1.h"
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 #include "platform/files/file_keeping.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/pass/simulated_disk_posix.h"
@@ -141,7 +141,7 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
         const auto passes = keptPasses();
         ASSERT_EQ(passes.size(), 1U) << where;
         const auto parsed =
-            edit::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"), (passes[0] / "files").string());
+            keeping::parseKeptIndex(testing_support::readFile(passes[0] / "index.txt"), (passes[0] / "files").string());
         ASSERT_TRUE(parsed.index) << where;
         const auto shownPath = (data.path() / file.name).string();
         bool found = false;

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "app/module1.h"
-#include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "keeping/file_in_progress.h"
+#include "keeping/pass_lock.h"
 #include "tests/pass/pass_fixture.h"
 #include "tests/support/child_process.h"
 #include "undo/undo_command.h"
@@ -106,7 +106,7 @@ struct Safety : PassFixture, ::testing::Test {
     }
 
     std::string recordOnDisk() const { return w.programFolder.read(RecordName); }
-    bool fileInProgress() const { return edit::recordNamesAFile(w.programFolder.system()); }
+    bool fileInProgress() const { return keeping::recordNamesAFile(w.programFolder.system()); }
 
     // Files f0.txt, f1.txt, ... listed, with their originals and results.
     void listFiles(int count, int lines) {
@@ -299,7 +299,7 @@ TEST_F(Safety, APassOfAnotherWindowAtWorkRefusesTheStart) {
     data.write("x.txt", "needle\r\n");
     listFile("x.txt");
     platform::FileLock held;
-    testing_support::HeldByChild other([&] { return edit::takePassLock(held, w.programFolder.system()); });
+    testing_support::HeldByChild other([&] { return keeping::takePassLock(held, w.programFolder.system()); });
     ASSERT_TRUE(other.taken());
 
     replace("pin");

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 // The program folder on Windows: the executable's when it can be written to, otherwise the

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "app/module1.h"
-#include "edit/file_in_progress.h"
-#include "edit/pass_lock.h"
+#include "keeping/file_in_progress.h"
+#include "keeping/pass_lock.h"
 #include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/held_file.h"
@@ -59,9 +59,9 @@ struct Recovery : ::testing::Test {
         const pid_t child = fork();
         if (child == 0) {
             platform::FileLock lock;
-            if (holdLock && !edit::takePassLock(lock, program.system())) std::_Exit(3);
+            if (holdLock && !keeping::takePassLock(lock, program.system())) std::_Exit(3);
             // No destructor runs at the end: the record stays, as after a kill.
-            auto* record = new edit::FileInProgress(program.system());
+            auto* record = new keeping::FileInProgress(program.system());
             auto* output = new platform::TextOutput;
             const auto dieAt = [&](const platform::RewriteStep& step, bool recorded) {
                 if (!death || death->step != step.kind || death->recorded != recorded) return;
@@ -257,7 +257,7 @@ TEST_F(Recovery, AFileRewrittenToItsOwnLengthIsFinishedFromItsLastWrite) {
     const auto sameLength = std::string(std::string_view(Original).size() - 1, 'r');
     {
         // Left open, as by a kill once the last write is recorded.
-        edit::FileInProgress record(program.system());
+        keeping::FileInProgress record(program.system());
         platform::TextOutput output;
         const auto backup = platform::stateOf(backupPath(), platform::Reach::OwnFile);
         ASSERT_TRUE(backup);
@@ -282,7 +282,7 @@ TEST_F(Recovery, AFileRewrittenToItsOwnLengthIsFinishedFromItsLastWrite) {
 TEST_F(Recovery, AnEndedRecordPutsNothingBack) {
     std::string left;
     {
-        edit::FileInProgress record(program.system());
+        keeping::FileInProgress record(program.system());
         platform::TextOutput output;
         const auto backup = platform::stateOf(backupPath(), platform::Reach::OwnFile);
         ASSERT_TRUE(backup);

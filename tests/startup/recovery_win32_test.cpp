@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/module1.h"
-#include "edit/file_in_progress.h"
+#include "keeping/file_in_progress.h"
 #include "platform/files/file_keeping.h"
 #include "platform/headless/headless_toolkit.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +50,7 @@ TEST_P(RecoveryOnWindows, ActsOnlyOnTheFileAsTheRewriteLeftIt) {
     const auto listed = data.system("note.txt");
     const auto backup = program.system("note.tx_");
     {
-        edit::FileInProgress record(program.system());
+        keeping::FileInProgress record(program.system());
         platform::TextOutput output;
         int writings = 0;
         const auto watch = [&](const platform::RewriteStep& step) {

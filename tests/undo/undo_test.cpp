@@ -8,7 +8,7 @@
 #include <iostream>
 #include <optional>
 
-#include "edit/pass_lock.h"
+#include "keeping/pass_lock.h"
 #include "tests/support/host_entries.h"
 #include "tests/undo/undo_fixture.h"
 
@@ -378,7 +378,7 @@ TEST_F(Undo, AFileChangedAfterTheCheckIsLeftAlone) {
 TEST_F(Undo, WaitsForAPassAtWork) {
     passOverSameNamed();
     platform::FileLock pass;
-    ASSERT_EQ(pass.take(edit::passLockPath(w.programFolder.system())), platform::FileLock::Outcome::Taken);
+    ASSERT_EQ(pass.take(keeping::passLockPath(w.programFolder.system())), platform::FileLock::Outcome::Taken);
 
     const auto undone = undo({"--last"});
 

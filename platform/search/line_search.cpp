@@ -1,6 +1,7 @@
+#include "platform/search/line_search.h"
+
 #include <optional>
 
-#include "platform/files/files.h"
 #include "platform/text/text.h"
 
 // The skip over lines without the search text: the input hands out whole lines, the matcher

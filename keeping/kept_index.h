@@ -27,7 +27,7 @@
 
 #include "platform/files/file_keeping.h"
 
-namespace edit {
+namespace keeping {
 
 inline constexpr const char* KeptIndexName = "index.txt";
 inline constexpr const char* KeptIndexFormat = "tessitore kept originals, format 2";
@@ -74,4 +74,4 @@ struct ParsedIndex {
 // older line apart where a path holds a TAB.
 ParsedIndex parseKeptIndex(std::string_view content, std::string_view filesFolder);
 
-}  // namespace edit
+}  // namespace keeping

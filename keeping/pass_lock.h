@@ -10,7 +10,7 @@
 #include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
-namespace edit {
+namespace keeping {
 
 // A name that no backup can take, as every backup's name ends with "_".
 inline std::string passLockPath(const std::string& programFolder) { return programFolder + "\\tessitore.lock"; }
@@ -35,4 +35,4 @@ inline bool takePassLock(platform::FileLock& lock, const std::string& programFol
     return !passLockRefusal(lock, programFolder);
 }
 
-}  // namespace edit
+}  // namespace keeping

@@ -1,10 +1,10 @@
-#include "platform/files/program_folder.h"
+#include "platform/program/program_folder.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/files/files.h"
-#include "platform/files/internal/program_folder_host.h"
+#include "platform/program/internal/program_folder_host.h"
 
 namespace platform {
 

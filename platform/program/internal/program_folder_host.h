@@ -1,6 +1,6 @@
 #pragma once
 
-// The host hooks of the program folder's choice (platform/files/program_folder.cpp), each host's in
+// The host hooks of the program folder's choice (platform/program/program_folder.cpp), each host's in
 // its program_folder_<host>.cpp. Paths are the host's.
 
 #include "platform/internal_only.h"

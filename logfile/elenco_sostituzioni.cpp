@@ -1,4 +1,4 @@
-#include "log/elenco_sostituzioni.h"
+#include "logfile/elenco_sostituzioni.h"
 
 #include "platform/messages/messages.h"
 #include "platform/text/text.h"

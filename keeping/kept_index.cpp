@@ -1,11 +1,11 @@
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 
 #include <charconv>
 #include <unordered_map>
 
-#include "edit/kept_originals.h"
+#include "keeping/kept_originals.h"
 
-namespace edit {
+namespace keeping {
 
 namespace {
 
@@ -196,4 +196,4 @@ ParsedIndex parseKeptIndex(std::string_view content, std::string_view filesFolde
     return {std::move(index), 0};
 }
 
-}  // namespace edit
+}  // namespace keeping

@@ -22,9 +22,8 @@
 
 #include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
-#include "platform/toolkit/toolkit.h"
 
-namespace edit {
+namespace keeping {
 
 // The record's place: a name that no backup can take, as every backup's name ends with "_".
 std::string fileInProgressPath(const std::string& programFolder);
@@ -153,14 +152,11 @@ private:
 // (after a beep) what was done or found, and where the backup is. A record acted on is then
 // removed; one that was refused or failed, or cannot be read, is moved aside next to it, never
 // acted on again. Does nothing when there is no record. Only a holder of the pass lock may call
-// it: a running pass owns its record.
-void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem& files);
+// it: a running pass owns its record. tell shows one text to the user (edit/recovery.h: in a
+// message box, after a beep).
+void recoverInterruptedFile(const std::string& programFolder, const std::function<void(const std::string&)>& tell);
 
 // Whether the record in the program folder names a file in progress now.
 bool recordNamesAFile(const std::string& programFolder);
 
-// recoverInterruptedFile at the program's start, when no pass of another window holds the
-// program folder.
-void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files);
-
-}  // namespace edit
+}  // namespace keeping

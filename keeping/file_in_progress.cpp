@@ -1,17 +1,16 @@
-#include "edit/file_in_progress.h"
+#include "keeping/file_in_progress.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
 
-#include "edit/kept_index.h"
-#include "edit/kept_originals.h"
-#include "edit/pass_lock.h"
+#include "keeping/kept_index.h"
+#include "keeping/kept_originals.h"
 #include "platform/messages/messages.h"
 #include "platform/text/text.h"
 
-namespace edit {
+namespace keeping {
 
 namespace {
 
@@ -382,11 +381,6 @@ std::string asideName(const std::string& path) {
     }
 }
 
-void tell(platform::Toolkit& toolkit, const std::string& text) {
-    toolkit.beep();
-    toolkit.messageBox(text, platform::Buttons::Ok);
-}
-
 // Whether the record holds nothing at all: made, and never written to the disk before the end.
 bool holdsNothing(std::string_view text) { return text.find_first_not_of('\0') == std::string_view::npos; }
 
@@ -620,8 +614,8 @@ void FileInProgress::close() {
     platform::ignoreFailure(platform::syncFolderOf(path_), "every file it named is on the disk already");
 }
 
-void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
-    const auto path = fileInProgressPath(toolkit.programFolder());
+void recoverInterruptedFile(const std::string& programFolder, const std::function<void(const std::string&)>& tell) {
+    const auto path = fileInProgressPath(programFolder);
     const auto text = platform::readOwnFile(path);
     const auto& unread = text.error();
     if (text.failed() && (unread.code == platform::ErrFileNotFound || unread.code == platform::ErrPathNotFound)) return;
@@ -633,8 +627,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
     if (!state) {
         const auto aside = asideName(path);
         const auto why = text.failed() ? "\r\r" + errorText(unread) : "";
-        tell(toolkit,
-             platform::messages::RecordUnreadable + path + why + "\r\r" + platform::messages::SetAsideIn + aside);
+        tell(platform::messages::RecordUnreadable + path + why + "\r\r" + platform::messages::SetAsideIn + aside);
         platform::ignoreFailure(platform::renameEntry(path, aside), "the user has been told where it was to go");
         return;
     }
@@ -646,7 +639,7 @@ void recoverInterruptedFile(platform::Toolkit& toolkit, platform::FileSystem&) {
         if (!recovered.report.empty()) report += (report.empty() ? "" : "\r\r") + recovered.report;
         actedOn = actedOn && recovered.actedOn;
     }
-    if (!report.empty()) tell(toolkit, report);
+    if (!report.empty()) tell(report);
     if (actedOn) {
         platform::ignoreFailure(platform::removeFile(path), "what it recorded is put right and reported");
     } else {
@@ -661,9 +654,4 @@ bool recordNamesAFile(const std::string& programFolder) {
     return state && !state->entries.empty();
 }
 
-void recoverAtStart(platform::Toolkit& toolkit, platform::FileSystem& files) {
-    platform::FileLock lock;
-    if (takePassLock(lock, toolkit.programFolder())) recoverInterruptedFile(toolkit, files);
-}
-
-}  // namespace edit
+}  // namespace keeping

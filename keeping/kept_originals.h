@@ -19,7 +19,7 @@
 #include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
 
-namespace edit {
+namespace keeping {
 
 inline constexpr int KeptPasses = 5;
 inline constexpr const char* KeptFolderPrefix = "originals-";
@@ -80,4 +80,4 @@ private:
 KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup,
                                  const std::optional<KeptFacts>& known = std::nullopt);
 
-}  // namespace edit
+}  // namespace keeping

@@ -1,14 +1,14 @@
-#include "edit/kept_originals.h"
+#include "keeping/kept_originals.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "edit/kept_index.h"
+#include "keeping/kept_index.h"
 #include "platform/files/file_keeping.h"
 #include "platform/messages/messages.h"
 
-namespace edit {
+namespace keeping {
 
 namespace {
 
@@ -162,4 +162,4 @@ void KeptOriginals::synced() {
     indexUnsynced_ = false;
 }
 
-}  // namespace edit
+}  // namespace keeping
