@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/program/stop_requests.h"
@@ -12,7 +13,10 @@ namespace {
 
 constexpr std::array Requests{SIGTERM, SIGINT, SIGHUP};
 
-volatile sig_atomic_t caught = 0;
+// A request may land on any thread, a reader ahead's too: a lock-free atomic is safe to store in a
+// signal handler and to read on another thread, where a sig_atomic_t is so only on its own thread.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, Requests.size()> previous{};
 
 // Async-signal-safe: it only stores the signal's number.
