@@ -7,8 +7,9 @@
 
 namespace edit {
 
-EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox)
-    : toolkit_(toolkit), beforeBox_(std::move(beforeBox)) {
+EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox,
+                               std::function<void()> afterBox)
+    : toolkit_(toolkit), beforeBox_(std::move(beforeBox)), afterBox_(std::move(afterBox)) {
     read();
 }
 
@@ -46,6 +47,7 @@ bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, pl
 bool EditorControls::answered(const std::string& prompt, platform::PromptStretch stretch, const std::string& fullPath) {
     const auto answer = toolkit_.messageBoxAround(prompt, stretch, platform::Buttons::YesNo,
                                                   platform::messages::ConfirmationTitle + fullPath);
+    if (afterBox_) afterBox_();
     read();
     return answer == platform::Answer::Yes;
 }

@@ -20,8 +20,10 @@ namespace edit {
 // file of a pass; the editor makes one per line when called without one.
 class EditorControls {
 public:
-    // beforeBox, when given, runs before every box is shown (a pass hands its log to the system).
-    explicit EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox = {});
+    // beforeBox, when given, runs before every box is shown (a pass hands its log to the system),
+    // afterBox once it is answered.
+    explicit EditorControls(platform::Toolkit& toolkit, std::function<void()> beforeBox = {},
+                            std::function<void()> afterBox = {});
 
     // From here on the lines edited are in these characters (a file's, text.h): the texts below
     // are Text1 and Text2 in them, and what a box shows of a line is in the system's code page.
@@ -60,6 +62,7 @@ private:
 
     platform::Toolkit& toolkit_;
     std::function<void()> beforeBox_;
+    std::function<void()> afterBox_;
     std::string search_;
     std::optional<platform::CaseBlindMatcher> matcher_;
     std::string replacement_;

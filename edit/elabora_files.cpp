@@ -148,17 +148,20 @@ private:
         if (platform::trim(converted).empty()) return;
 
         // No box may show while the log lags behind the work, nor while files it names wait unwritten.
-        EditorControls controls(toolkit_, [this] {
-            writeHeld();
-            log_.flush();
-        });
+        EditorControls controls(
+            toolkit_,
+            [this] {
+                writeHeld();
+                log_.flush();
+            },
+            [this] { shownToTheUser(); });
         const auto parts = common::Dividi_Percorso(converted);
         WorkFile file;
         file.entry = std::move(entry);
         file.fullPath = parts.folder + parts.name;
         file.mode = controls.searchOnly() ? Mode::SearchOnly : Mode::Replace;
         if (file.mode == Mode::Replace) file.backup = Nome_Copia(toolkit_.programFolder(), parts.name);
-        toolkit_.showWork(file.fullPath);
+        showWork(file.fullPath);
         // Escape seen while the window showed the work stops the pass before this file.
         if (toolkit_.takeStopRequest()) {
             stoppedByUser_ = true;
@@ -167,6 +170,7 @@ private:
 
         const Settings settings{controls.search(), controls.replacement(), upperCase, controls.withConfirmation()};
         auto ahead = readAhead(position, file, settings);
+        if (ahead && mayBeTheLog(ahead->identity)) ahead.reset();
         if (stoppedByUser_ || stop_.requested()) return;
         if (!open(file, std::move(ahead), controls)) return;
         log_.Scrive_Intestazione(file.fullPath);
@@ -202,24 +206,25 @@ private:
     std::optional<platform::AheadFile> readAhead(int position, const WorkFile& file, const Settings& settings) {
         if (!ahead_ || settings != aheadSettings_) {
             const bool changed = ahead_.has_value();
-            startReadingAhead(changed ? position + 1 : position, settings);
+            startReadingAhead(changed ? position + 1 : position, settings, file.mode);
             if (changed) return std::nullopt;
         }
         return ahead_->take(static_cast<std::size_t>(position - aheadFrom_), file.entry, [&] {
-            toolkit_.showWork(file.fullPath);
+            showWork(file.fullPath);
             if (toolkit_.takeStopRequest()) stoppedByUser_ = true;
             return !stoppedByUser_ && !stop_.requested();
         });
     }
 
-    void startReadingAhead(int from, const Settings& settings) {
+    void startReadingAhead(int from, const Settings& settings, Mode mode) {
         ahead_.reset();
         aheadFrom_ = from;
         aheadSettings_ = settings;
         std::vector<std::string> paths;
         const int last = std::min(lastPosition_, toolkit_.listCount(controls::List1) - 1);
         for (int p = from; p <= last; ++p) paths.push_back(toolkit_.listText(controls::List1, p));
-        ahead_.emplace(std::move(paths), settings.search);
+        ahead_.emplace(std::move(paths), settings.search,
+                       mode == Mode::SearchOnly ? platform::AheadUse::Search : platform::AheadUse::Rewrite);
     }
 
     // A file held whose result is its own bytes, which it holds: nothing is written, so its time
@@ -736,6 +741,17 @@ private:
         log_.flush();
         toolkit_.beep();
         toolkit_.messageBox(text, platform::Buttons::Ok);
+        shownToTheUser();
+    }
+
+    void showWork(const std::string& fullPath) {
+        if (toolkit_.showWork(fullPath)) shownToTheUser();
+    }
+
+    // Whoever saw the window meanwhile (a box answered, the work shown) may have changed the files
+    // read ahead: they are searched as they are at their turn.
+    void shownToTheUser() {
+        if (ahead_) ahead_->lookAgainAtTheirTurns();
     }
 
     KnownPath known(const std::string& path) const { return {comparablePath(path), files_.identity(path)}; }
@@ -762,6 +778,13 @@ private:
     // take far longer to give a whole identity than to tell one file from another.
     bool isTheLogOpen(const std::string& path) const {
         return logPath_ && ((logPath_->identity && input_.isFile(*logPath_->identity)) || spellsTheLog(path));
+    }
+
+    // Whether a file read ahead for a search, whose identity's device its reader may have left
+    // untold, could be the log: only one of the log's node, which is then read at its turn, where
+    // the open file tells its whole identity.
+    bool mayBeTheLog(const platform::FileIdentity& identity) const {
+        return logPath_ && logPath_->identity && identity.device == 0 && identity.node == logPath_->identity->node;
     }
 
     // Whether the path spells the open log's path by the system's rules. Casing keeps the number

@@ -28,7 +28,10 @@ namespace edit {
 // (ContentReadAhead): read whole, searched, checked for a NUL byte. What was read ahead serves a
 // file only when Text1, Text2, Option1 and Check1 are as they were when its readers started and
 // the file is still, by identity, size and times, the one read; otherwise the file is read at its
-// turn. While the pass waits for a reader, it shows its work and answers Escape and a request to
+// turn. A search-only pass writes none of the files it reads: there a file read ahead less than a
+// second before its turn, with nothing shown to the user since (a box, the work shown anew by the
+// window), serves as read with no look at it, as no one could tell that from a read at its turn.
+// While the pass waits for a reader, it shows its work and answers Escape and a request to
 // end as before a file. The readers are stopped and waited for when the pass ends, however it ends.
 //
 // Replace mode (Text2 trimmed not empty, read for every file): the file is copied to its backup

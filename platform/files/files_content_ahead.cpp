@@ -1,10 +1,13 @@
 #include "platform/files/files_content_ahead.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,9 +25,9 @@ namespace {
 
 using ahead_pace::Step;
 
-// Six readers searched the trees of many small files fastest; more wait on each other's lock
-// and the caller's, and a pass of small files is then the caller's own work.
-constexpr unsigned MostReaders = 6;
+// Eight readers searched the trees of files of some kilobytes fastest, and those of tiny files as
+// fast as six: more wait on each other's lock and the caller's.
+constexpr unsigned MostReaders = 8;
 
 unsigned readerCount(std::size_t files) {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -55,6 +58,46 @@ bool readExactly(host::FileHandle file, std::vector<char>& bytes) {
     return true;
 }
 
+// Takes the lock, trying a while before sleeping on it: it is held only for a few moves, and a
+// thread put to sleep and woken again costs more than that.
+void lockSoon(std::unique_lock<std::mutex>& lock) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
+}
+
+// Items in order, in room made once for at least a given number of them: no item costs an
+// allocation, nor its freeing on another thread. An item gone from the front stays as it was left
+// until the place is taken again.
+template <class T>
+class Ring {
+public:
+    explicit Ring(std::size_t atLeast) : items_(std::bit_ceil(std::max<std::size_t>(atLeast, 1))) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & (items_.size() - 1)]; }
+    const T& operator[](std::size_t i) const { return items_[(head_ + i) & (items_.size() - 1)]; }
+    T& front() { return (*this)[0]; }
+    // The place after the last, as it was left: the caller sets it whole.
+    T& pushBack() {
+        if (size_ == items_.size()) throw std::logic_error("more items than the room made for them");
+        return (*this)[size_++];
+    }
+    void popFront() {
+        head_ = (head_ + 1) & (items_.size() - 1);
+        --size_;
+    }
+
+private:
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
+
 // A file open for reading, closed at the latest when it goes.
 struct InputFile {
     host::FileHandle file = host::NoFile;
@@ -76,11 +119,13 @@ struct InputFile {
 // any, and the files before it were dropped, their room given back, before the caller looked for
 // it: all the room is free but what readers of dropped files still read, which they give back
 // when done, and the file fits, as it is no larger than the room. A file is handed over as soon
-// as it is read, and the caller is woken when it is the one awaited. A small file needs no room:
-// at most MostFilesAhead of them wait; the bytes of those the caller is done with go to the
-// readers at its next lock, and the next reader to take up a file frees them first, outside the
-// lock (larger ones the caller frees itself, as their room is given back). One lock guards the whole state; no thread
-// holds it while it waits, reads or tells its pace, and no reader holds a file open while it waits for room.
+// as it is read (its reader takes up the next under the same lock), and the caller is woken when
+// it is the one awaited. A small file needs no room: at most MostFilesAhead of them wait; the
+// bytes of those the caller is done with go to the readers at its next lock, and the next reader
+// to take up a file frees them first, outside the lock (larger ones the caller frees itself, as
+// their room is given back). One lock guards the whole state, tried a while before a thread
+// sleeps on it; no thread holds it while it waits, reads or tells its pace, and no reader holds a
+// file open while it waits for room.
 struct ContentReadAhead::State {
     enum class Stage {
         Opening,    // taken up by a reader, which has not yet got room for it nor found it needs none
@@ -94,28 +139,41 @@ struct ContentReadAhead::State {
         Stage stage = Stage::Opening;
         std::size_t room = 0;  // granted to it and counted in held
         AheadFile file;
+        // Where it was found and as it was, to be looked at again at its turn.
         std::string hostPath;
         host::FileStamp stamp;
+        // When its reader took it up: the time, and how often the caller had been held up.
+        std::chrono::steady_clock::time_point takenUp;
+        std::uint64_t holdUpsBefore = 0;
     };
 
     // Sleeping readers wake only when several files can be taken up: waking a thread costs more
     // than reading a small file.
-    static constexpr std::size_t WakeAt = 16;
+    static constexpr std::size_t WakeAt = 128;
 
-    State(std::vector<std::string> p, std::string_view s)
-        : paths(std::move(p)), search(s), room(ahead_pace::contentRoom()), smallFile(room / (2 * MostFilesAhead)) {}
+    State(std::vector<std::string> p, std::string_view s, AheadUse u)
+        : paths(std::move(p)),
+          search(s),
+          use(u),
+          room(ahead_pace::contentRoom()),
+          smallFile(room / (2 * MostFilesAhead)),
+          freshFor(ahead_pace::freshFor()) {}
 
     const std::vector<std::string> paths;
     const AheadSearch search;  // shared by the readers
+    const AheadUse use;
     const std::size_t room;
     // A file no larger needs no room: at most MostFilesAhead of them wait, in half the room.
     const std::size_t smallFile;
+    const std::chrono::nanoseconds freshFor;
 
     std::mutex mutex;
     std::condition_variable forWork;    // files to take up, or stopping
     std::condition_variable forRoom;    // room given back, or the order moved on
     std::condition_variable forCaller;  // the file at the turn handed over
-    std::deque<Slot> window;            // the files from first on that readers took up
+    // The files from first on that readers took up; the files handed over that the caller took
+    // at once. Both are files from the turn on and short of MostFilesAhead after it.
+    Ring<Slot> window{std::min(paths.size(), MostFilesAhead)};
     std::size_t first = 0;
     std::size_t turn = 0;  // the caller's: no file before it is wanted any more
     std::size_t held = 0;  // room granted and not given back
@@ -123,12 +181,13 @@ struct ContentReadAhead::State {
     std::size_t waitingForRoom = 0;
     bool callerWaits = false;
     bool stopping = false;
+    std::uint64_t holdUps = 0;  // the caller's; written under the lock
     std::vector<std::thread> readers;
     // The caller's own: no earlier index is asked for again; the files handed over that it took
     // at once, from pulledFirst on; the room of the one it has, and of those it went past, which
     // it gives back at its next lock.
     std::size_t callerNext = 0;
-    std::deque<Slot> pulled;
+    Ring<Slot> pulled{std::min(paths.size(), MostFilesAhead)};
     std::size_t pulledFirst = 0;
     std::size_t handedRoom = 0;
     std::size_t owed = 0;
@@ -151,6 +210,14 @@ struct ContentReadAhead::State {
 
     static bool finished(const Slot& slot) { return slot.stage == Stage::Read || slot.stage == Stage::Left; }
 
+    // Whether what a reader read of a file read stands for what the caller would read at its turn,
+    // with no look at it: for a search, when the file was taken up shortly before and the caller
+    // was not held up since. The caller's own: holdUps is written only by it.
+    bool standsForItsTurn(const Slot& slot) const {
+        return use == AheadUse::Search && slot.holdUpsBefore == holdUps &&
+               std::chrono::steady_clock::now() - slot.takenUp < freshFor;
+    }
+
     // Whether the file at index, taken up, gets size bytes of room now: every file before it
     // has its room or needs none, and the room is there.
     bool roomFor(std::size_t index, std::size_t size) const {
@@ -167,33 +234,56 @@ struct ContentReadAhead::State {
         if (waitingForRoom > 0) forRoom.notify_all();
     }
 
+    // The file a reader handed over last, until it tells so and frees what the caller went past
+    // meanwhile, both outside the lock: the next file is taken up under the lock it was handed
+    // over in.
+    struct LastHanded {
+        std::optional<std::size_t> index;
+        Slot left;
+
+        void settle() {
+            if (!index) return;
+            left = {};
+            ahead_pace::at(Step::HandedOver, *index);
+            index.reset();
+        }
+    };
+
     void readOn() {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(mutex, std::defer_lock);
+        lockSoon(lock);
+        LastHanded last;
         while (!stopping) {
             if (!mayTakeUp(1)) {
                 lock.unlock();
+                last.settle();
                 ahead_pace::at(Step::Idle, 0);
-                lock.lock();
+                lockSoon(lock);
                 ++idleReaders;
                 forWork.wait(lock, [this] { return stopping || mayTakeUp(WakeAt); });
                 --idleReaders;
                 continue;
             }
             const auto index = nextToTakeUp();
-            window.emplace_back();
+            window.pushBack() = Slot{};
             if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
-            readOne(index, lock);
+            readOne(index, lock, last);
         }
         lock.unlock();
+        last.settle();
         ahead_pace::at(Step::Done, 0);
     }
 
-    // Reads the file at index and hands it over; lock is held before and after.
-    void readOne(std::size_t index, std::unique_lock<std::mutex>& lock) {
+    // Reads the file at index and hands it over; lock is held before and after, and last is
+    // settled meanwhile and then names this file.
+    void readOne(std::size_t index, std::unique_lock<std::mutex>& lock, LastHanded& last) {
         auto freeing = std::exchange(toFree, {});
-        lock.unlock();
-        freeing.clear();
         Slot read;
+        read.holdUpsBefore = holdUps;
+        lock.unlock();
+        last.settle();
+        read.takenUp = std::chrono::steady_clock::now();
+        freeing.clear();
         bool wanted = false;
         try {
             wanted = readFile(index, read, lock);
@@ -203,13 +293,10 @@ struct ContentReadAhead::State {
             wanted = false;
         }
         if (!wanted) read.file = {};
-        lock.lock();
+        lockSoon(lock);
         handOver(index, read, wanted);
-        lock.unlock();
-        // What the caller went past meanwhile goes here, outside the lock.
-        read = {};
-        ahead_pace::at(Step::HandedOver, index);
-        lock.lock();
+        last.index = index;
+        last.left = std::move(read);
     }
 
     // Reads the file at index into read, with room for it when it needs some; false when it is
@@ -245,7 +332,7 @@ struct ContentReadAhead::State {
         file.bytes.resize(size);
         if (!readExactly(input.file, file.bytes)) return false;
         file.identity = found.stamp.identity;
-        if (!found.stamp.hasWholeIdentity()) {
+        if (use == AheadUse::Rewrite && !found.stamp.hasWholeIdentity()) {
             const auto whole = host::identityOf(input.file);
             if (!whole) return false;
             file.identity = *whole;
@@ -264,7 +351,7 @@ struct ContentReadAhead::State {
     // not held.
     bool awaitRoom(std::size_t index, std::size_t size, Slot& read, std::unique_lock<std::mutex>& lock,
                    const std::function<void()>& beforeWaiting) {
-        lock.lock();
+        lockSoon(lock);
         if (stopping || slotOf(index) == nullptr) {
             lock.unlock();
             return false;
@@ -274,7 +361,7 @@ struct ContentReadAhead::State {
             lock.unlock();
             beforeWaiting();
             ahead_pace::at(Step::WaitingToRead, index);
-            lock.lock();
+            lockSoon(lock);
             ++waitingForRoom;
             forRoom.wait(lock, [&] { return stopping || index < first || roomFor(index, size); });
             --waitingForRoom;
@@ -318,7 +405,8 @@ struct ContentReadAhead::State {
         }
         while (!window.empty() && first < index) {
             giveBack(window.front().room);
-            window.pop_front();
+            window.front() = Slot{};
+            window.popFront();
             ++first;
         }
         if (window.empty()) first = std::max(first, index);
@@ -332,30 +420,35 @@ struct ContentReadAhead::State {
     // whileWaiting stopped the wait. The caller takes every file handed over after it at once,
     // as a lock met costs more than a small file; the room of the files it goes past is given
     // back at once, and the readers' reach moves on every WakeAt files.
-    std::optional<Slot> takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
+    // The slot stays the caller's, where it is, until its next call; the caller empties it of
+    // what it does not take.
+    Slot* takeSlot(std::size_t index, const std::function<bool()>& whileWaiting) {
         owed += std::exchange(handedRoom, 0);
         while (!pulled.empty() && pulledFirst < index) {
             owed += pulled.front().room;
-            pulled.pop_front();
+            pulled.front() = Slot{};
+            pulled.popFront();
             ++pulledFirst;
         }
-        if (pulled.empty() && !pullFrom(index, whileWaiting)) return std::nullopt;
-        auto slot = std::move(pulled.front());
-        pulled.pop_front();
+        if (pulled.empty() && !pullFrom(index, whileWaiting)) return nullptr;
+        auto& slot = pulled.front();
+        pulled.popFront();
         ++pulledFirst;
         handedRoom = std::exchange(slot.room, 0);
         // The turn is the caller's own: only it writes it.
         if (owed > 0 || index >= turn + WakeAt) {
-            const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex, std::defer_lock);
+            lockSoon(lock);
             moveOn(index);
         }
-        return slot;
+        return &slot;
     }
 
     // Moves the files handed over from index on into pulled, waiting while the one at index is
     // read; false when the readers had not reached it, or the wait was stopped.
     bool pullFrom(std::size_t index, const std::function<bool()>& whileWaiting) {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(mutex, std::defer_lock);
+        lockSoon(lock);
         moveOn(index);
         if (index >= nextToTakeUp()) {
             // Not reached: the caller reads it, and the readers go on after it.
@@ -366,13 +459,13 @@ struct ContentReadAhead::State {
             callerWaits = true;
             lock.unlock();
             ahead_pace::at(Step::CallerWaits, index);
-            lock.lock();
+            lockSoon(lock);
             const auto handed = [this] { return finished(window.front()); };
             while (!forCaller.wait_for(lock, WaitStep, handed)) {
                 if (!whileWaiting) continue;
                 lock.unlock();
                 const bool goOn = whileWaiting();
-                lock.lock();
+                lockSoon(lock);
                 if (!goOn) break;
             }
             callerWaits = false;
@@ -380,8 +473,8 @@ struct ContentReadAhead::State {
         }
         pulledFirst = first;
         while (!window.empty() && finished(window.front())) {
-            pulled.push_back(std::move(window.front()));
-            window.pop_front();
+            pulled.pushBack() = std::move(window.front());
+            window.popFront();
             ++first;
         }
         if (idleReaders > 0 && mayTakeUp(WakeAt)) forWork.notify_one();
@@ -389,8 +482,8 @@ struct ContentReadAhead::State {
     }
 };
 
-ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search)
-    : state_(std::make_unique<State>(std::move(paths), search)) {
+ContentReadAhead::ContentReadAhead(std::vector<std::string> paths, std::string_view search, AheadUse use)
+    : state_(std::make_unique<State>(std::move(paths), search, use)) {
     auto& s = *state_;
     const auto count = readerCount(s.paths.size());
     try {
@@ -422,6 +515,12 @@ ContentReadAhead::~ContentReadAhead() {
     for (auto& reader : s.readers) reader.join();
 }
 
+void ContentReadAhead::lookAgainAtTheirTurns() {
+    auto& s = *state_;
+    const std::lock_guard lock(s.mutex);
+    ++s.holdUps;
+}
+
 void ContentReadAhead::giveBack(std::vector<char> bytes) {
     auto& s = *state_;
     if (bytes.capacity() == 0 || bytes.capacity() > s.smallFile || s.readers.empty()) return;
@@ -434,12 +533,17 @@ std::optional<AheadFile> ContentReadAhead::take(std::size_t index, std::string_v
     // An index already gone past is read by the caller, and the readers keep their place.
     if (index < s.callerNext) return std::nullopt;
     s.callerNext = index + 1;
-    auto slot = s.takeSlot(index, whileWaiting);
+    auto* slot = s.takeSlot(index, whileWaiting);
     ahead_pace::at(Step::CallerGoesOn, index);
-    if (!slot || slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
-    const auto now = host::stampAt(slot->hostPath);
-    if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
-    return std::move(slot->file);
+    if (slot == nullptr) return std::nullopt;
+    // Its bytes go at once when they do not serve: the room they held is given back.
+    auto file = std::move(slot->file);
+    if (slot->stage != State::Stage::Read || s.paths[index] != path) return std::nullopt;
+    if (!s.standsForItsTurn(*slot)) {
+        const auto now = host::stampAt(slot->hostPath);
+        if (!now || !now->sameAs(slot->stamp)) return std::nullopt;
+    }
+    return file;
 }
 
 }  // namespace platform

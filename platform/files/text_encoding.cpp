@@ -1,6 +1,11 @@
 #include "platform/files/text_encoding.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -9,8 +14,52 @@ namespace {
 constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
 constexpr std::uint64_t LowBits = 0x0101010101010101ULL;
 
-// Whether none of the eight bytes is 0 or above 0x7F.
-bool plainAscii(std::uint64_t word) { return ((word | (word - LowBits)) & HighBits) == 0; }
+// The bytes of the word that are 0 or above 0x7F, by their high bits. The first in memory of
+// them is exact: the borrow of a 0 byte flags only bytes after it.
+std::uint64_t notPlainAscii(std::uint64_t word) { return (word | (word - LowBits)) & HighBits; }
+
+// How many bytes of the eight lie before the first that notPlainAscii flags (flagged not 0).
+std::size_t plainBefore(std::uint64_t flagged) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(flagged)) / 8;
+    }
+}
+
+constexpr std::size_t BlockSize = 64;
+
+#if defined(__SSE2__)
+// Whether the 64 bytes at are text in UTF-8 of one or two bytes a character alone, each whole:
+// no NUL byte, and every byte above 0x7F a lead byte C2 to DF right before a continuation byte
+// 80 to BF, or that continuation. Most text in Latin scripts is; anything else is told byte by
+// byte.
+bool shortUtf8Block(const unsigned char* at) {
+    std::uint64_t high = 0;
+    std::uint64_t lead = 0;
+    std::uint64_t continuation = 0;
+    std::uint64_t nul = 0;
+    const __m128i zero = _mm_setzero_si128();
+    // As signed bytes, continuations are -128 to -65 and the leads -62 to -33.
+    const __m128i aboveContinuation = _mm_set1_epi8(-65);
+    const __m128i belowLead = _mm_set1_epi8(-63);
+    const __m128i aboveLead = _mm_set1_epi8(-33);
+    for (std::size_t i = 0; i < BlockSize / 16; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        const auto shift = 16 * i;
+        const auto mask = [shift](__m128i flags) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << shift;
+        };
+        high |= mask(bytes);
+        nul |= mask(_mm_cmpeq_epi8(bytes, zero));
+        continuation |= mask(_mm_cmplt_epi8(bytes, aboveContinuation));
+        lead |= mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, belowLead), _mm_cmplt_epi8(bytes, aboveLead)));
+    }
+    return nul == 0 && high == (lead | continuation) && continuation == (lead << 1) && (lead >> 63) == 0;
+}
+#else
+bool shortUtf8Block(const unsigned char*) { return false; }
+#endif
 
 }  // namespace
 
@@ -30,15 +79,27 @@ void EncodingDetector::add(std::string_view bytes) {
     size_ += bytes.size();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
+    // A block that is not all short UTF-8 is told byte by byte to its end before the next is tried.
+    const auto* byBytesUntil = at;
     while (at < end) {
-        // Most text is ASCII: eight bytes at a time while no sequence is open.
+        if (due_ == 0 && validUtf8_ && at >= byBytesUntil && static_cast<std::size_t>(end - at) >= BlockSize) {
+            if (shortUtf8Block(at)) {
+                at += BlockSize;
+                continue;
+            }
+            byBytesUntil = at + BlockSize;
+        }
+        // Most text is ASCII: eight bytes at a time while no sequence is open, up to the first
+        // byte that is not.
         if (due_ == 0 && end - at >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, at, sizeof word);
-            if (plainAscii(word)) {
+            const auto flagged = notPlainAscii(word);
+            if (flagged == 0) {
                 at += 8;
                 continue;
             }
+            at += plainBefore(flagged);
         }
         const unsigned char byte = *at++;
         if (byte == 0) nul_ = true;

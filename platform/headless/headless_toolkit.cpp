@@ -238,27 +238,28 @@ void HeadlessToolkit::setBusyPointer(bool busy) {
 
 namespace {
 
-// Runs the actions of queue due at now or before. Actions queued by a running action wait for a
-// later turn, as a click queued during a click would.
+// Runs the actions of queue due at now or before; false when none was. Actions queued by a running
+// action wait for a later turn, as a click queued during a click would.
 template <class Pending>
-void runDue(std::vector<Pending>& queue, int now) {
+bool runDue(std::vector<Pending>& queue, int now) {
     std::vector<Pending> due;
     auto split =
         std::stable_partition(queue.begin(), queue.end(), [now](const Pending& p) { return p.dueAtPump > now; });
     std::move(split, queue.end(), std::back_inserter(due));
     queue.erase(split, queue.end());
     for (auto& p : due) p.action();
+    return !due.empty();
 }
 
 }  // namespace
 
 void HeadlessToolkit::pumpEvents() { runDue(pending_, ++pumps_); }
 
-void HeadlessToolkit::showWork(const std::string& what) {
+bool HeadlessToolkit::showWork(const std::string& what) {
     // Shown again while the work waits (on a reader ahead, say), the display shows nothing new.
-    if (!workShown_.empty() && workShown_.back() == what) return;
+    if (!workShown_.empty() && workShown_.back() == what) return false;
     workShown_.push_back(what);
-    runDue(workActions_, static_cast<int>(workShown_.size()));
+    return runDue(workActions_, static_cast<int>(workShown_.size()));
 }
 
 void HeadlessToolkit::atWorkShown(std::function<void()> action, int afterFiles) {

@@ -106,7 +106,8 @@ public:
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
-    void showWork(const std::string& what) override;
+    // True when an action set for this display ran (atWorkShown).
+    bool showWork(const std::string& what) override;
     bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string applicationName() const override { return applicationName_; }

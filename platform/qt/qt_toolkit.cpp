@@ -716,10 +716,10 @@ void QtToolkit::pumpEvents() {
 
 bool QtToolkit::takeStopRequest() { return work_.takeStopRequest(); }
 
-void QtToolkit::showWork(const std::string& what) {
-    if (!window_) return;
+bool QtToolkit::showWork(const std::string& what) {
+    if (!window_) return false;
     work_.workShown();
-    if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return;
+    if (lastWorkShown_.isValid() && lastWorkShown_.elapsed() < FrameMilliseconds) return false;
     window_->setWindowTitle(toShown(workCaption(what, caption_)));
     addPendingEntries();
     // Input is handed over and swallowed, not held back: the guard sees Escape meanwhile.
@@ -727,6 +727,7 @@ void QtToolkit::showWork(const std::string& what) {
     QCoreApplication::processEvents();
     inputGuard_->active = false;
     lastWorkShown_.start();
+    return true;
 }
 
 std::string QtToolkit::openFileDialog(const OpenDialogRequest& request) {

@@ -73,7 +73,7 @@ public:
     void beep() override;
     void setBusyPointer(bool busy) override;
     void pumpEvents() override;
-    void showWork(const std::string& what) override;
+    bool showWork(const std::string& what) override;
     bool takeStopRequest() override;
     std::string openFileDialog(const OpenDialogRequest& request) override;
     std::string applicationName() const override { return applicationName_; }

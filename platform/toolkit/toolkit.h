@@ -213,8 +213,10 @@ public:
     virtual void pumpEvents() = 0;
     // Called by a pass for each file it works on, where it pumps no events: the window may show
     // what it works on and keep answering the desktop (repaint, the window manager's checks), but
-    // takes no clicks or typing. Does nothing by default.
-    virtual void showWork(const std::string& /*what*/) {}
+    // takes no clicks or typing. True when anything could act on what it showed meanwhile (the
+    // window handed its events over); a pass then knows no more what its readers ahead saw. Does
+    // nothing by default.
+    virtual bool showWork(const std::string& /*what*/) { return false; }
     // Whether the user asked the work under way to stop (Escape pressed in the window, seen at a
     // pump or a work display) since the outermost click began or since this was last asked;
     // asking clears it. Escape pressed while no click runs asks nothing. Never, by default.

@@ -48,12 +48,27 @@ Opened opened(HANDLE handle) {
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)); }
 
 // Whether the entry at the name is the open file like, under another spelling or another name (a
-// hard link): removing it would take the file being copied.
+// hard link): removing it would take the file being copied. Another file index is another file;
+// only the same index needs the volume's serial besides, which under Wine is a round trip to
+// another process: two for every backup a repeat pass makes again otherwise. A link at the name
+// is opened itself, and is never the file.
 bool isOpenFile(std::string_view systemPath, FileHandle like) {
     if (like == NoFile) return false;
-    const auto standing = lookUp(systemPath, Links::NotFollowed);
-    const auto open = identityOf(like);
-    return standing && open && standing->identity == *open;
+    const HANDLE standing =
+        CreateFileA(hostPath(systemPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (standing == INVALID_HANDLE_VALUE) return false;
+    const auto entry = opened(standing).file;
+    const auto node = nodeOf(entry);
+    const auto likeNode = nodeOf(like);
+    bool same = false;
+    if (!node || !likeNode || *node == *likeNode) {
+        const auto identity = identityOf(entry);
+        const auto open = identityOf(like);
+        same = identity && open && *identity == *open;
+    }
+    CloseHandle(standing);
+    return same;
 }
 
 }  // namespace

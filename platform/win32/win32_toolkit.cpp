@@ -1004,21 +1004,25 @@ void Win32Toolkit::pumpEvents() {
 
 bool Win32Toolkit::takeStopRequest() { return work_.takeStopRequest(); }
 
-void Win32Toolkit::showWork(const std::string& what) {
-    if (window_ == nullptr) return;
+// Only a new caption shows anything of the work: the messages drained between take no input.
+bool Win32Toolkit::showWork(const std::string& what) {
+    if (window_ == nullptr) return false;
     work_.workShown();
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastWorkShown_ < Frame) return;
+    if (now - lastWorkShown_ < Frame) return false;
+    bool shown = false;
     // A new caption costs Wine over a millisecond (the title bar drawn, the X server told), a
     // tenth of a pass that changed it every frame: it shows the file at work four times a
     // second, as fast as anyone reads a name.
     if (now - lastCaptionShown_ >= CaptionPeriod) {
         SetWindowTextA(window_, workCaption(what, caption_).c_str());
         lastCaptionShown_ = now;
+        shown = true;
     }
     // The window repaints and answers the system, but takes no clicks or typing.
     drainMessages(Input::Dropped);
     lastWorkShown_ = std::chrono::steady_clock::now();
+    return shown;
 }
 
 std::string Win32Toolkit::openFileDialog(const OpenDialogRequest& request) {

@@ -1,5 +1,5 @@
-// Whole files read ahead on threads of their own: handed out as they are at their turn, or left to
-// the caller to read itself.
+// Whole files read ahead on threads of their own: handed out as they are at their turn, or as read
+// for a search that was not held up, or left to the caller to read itself.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+using platform::AheadUse;
 using platform::ContentReadAhead;
 using platform::TextEncoding;
 using testing_support::AheadPace;
@@ -30,19 +33,25 @@ using testing_support::TempDir;
 
 bool readersToBeHad() { return std::thread::hardware_concurrency() > 1; }
 
+const char* nameOf(AheadUse use) { return use == AheadUse::Search ? "Search" : "Rewrite"; }
+
 // The files the readers have handed over, told by their pace; then act, on the reader's thread,
 // at every step.
 class Handed {
 public:
-    explicit Handed(std::function<void(AheadStep, std::size_t)> act = {})
-        : act_(std::move(act)), pace_(AheadPace{std::size_t{64} << 20, [this](AheadStep step, std::size_t index) {
-                                                    if (step == AheadStep::HandedOver) {
-                                                        const std::lock_guard lock(mutex_);
-                                                        handed_.insert(index);
-                                                        changed_.notify_all();
-                                                    }
-                                                    if (act_) act_(step, index);
-                                                }}) {}
+    explicit Handed(std::function<void(AheadStep, std::size_t)> act = {},
+                    std::chrono::nanoseconds freshFor = ContentReadAhead::FreshFor)
+        : act_(std::move(act)),
+          pace_(AheadPace{std::size_t{64} << 20,
+                          [this](AheadStep step, std::size_t index) {
+                              if (step == AheadStep::HandedOver) {
+                                  const std::lock_guard lock(mutex_);
+                                  handed_.insert(index);
+                                  changed_.notify_all();
+                              }
+                              if (act_) act_(step, index);
+                          },
+                          freshFor}) {}
 
     // Waits until the readers have handed over the file at index, read or left to its turn.
     void await(std::size_t index) {
@@ -68,9 +77,11 @@ struct Written {
     std::optional<std::string> lines;  // as handed out, when not the bytes themselves
 };
 
+class EachUse : public testing::TestWithParam<AheadUse> {};
+
 // Files of every kind and encoding a reader meets, each read ahead and handed out as lines with
 // what it found in them.
-TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
+TEST_P(EachUse, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
     if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
     TempDir dir;
     using testing_support::utf16Be;
@@ -93,7 +104,7 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
         paths.push_back(dir.system(file.name));
     }
     Handed handed;
-    ContentReadAhead ahead(paths, "needle");
+    ContentReadAhead ahead(paths, "needle", GetParam());
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         handed.await(i);
@@ -108,9 +119,39 @@ TEST(ContentReadAhead, HandsOutEachFileWholeWithItsEncodingAndFirstOccurrence) {
                 : platform::CaseBlindMatcher("needle", platform::charactersOf(files[i].encoding)).find(lines);
         EXPECT_EQ(read->firstOccurrence, found ? std::optional(found->start) : std::nullopt) << files[i].name;
         platform::FileSystem layer;
-        EXPECT_EQ(read->identity, layer.identity(paths[i])) << files[i].name;
+        const auto identity = layer.identity(paths[i]);
+        ASSERT_TRUE(identity) << files[i].name;
+        EXPECT_EQ(read->identity.node, identity->node) << files[i].name;
+        // A search's may leave the device untold, where the host tells it only at a cost.
+        if (GetParam() == AheadUse::Rewrite || read->identity.device != 0) {
+            EXPECT_EQ(read->identity.device, identity->device) << files[i].name;
+        }
     }
 }
+
+// A file just written may be written again unseen within a step of the clock; a file that is not
+// one to read, a path other than the one read, and an index gone past are all the caller's.
+TEST_P(EachUse, LeavesToTheCallerWhatItCannotVouchFor) {
+    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    TempDir dir;
+    dir.write("old.txt", "old");
+    dir.dateBack("old.txt");
+    dir.write("new.txt", "new");
+    dir.makeFolder("folder");
+    const std::vector<std::string> paths{dir.system("new.txt"), dir.system("folder"), dir.system("missing.txt"),
+                                         dir.system("old.txt"), dir.system("old.txt")};
+    Handed handed;
+    ContentReadAhead ahead(paths, "needle", GetParam());
+    for (std::size_t i = 0; i < paths.size(); ++i) handed.await(i);
+
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(ahead.take(i, paths[i])) << paths[i];
+    EXPECT_FALSE(ahead.take(3, dir.system("other.txt")));
+    EXPECT_FALSE(ahead.take(3, paths[3])) << "taken already";
+    EXPECT_TRUE(ahead.take(4, paths[4]));
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentReadAhead, EachUse, testing::Values(AheadUse::Search, AheadUse::Rewrite),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 struct ChangeAfterReading {
     const char* name;
@@ -119,24 +160,50 @@ struct ChangeAfterReading {
 
 void PrintTo(const ChangeAfterReading& change, std::ostream* out) { *out << change.name; }
 
-class ChangedAfterReading : public testing::TestWithParam<ChangeAfterReading> {};
+// How the caller stands when the file's turn comes.
+enum class Caller {
+    Rewriting,
+    SearchingHeldUp,     // it waited for the user since the file was read
+    SearchingLongAfter,  // longer than FreshFor after the file was taken up
+    Searching,           // at once
+};
+
+void PrintTo(Caller caller, std::ostream* out) {
+    constexpr const char* names[] = {"Rewriting", "SearchingHeldUp", "SearchingLongAfter", "Searching"};
+    *out << names[static_cast<int>(caller)];
+}
+
+class ChangedAfterReading : public testing::TestWithParam<std::tuple<ChangeAfterReading, Caller>> {};
 
 // Guards against serving what a file held before another program wrote it: whatever happened to
-// it after it was read, the caller reads it itself at its turn.
-TEST_P(ChangedAfterReading, IsLeftToItsTurn) {
+// it after it was read, a rewrite, and a search that waited for the user or came long after, read
+// it themselves at its turn. A search at once takes it as read, as it would read it at one moment.
+TEST_P(ChangedAfterReading, IsLeftToItsTurnUnlessASearchComesAtOnce) {
     if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
+    const auto& [change, caller] = GetParam();
     TempDir dir;
     dir.write("first.txt", "first");
     dir.write("file.txt", "old needle");
     for (const auto* name : {"first.txt", "file.txt"}) dir.dateBack(name);
-    Handed handed;
-    ContentReadAhead ahead({dir.system("first.txt"), dir.system("file.txt")}, "needle");
+    // The time a file read for a search stays fresh, set far from what the test takes.
+    const auto freshFor = caller == Caller::SearchingLongAfter ? std::chrono::milliseconds(1) : std::chrono::hours(1);
+    Handed handed({}, freshFor);
+    ContentReadAhead ahead({dir.system("first.txt"), dir.system("file.txt")}, "needle",
+                           caller == Caller::Rewriting ? AheadUse::Rewrite : AheadUse::Search);
     handed.await(1);
 
-    GetParam().change(dir);
+    change.change(dir);
+    if (caller == Caller::SearchingHeldUp) ahead.lookAgainAtTheirTurns();
+    if (caller == Caller::SearchingLongAfter) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
     EXPECT_TRUE(ahead.take(0, dir.system("first.txt")));
-    EXPECT_FALSE(ahead.take(1, dir.system("file.txt")));
+    const auto read = ahead.take(1, dir.system("file.txt"));
+    if (caller == Caller::Searching) {
+        ASSERT_TRUE(read);
+        EXPECT_EQ(std::string(read->bytes.begin(), read->bytes.end()), "old needle");
+    } else {
+        EXPECT_FALSE(read);
+    }
 }
 
 // Another file of the same size and time put in the file's place, as an editor saves.
@@ -150,34 +217,19 @@ void replaceKeepingSizeAndTime(const TempDir& dir) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ContentReadAhead, ChangedAfterReading,
-    testing::Values(
-        ChangeAfterReading{"RewrittenInPlaceToTheSameSize", [](const TempDir& d) { d.write("file.txt", "new needle"); }},
-        ChangeAfterReading{"Grown", [](const TempDir& d) { d.write("file.txt", "old needle and more"); }},
-        ChangeAfterReading{"ReplacedByAnotherOfTheSameSizeAndTime", replaceKeepingSizeAndTime},
-        ChangeAfterReading{"Removed", [](const TempDir& d) { std::filesystem::remove(d / "file.txt"); }}),
-    [](const auto& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            ChangeAfterReading{"RewrittenInPlaceToTheSameSize", [](const TempDir& d) { d.write("file.txt", "new needle"); }},
+            ChangeAfterReading{"Grown", [](const TempDir& d) { d.write("file.txt", "old needle and more"); }},
+            ChangeAfterReading{"ReplacedByAnotherOfTheSameSizeAndTime", replaceKeepingSizeAndTime},
+            ChangeAfterReading{"Removed", [](const TempDir& d) { std::filesystem::remove(d / "file.txt"); }}),
+        testing::Values(Caller::Rewriting, Caller::SearchingHeldUp, Caller::SearchingLongAfter, Caller::Searching)),
+    [](const auto& info) {
+        std::ostringstream name;
+        PrintTo(std::get<1>(info.param), &name);
+        return std::get<0>(info.param).name + std::string("_") + name.str();
+    });
 // clang-format on
-
-// A file just written may be written again unseen within a step of the clock; a file that is not
-// one to read, a path other than the one read, and an index gone past are all the caller's.
-TEST(ContentReadAhead, LeavesToTheCallerWhatItCannotVouchFor) {
-    if (!readersToBeHad()) GTEST_SKIP() << "a single core has no readers ahead";
-    TempDir dir;
-    dir.write("old.txt", "old");
-    dir.dateBack("old.txt");
-    dir.write("new.txt", "new");
-    dir.makeFolder("folder");
-    const std::vector<std::string> paths{dir.system("new.txt"), dir.system("folder"), dir.system("missing.txt"),
-                                         dir.system("old.txt"), dir.system("old.txt")};
-    Handed handed;
-    ContentReadAhead ahead(paths, "needle");
-    for (std::size_t i = 0; i < paths.size(); ++i) handed.await(i);
-
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(ahead.take(i, paths[i])) << paths[i];
-    EXPECT_FALSE(ahead.take(3, dir.system("other.txt")));
-    EXPECT_FALSE(ahead.take(3, paths[3])) << "taken already";
-    EXPECT_TRUE(ahead.take(4, paths[4]));
-}
 
 // Readers stopped with most of a long list unread end at once.
 TEST(ContentReadAhead, StopsWithFilesStillToRead) {
@@ -192,7 +244,7 @@ TEST(ContentReadAhead, StopsWithFilesStillToRead) {
         paths.push_back(dir.system(name));
     }
     Handed handed;
-    const ContentReadAhead ahead(paths, "needle");
+    const ContentReadAhead ahead(paths, "needle", AheadUse::Search);
     handed.await(ContentReadAhead::MostFilesAhead - 1);
 }
 
@@ -221,7 +273,7 @@ TEST(ContentReadAhead, ACallerThatStopsWaitingGetsNothingAndTheReadersStop) {
     });
     int calls = 0;
     {
-        ContentReadAhead ahead({dir.system("held.txt")}, "needle");
+        ContentReadAhead ahead({dir.system("held.txt")}, "needle", AheadUse::Search);
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return reading; });

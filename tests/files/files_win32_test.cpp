@@ -51,6 +51,22 @@ TEST(Win32Files, ABackupOfAReadOnlyFileIsMadeAgainAndAgain) {
     SetFileAttributesA(dir.system("source.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A backup's name that is another name of the file itself (a hard link) is never cleared for the
+// copy, however the same file is told; another file there is replaced.
+TEST(Win32Files, ABackupNeverReplacesAHardLinkOfItsSource) {
+    TempDir dir;
+    dir.write("source.txt", "source\r\n");
+    dir.write("other.txt", "other\r\n");
+    ASSERT_NE(CreateHardLinkA(dir.system("source.tx_").c_str(), dir.system("source.txt").c_str(), nullptr), FALSE);
+
+    EXPECT_EQ(platform::copyToNewFile(dir.system("source.txt"), dir.system("source.tx_")).code,
+              platform::ErrPathFileAccess);
+    EXPECT_EQ(dir.read("source.txt"), "source\r\n");
+    const auto copied = platform::copyToNewFile(dir.system("source.txt"), dir.system("other.txt"));
+    EXPECT_FALSE(copied.failed()) << copied.description;
+    EXPECT_EQ(dir.read("other.txt"), "source\r\n");
+}
+
 // Regression: CREATE_ALWAYS refuses a hidden file; a hidden file listed by hand is rewritten.
 TEST(Win32Files, AHiddenFileIsRewrittenAndStaysHidden) {
     TempDir dir;

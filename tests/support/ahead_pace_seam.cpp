@@ -133,4 +133,9 @@ std::size_t contentRoom() {
     return pace != nullptr ? pace->room : std::size_t{64} << 20;
 }
 
+std::chrono::nanoseconds freshFor() {
+    const auto* pace = testing_support::current.load();
+    return pace != nullptr ? pace->freshFor : platform::ContentReadAhead::FreshFor;
+}
+
 }  // namespace platform::ahead_pace

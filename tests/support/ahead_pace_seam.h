@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/files_content_ahead.h"
 #include "platform/files/internal/ahead_pace.h"
 
 namespace testing_support {
@@ -20,6 +21,7 @@ struct AheadPace {
     std::size_t room = std::size_t{64} << 20;
     // Called at each step, on the thread that takes it; none: nothing more.
     std::function<void(AheadStep, std::size_t index)> onStep;
+    std::chrono::nanoseconds freshFor = platform::ContentReadAhead::FreshFor;
 };
 
 // While one lives, the readers and their callers go at its pace; the program's otherwise.

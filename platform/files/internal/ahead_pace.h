@@ -8,6 +8,7 @@
 
 #include "platform/internal_only.h"
 
+#include <chrono>
 #include <cstddef>
 
 namespace platform::ahead_pace {
@@ -29,5 +30,9 @@ void at(Step step, std::size_t index);
 
 // How many bytes of files read ahead of a pass may wait for their turn.
 std::size_t contentRoom();
+
+// How long after its reader took it up a file read ahead for a search stands for a read at its
+// turn (ContentReadAhead::FreshFor).
+std::chrono::nanoseconds freshFor();
 
 }  // namespace platform::ahead_pace
