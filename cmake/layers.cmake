@@ -32,8 +32,10 @@ function(layer_reach layer out)
   set(${out} ${reach} PARENT_SCOPE)
 endfunction()
 
-# An include folder made at configure time, named name: a link per folder the layers reach.
+# An include folder made at configure time, named name: a link per folder the layers reach, and
+# one per path of PATHS (a file or folder of the tree, as they are).
 function(layer_include_folder name out)
+  cmake_parse_arguments(ARG "" "" "PATHS" ${ARGN})
   set(folder ${PROJECT_BINARY_DIR}/layers/${name})
   # The links of the last configuration go (the links only, never what they point to).
   file(GLOB_RECURSE old LIST_DIRECTORIES true ${folder}/*)
@@ -43,10 +45,11 @@ function(layer_include_folder name out)
     endif()
   endforeach()
   set(reach)
-  foreach(layer IN LISTS ARGN)
+  foreach(layer IN LISTS ARG_UNPARSED_ARGUMENTS)
     layer_reach(${layer} reached)
     list(APPEND reach ${reached})
   endforeach()
+  list(APPEND reach ${ARG_PATHS})
   list(REMOVE_DUPLICATES reach)
   foreach(reached IN LISTS reach)
     get_filename_component(parent ${folder}/${reached} DIRECTORY)
@@ -56,12 +59,16 @@ function(layer_include_folder name out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
-# The rooms of platform/ whose headers the core may include: what a platform library shows to
+# The rooms of platform/ whose headers the core may include: what a host's toolkit shows to
 # whoever links it. Its own sources see all of platform/.
 set(platform_rooms platform/toolkit platform/text platform/files platform/search platform/program platform/messages)
 
-# Gives target the include folder of its layer, for its own sources and for whoever links it.
+# Gives target the include folder of its layer, for its own sources and for whoever links it. A
+# platform room's library shows its users its layer's folder; its own sources see besides the
+# guard of the internal headers (each room's internal/ is inside its folder) and, with HOST, the
+# folder of the host whose hooks it is built from (platform/posix, platform/win32).
 function(target_layer target layer)
+  cmake_parse_arguments(ARG "" "HOST" "" ${ARGN})
   set_property(TARGET ${target} PROPERTY TESSITORE_LAYER ${layer})
   set_property(GLOBAL APPEND PROPERTY TESSITORE_LAYERED_TARGETS ${target})
   string(MAKE_C_IDENTIFIER "${layer}" key)
@@ -69,13 +76,22 @@ function(target_layer target layer)
   if(layer STREQUAL "platform")
     layer_include_folder(platform_rooms rooms ${platform_rooms})
     target_include_directories(${target} PRIVATE ${folder} INTERFACE ${rooms})
+  elseif(layer IN_LIST platform_rooms)
+    set(own platform/internal_only.h)
+    set(own_name ${key}_sources)
+    if(ARG_HOST)
+      list(APPEND own platform/${ARG_HOST})
+      set(own_name ${key}_${ARG_HOST})
+    endif()
+    layer_include_folder(${own_name} sources ${layer} PATHS ${own})
+    target_include_directories(${target} PRIVATE ${sources} INTERFACE ${folder})
   else()
     target_include_directories(${target} PUBLIC ${folder})
   endif()
 endfunction()
 
 # The layer a library stands for: a platform room's library its room, any other layered library
-# its layer; none for the rest (the hosts' toolkits reach all of platform/).
+# its layer (platform for the hosts' toolkits); none for the rest.
 function(layer_of_target target out)
   set(layer)
   string(REGEX REPLACE "^platform_" "platform/" room "${target}")
@@ -90,7 +106,8 @@ function(layer_of_target target out)
   set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
-# Stops the configuration when a library of the core links one that is not below its layer.
+# Stops the configuration when a library of the core or of a platform room links one that is not
+# below its layer; the hosts' toolkits (layer platform) may link any.
 function(check_layer_links)
   get_property(targets GLOBAL PROPERTY TESSITORE_LAYERED_TARGETS)
   foreach(target IN LISTS targets)

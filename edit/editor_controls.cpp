@@ -13,8 +13,9 @@ EditorControls::EditorControls(platform::Toolkit& toolkit, std::function<void()>
     read();
 }
 
-void EditorControls::useCharacters(platform::Characters characters) {
+void EditorControls::useCharacters(platform::Characters characters, bool wholeCharacters) {
     characters_ = characters;
+    wholeCharacters_ = wholeCharacters;
     read();
 }
 
@@ -33,7 +34,15 @@ void EditorControls::read() {
 
 std::string EditorControls::shown(std::string_view text) const { return platform::toSystemText(text, characters_); }
 
-bool EditorControls::showsAsIs(std::string_view text) const { return platform::isSystemTextAsIs(text, characters_); }
+// A huge line would be read through once more only to be found whole.
+bool EditorControls::showsAsIs(std::string_view text) const {
+    return showsEveryLineAsIs() || platform::isSystemTextAsIs(text, characters_);
+}
+
+bool EditorControls::showsEveryLineAsIs() const {
+    return characters_ == platform::systemCharacters() &&
+           (wholeCharacters_ || characters_ == platform::Characters::CodePage);
+}
 
 bool EditorControls::asksConsent(const std::vector<std::string_view>& prompt, platform::PromptStretch stretch,
                                  const std::string& fullPath) {

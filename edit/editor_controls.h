@@ -27,8 +27,9 @@ public:
 
     // From here on the lines edited are in these characters (a file's, text.h): the texts below
     // are Text1 and Text2 in them, and what a box shows of a line is in the system's code page.
-    // Until told, they are the system's.
-    void useCharacters(platform::Characters characters);
+    // Until told, they are the system's. wholeCharacters: every line to come is known to be whole
+    // characters (its file is valid UTF-8 throughout), so none is looked at again to be shown.
+    void useCharacters(platform::Characters characters, bool wholeCharacters = false);
     platform::Characters characters() const { return characters_; }
 
     // Text1 and Text2 exactly as typed, blanks included, in the characters of the lines. A Text1
@@ -54,6 +55,8 @@ public:
     std::string shown(std::string_view text) const;
     // Whether shown gives text back as it is.
     bool showsAsIs(std::string_view text) const;
+    // Whether it does so for every line to come, whatever it holds.
+    bool showsEveryLineAsIs() const;
     void untickConfirmation();
 
 private:
@@ -67,6 +70,7 @@ private:
     std::optional<platform::CaseBlindMatcher> matcher_;
     std::string replacement_;
     platform::Characters characters_ = platform::systemCharacters();
+    bool wholeCharacters_ = false;
     bool holdsReplacement_ = true;
     bool searchOnly_ = true;
     bool withConfirmation_ = false;

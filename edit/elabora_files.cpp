@@ -601,6 +601,13 @@ private:
                 return outcome;
             }
             if (input_.atEnd()) break;
+            if (scansLongLines(file, controls) && platform::canSearchInPieces(input_, controls.matcher())) {
+                if (const auto scanned = scanLongLine(controls); scanned.failed()) {
+                    outcome.failure = Failure{Failure::Phase::Read, scanned};
+                    return outcome;
+                }
+                continue;
+            }
             if (const auto read = input_.readLine(line, end); read.failed()) {
                 outcome.failure = Failure{Failure::Phase::Read, read};
                 return outcome;
@@ -622,6 +629,23 @@ private:
             }
         }
         return outcome;
+    }
+
+    // A search without boxes over lines the log holds as they are needs no line whole: a line
+    // longer than the input's buffer is searched as it is read, and read again for the log when
+    // found, so it costs no memory of its own.
+    static bool scansLongLines(const WorkFile& file, const EditorControls& controls) {
+        return file.mode == Mode::SearchOnly && !controls.withConfirmation() && controls.showsEveryLineAsIs();
+    }
+
+    FileError scanLongLine(const EditorControls& controls) {
+        const auto searched = platform::searchInPieces(input_, controls.matcher());
+        if (searched.failed()) return searched.error();
+        if (!searched->found) return {};
+        auto readAgain =
+            input_.readAgain(searched->line, [this](std::string_view piece) { log_.writePieceOfRecord(piece); });
+        log_.endRecord();
+        return readAgain;
     }
 
     // A failure inside an opened file: in replace mode the file may be incomplete, so it is put
@@ -697,7 +721,7 @@ private:
         if (!encoding) return readError(file);
         if (*encoding == platform::TextEncoding::NotText) return passOverNotText(file);
         file.encoding = *encoding;
-        controls.useCharacters(platform::charactersOf(file.encoding));
+        controls.useCharacters(platform::charactersOf(file.encoding), platform::isValidUtf8(file.encoding));
         return true;
     }
 

@@ -21,10 +21,18 @@ bool endsWithBackslash(const std::string& path) {
     return !path.empty() && platform::findLastCharacter(path, '\\') == path.size() - 1;
 }
 
-// Stores text at position of a list that grows as needed.
-void storeAt(std::vector<std::string>& list, std::size_t position, std::string text) {
+// Stores text at position of a list that grows as needed. The text is copied into the room the
+// position already has: a scan stores every name it meets.
+void storeAt(std::vector<std::string>& list, std::size_t position, const std::string& text) {
     if (list.size() <= position) list.resize(position + 1);
-    list[position] = std::move(text);
+    list[position] = text;
+}
+
+// Folder followed by name, made in the room of path.
+const std::string& joined(std::string& path, const std::string& folder, const std::string& name) {
+    path.assign(folder);
+    path += name;
+    return path;
 }
 
 // One level down: Livello is raised for the guard's life.
@@ -84,7 +92,7 @@ void ListLoader::Legge_Dir(const std::string& Path_Ricerca) {
     Percorso_ = Path_Ricerca;
     if (!endsWithBackslash(Percorso_)) Percorso_ += '\\';
     Conta_File_[level()] = 0;
-    if (!platform::trim(extension()).empty()) filePass();
+    if (!platform::trimmedView(extension()).empty()) filePass();
     if (stopped_ || Livello_ > LastLevelWithFolders) return;
     folderPass();
     if (Conta_Dir_[level()] == 0) return;
@@ -107,8 +115,8 @@ void ListLoader::filePass() {
         ++count;
         storeAt(Nome_File_, static_cast<std::size_t>(count), Voce_Dir_);
         if (!extensionRule_.matches(Voce_Dir_, extension())) continue;
-        if (!(skipsUselessFolders() && inUselessFolder)) {
-            toolkit_.listAppend(controls::List1, Percorso_ + Nome_File_[static_cast<std::size_t>(count)]);
+        if (!(inUselessFolder && skipsUselessFolders())) {
+            toolkit_.listAppend(controls::List1, joined(path_, Percorso_, Nome_File_[static_cast<std::size_t>(count)]));
         }
         pump();
     }
@@ -121,11 +129,10 @@ void ListLoader::folderPass() {
     for (Voce_Dir_ = files_.firstEntry(Percorso_ + "*.*", platform::EntryKinds::NormalFilesAndFolders);
          !Voce_Dir_.empty(); Voce_Dir_ = files_.nextEntry()) {
         if (isDotEntry(Voce_Dir_)) continue;
-        auto path = Percorso_ + Voce_Dir_;
-        const auto attributes = files_.attributes(path);
+        const auto attributes = files_.attributes(joined(path_, Percorso_, Voce_Dir_));
         if (!attributes || (*attributes & platform::FolderAttribute) == 0) continue;
         ++count;
-        storeAt(names, static_cast<std::size_t>(count), std::move(path));
+        storeAt(names, static_cast<std::size_t>(count), path_);
     }
 }
 
@@ -137,7 +144,7 @@ void ListLoader::visitFolders() {
         // Collected as a folder, it may have been replaced by a link since: the kind is checked
         // again as the scan comes to it.
         if (!files_.isFolderNow(path)) continue;
-        if (platform::trim(extension()).empty()) {
+        if (platform::trimmedView(extension()).empty()) {
             toolkit_.listAppend(controls::List1, "<" + platform::trim(path) + ">");
             pump();
             if (stopped_) return;

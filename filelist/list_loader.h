@@ -60,6 +60,7 @@ private:
     std::string Voce_Dir_;
     ExtensionRule extensionRule_;
     std::string Percorso_;
+    std::string path_;      // room in which the paths of entries are made
     bool stopped_ = false;  // the user stopped this scan
 };
 

@@ -14,10 +14,7 @@ bool asteriskNearEnd(std::string_view text) {
     return tail.find('*') != std::string_view::npos;
 }
 
-bool isAllFilesExtension(std::string_view part) {
-    static constexpr std::array<std::string_view, 5> all{"TXT", "DOC", "BAS", "RTF", "INI"};
-    return std::find(all.begin(), all.end(), part) != all.end();
-}
+constexpr std::array<std::string_view, 5> AllFilesExtensions{"TXT", "DOC", "BAS", "RTF", "INI"};
 
 }  // namespace
 
@@ -35,8 +32,11 @@ bool ExtensionRule::matches(std::string_view name, std::string_view extension) {
     }
     const auto dot = name.find('.');
     if (wanted_.empty() || dot == std::string_view::npos) return false;
-    const auto part = platform::toUpper(platform::trim(name.substr(dot + 1)));
-    return part == wanted_ || (wanted_ == "*" && isAllFilesExtension(part));
+    // A scan asks this of every name: the part is compared as it stands, with nothing made.
+    const auto part = platform::trimmedView(name.substr(dot + 1));
+    return platform::upperCasedEquals(part, wanted_) ||
+           (wanted_ == "*" && std::any_of(AllFilesExtensions.begin(), AllFilesExtensions.end(),
+                                          [part](auto all) { return platform::upperCasedEquals(part, all); }));
 }
 
 }  // namespace filelist

@@ -59,6 +59,12 @@ void Elenco_Sostituzioni::Scrive_Esito(const std::string& newLine, common::Stato
     }
 }
 
+void Elenco_Sostituzioni::writePieceOfRecord(std::string_view piece) {
+    if (output_.isOpen()) platform::ignoreFailure(output_.writeLine(piece, platform::LineEnd::None), LogNeverStopsPass);
+}
+
+void Elenco_Sostituzioni::endRecord() { write(""); }
+
 void Elenco_Sostituzioni::writeRestoredFromBackup(const std::string& backupPath) {
     write(platform::messages::LogRestoredFromBackup + backupPath);
 }

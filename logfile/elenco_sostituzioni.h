@@ -31,6 +31,10 @@ public:
     // The record of one line: the line for Trovata and Sostituita, the line after the refusal's
     // opening for Annullata, nothing for Nessuna.
     void Scrive_Esito(const std::string& newLine, common::Stato_Riga state);
+    // The record of a line found that is too long to be held, written as the line is read again:
+    // its pieces in turn, then the record's end. The same bytes as Scrive_Esito's of the line.
+    void writePieceOfRecord(std::string_view piece);
+    void endRecord();
     // The last record of a file's section when the file was put back from its backup after a
     // failure: "FILE RIPRISTINATO DALLA COPIA - Copia: " and the backup's path. It tells that the
     // records above it are not in the file.

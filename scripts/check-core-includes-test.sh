@@ -2,8 +2,9 @@
 # Runs scripts/check-core-includes.sh over small trees: each include it must refuse, named by file
 # and line, and the includes it must let through. Then compiles a core file against this tree's
 # platform/ headers: an internal header refuses to build there, a room's public header builds.
-# Given the build's layers folder (cmake/layers.cmake), compiles a core file of each folder with
-# that folder's include path, as the build does: a folder above it is not found, one below is.
+# Given the build's layers folder (cmake/layers.cmake), compiles a file of each core folder and
+# platform room with the include path its users see, as the build does: a folder or room above it
+# is not found, one below is.
 # Usage: scripts/check-core-includes-test.sh [build/layers]
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/check-core-includes.sh"
@@ -45,6 +46,18 @@ cases=(
   "undo without a toolkit|undo/c.cpp|#include \"platform/toolkit/toolkit.h\"|undo/c.cpp:2: includes <platform/toolkit/toolkit.h>, of platform/toolkit/, which is not below undo/"
   "folder below|edit/j.cpp|#include \"logfile/elenco_sostituzioni.h\"|"
   "below through another|app/e.cpp|#include \"platform/program/console.h\"|"
+  "room above a room|platform/text/a.cpp|#include \"platform/files/files.h\"|platform/text/a.cpp:2: includes <platform/files/files.h>, of platform/files/, which is not below platform/text/"
+  "file layer without the search|platform/files/a.cpp|#include \"platform/search/line_search.h\"|platform/files/a.cpp:2: includes <platform/search/line_search.h>, of platform/search/, which is not below platform/files/"
+  "room's internal header above|platform/files/internal/a.h|#include \"platform/program/internal/program_folder_host.h\"|platform/files/internal/a.h:2: includes <platform/program/internal/program_folder_host.h>, of platform/program/, which is not below platform/files/"
+  "program without the toolkit|platform/program/a.cpp|#include \"platform/toolkit/toolkit.h\"|platform/program/a.cpp:2: includes <platform/toolkit/toolkit.h>, of platform/toolkit/, which is not below platform/program/"
+  "host header in a room|platform/files/b.cpp|#include <unistd.h>|platform/files/b.cpp:2: includes <unistd.h>, a POSIX header; only a host's folder may include one"
+  "host's hook header in a room|platform/files/c.cpp|#include \"platform/posix/posix_host.h\"|platform/files/c.cpp:2: includes <platform/posix/posix_host.h>, a host's own header"
+  "room below a room|platform/search/a.cpp|#include \"platform/files/files.h\"|"
+  "room's own internal header|platform/files/d.cpp|#include \"platform/files/internal/files_host.h\"|"
+  "internal header of a room below|platform/files/e.cpp|#include \"platform/text/internal/character_sets.h\"|"
+  "internal guard in a room|platform/text/internal/a.h|#include \"platform/internal_only.h\"|"
+  "the table below every room|platform/toolkit/a.cpp|#include \"platform/messages/messages.h\"|"
+  "host's hooks|platform/posix/a.cpp|#include <unistd.h>|"
 )
 
 for entry in "${cases[@]}"; do
@@ -99,7 +112,8 @@ for entry in "${builds[@]}"; do
   fi
 done
 
-# folder | header | whether it builds there
+# folder | header | whether it builds there | the include folder, when not the one its users see
+# (a room's own sources see the guard of the internal headers and their host's folder besides)
 layered=(
   "logfile|app/frmALBUM.h|no"
   "common|logfile/elenco_sostituzioni.h|no"
@@ -111,16 +125,27 @@ layered=(
   "logfile|common/stato_riga.h|yes"
   "undo|keeping/pass_lock.h|yes"
   "app|edit/elabora_files.h|yes"
+  "platform/text|platform/files/files.h|no"
+  "platform/files|platform/search/line_search.h|no"
+  "platform/program|platform/toolkit/toolkit.h|no"
+  "platform/messages|platform/text/text.h|no"
+  "platform/files|platform/text/text.h|yes"
+  "platform/toolkit|platform/program/program_folder.h|yes"
+  "platform/text|platform/files/files.h|no|platform_text_posix"
+  "platform/files|platform/search/line_search.h|no|platform_files_posix"
+  "platform/search|platform/program/console.h|no|platform_search_sources"
+  "platform/program|platform/toolkit/toolkit.h|no|platform_program_posix"
+  "platform/files|platform/files/file_lock.h|yes|platform_files_posix"
 )
 layered_run=0
 if [ -n "$layers" ]; then
   for entry in "${layered[@]}"; do
-    IFS='|' read -r folder header expected <<<"$entry"
+    IFS='|' read -r folder header expected include <<<"$entry"
     rm -rf "${tree:?}"/*
     mkdir -p "$tree/$folder"
     printf '#include "%s"\n' "$header" >"$tree/$folder/a.cpp"
     set +e
-    output="$("$compiler" -std=c++20 -fsyntax-only -I "$layers/${folder//\//_}" "$tree/$folder/a.cpp" 2>&1)"
+    output="$("$compiler" -std=c++20 -fsyntax-only -I "$layers/${include:-${folder//\//_}}" "$tree/$folder/a.cpp" 2>&1)"
     status=$?
     set -e
     layered_run=$((layered_run + 1))

@@ -4,7 +4,10 @@
 # (platform/<room>/internal/) or a host's own (platform/posix/, qt/, win32/, headless/), nor define
 # TESSITORE_PLATFORM_INTERNAL, which opens the internal headers; the build refuses those as well.
 # Nor may a core folder include a folder above it: the layers, lowest first, are in
-# cmake/layers.txt, which the build reads too.
+# cmake/layers.txt, which the build reads too. The rooms of platform/ (platform/files/, ...) are
+# layers as well: a room's file (its internal/ ones too) includes no room above it, and no Qt, POSIX,
+# Windows or host's own header either (those are the hosts' folders'); the hooks in a host's folder
+# are checked by the build, in the room's library they are built into.
 # Prints each offending file and line.
 # Usage: scripts/check-core-includes.sh [tree]   (the tree defaults to this repository)
 set -euo pipefail
@@ -48,6 +51,10 @@ reaches() {
 }
 
 core_folders=(app common filelist edit keeping logfile pickers undo)
+room_folders=()
+for layer in "${!below[@]}"; do
+  [[ $layer == platform/* ]] && room_folders+=("$layer")
+done
 
 qt='^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/.*|q[a-z0-9_]*\.h)$'
 posix_folders='^(sys|arpa|netinet|net|linux|asm|bits)/'
@@ -76,7 +83,7 @@ include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 opening_line='^[[:space:]]*#[[:space:]]*define[[:space:]]+TESSITORE_PLATFORM_INTERNAL\b'
 found=0
 present=()
-for folder in "${core_folders[@]}"; do
+for folder in "${core_folders[@]}" "${room_folders[@]}"; do
   [ -d "$folder" ] && present+=("$folder")
 done
 if [ ${#present[@]} -gt 0 ]; then
@@ -85,7 +92,17 @@ if [ ${#present[@]} -gt 0 ]; then
     rest="${hit#*:}"
     line="${rest%%:*}"
     text="${rest#*:}"
-    if [[ $text =~ $opening_line ]]; then
+    if [[ $file =~ ^(platform/[a-z_]+)/ ]]; then
+      folder="${BASH_REMATCH[1]}"
+      allowed="only a host's folder may include one"
+    else
+      folder="${file%%/*}"
+      allowed="only platform/ may include one"
+    fi
+    if [[ $folder == platform/* ]]; then
+      # A room's own internal headers, and those of the rooms below, are the platform's own.
+      [[ $text =~ $opening_line ]] && continue
+    elif [[ $text =~ $opening_line ]]; then
       echo "$file:$line: defines TESSITORE_PLATFORM_INTERNAL; only the platform targets may"
       found=$((found + 1))
       continue
@@ -93,12 +110,14 @@ if [ ${#present[@]} -gt 0 ]; then
     [[ $text =~ $include_line ]] || continue
     header="${BASH_REMATCH[1]}"
     kind="$(kind_of "$header")"
+    if [[ $folder == platform/* && $header =~ $platform_internal ]]; then
+      kind=""
+    fi
     if [ -n "$kind" ]; then
-      echo "$file:$line: includes <$header>, $kind; only platform/ may include one"
+      echo "$file:$line: includes <$header>, $kind; $allowed"
       found=$((found + 1))
       continue
     fi
-    folder="${file%%/*}"
     layer="$(layer_of "$header")"
     if [ -n "$layer" ] && ! reaches "$folder" "$layer"; then
       echo "$file:$line: includes <$header>, of $layer/, which is not below $folder/ (cmake/layers.txt)"
@@ -108,6 +127,6 @@ if [ ${#present[@]} -gt 0 ]; then
 fi
 
 if [ "$found" -gt 0 ]; then
-  echo "$found include(s) of host, Qt or internal headers, or of a folder above, in the core"
+  echo "$found include(s) of host, Qt or internal headers, or of a folder above, in the core or platform's rooms"
   exit 1
 fi

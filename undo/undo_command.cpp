@@ -12,8 +12,9 @@ namespace undo {
 namespace {
 
 using platform::PutBack;
+namespace messages = platform::messages;
 
-const std::string& Usage = platform::messages::UndoUsage;
+const std::string& Usage = messages::UndoUsage;
 
 constexpr int ProgressFrom = 100;  // files in a pass before a progress line shows
 constexpr int ProgressEvery = 25;
@@ -34,7 +35,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
     Options options;
     const auto takePass = [&](std::string pass) {
         if (options.pass) {
-            err << platform::messages::UndoOnePassOnly;
+            err << messages::UndoOnePassOnly;
             return false;
         }
         options.pass = std::move(pass);
@@ -45,7 +46,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
         if (argument == "--folder") {
             // An empty folder (an unset variable) names none; it must not stand for the current one.
             if (++i == arguments.size() || arguments[i].empty()) {
-                err << platform::messages::UndoFolderNeedsAFolder;
+                err << messages::UndoFolderNeedsAFolder;
                 return std::nullopt;
             }
             options.folder = platform::systemPath(arguments[i]);
@@ -60,11 +61,11 @@ std::optional<Options> parse(const std::vector<std::string>& arguments, std::ost
         } else if (argument == "--version") {
             options.version = true;
         } else if (argument.starts_with("-")) {
-            err << platform::messages::UndoUnknownOption << argument << platform::messages::UndoUnknownOptionEnd;
+            err << messages::undoUnknownOption(argument);
             return std::nullopt;
         } else if (argument.empty()) {
             // An unset variable, most likely: it must not stand for --last.
-            err << platform::messages::UndoEmptyPassName;
+            err << messages::UndoEmptyPassName;
             return std::nullopt;
         } else if (!takePass(argument)) {
             return std::nullopt;
@@ -88,40 +89,34 @@ std::optional<std::size_t> findPass(const std::vector<KeptPass>& passes, const s
 
 void list(const std::vector<KeptPass>& passes, const std::string& folder, std::ostream& out) {
     if (passes.empty()) {
-        out << platform::messages::UndoNoKeptPasses << platform::hostPath(folder) << "\n";
+        out << messages::undoNoKeptPasses(platform::hostPath(folder));
         return;
     }
-    out << platform::messages::UndoKeptPassesIn << platform::hostPath(folder)
-        << platform::messages::UndoKeptPassesNewestFirst;
+    out << messages::undoKeptPassesHeading(platform::hostPath(folder));
     for (const auto& pass : passes) {
         out << pass.name.name << "  " << shownStamp(pass.name.stamp);
         if (const auto& index = pass.index.index) {
-            out << "  " << index->entries.size()
-                << (index->entries.size() == 1 ? platform::messages::UndoOneFile : platform::messages::UndoFiles);
-            if (index->search)
-                out << platform::messages::UndoSearchText << keeping::escapeField(*index->search) << "\"";
-            if (index->replacement)
-                out << platform::messages::UndoReplacementText << keeping::escapeField(*index->replacement) << "\"";
+            out << messages::undoPassFiles(index->entries.size());
+            if (index->search) out << messages::undoPassSearch(keeping::escapeField(*index->search));
+            if (index->replacement) out << messages::undoPassReplacement(keeping::escapeField(*index->replacement));
         } else {
-            out << platform::messages::UndoIndexDamaged;
+            out << messages::UndoIndexDamaged;
         }
-        if (pass.undone) out << platform::messages::UndoUndone;
+        if (pass.undone) out << messages::UndoUndone;
         out << "\n";
     }
 }
 
 std::string outcomeText(PutBack outcome, bool dryRun, bool force) {
     switch (outcome) {
-    case PutBack::Restored: return dryRun ? platform::messages::UndoWouldRestore : platform::messages::UndoRestored;
-    case PutBack::Recreated: return dryRun ? platform::messages::UndoWouldRecreate : platform::messages::UndoRecreated;
+    case PutBack::Restored: return dryRun ? messages::UndoWouldRestore : messages::UndoRestored;
+    case PutBack::Recreated: return dryRun ? messages::UndoWouldRecreate : messages::UndoRecreated;
     case PutBack::Changed:
-        if (dryRun && force) return platform::messages::UndoWouldRestoreChanged;
-        return dryRun ? platform::messages::UndoWouldSkipChanged : platform::messages::UndoSkippedChanged;
-    case PutBack::Linked:
-        return dryRun ? platform::messages::UndoWouldSkipLinked : platform::messages::UndoSkippedLinked;
-    case PutBack::NoFolder:
-        return dryRun ? platform::messages::UndoWouldSkipNoFolder : platform::messages::UndoMissingNoFolder;
-    case PutBack::Failed: return dryRun ? platform::messages::UndoWouldFail : platform::messages::UndoFailed;
+        if (dryRun && force) return messages::UndoWouldRestoreChanged;
+        return dryRun ? messages::UndoWouldSkipChanged : messages::UndoSkippedChanged;
+    case PutBack::Linked: return dryRun ? messages::UndoWouldSkipLinked : messages::UndoSkippedLinked;
+    case PutBack::NoFolder: return dryRun ? messages::UndoWouldSkipNoFolder : messages::UndoMissingNoFolder;
+    case PutBack::Failed: return dryRun ? messages::UndoWouldFail : messages::UndoFailed;
     }
     return {};
 }
@@ -134,14 +129,7 @@ void reportFile(const PlannedFile& file, const platform::PutBackResult& result, 
 }
 
 void printSummary(const KeptPass& pass, const Summary& summary, bool dryRun, std::ostream& out) {
-    out << pass.name.name << ": " << (dryRun ? platform::messages::UndoWouldBe : "") << summary.restored
-        << platform::messages::UndoSummaryRestored;
-    if (summary.recreated > 0) out << " (" << summary.recreated << platform::messages::UndoSummaryRecreated;
-    out << ", " << summary.changed << platform::messages::UndoSummaryChanged;
-    if (summary.linked > 0) out << summary.linked << platform::messages::UndoSummaryLinked;
-    out << summary.missing << platform::messages::UndoSummaryMissing << summary.failed
-        << platform::messages::UndoSummaryFailed;
-    if (dryRun) out << platform::messages::UndoNothingChangedDryRun;
+    out << messages::undoSummary(pass.name.name, summary, dryRun);
 }
 
 // A pass is marked undone once each of its files is back or was named as left to its user (changed,
@@ -161,16 +149,14 @@ int undoPass(const KeptPass& pass, const Plan& plan, const Options& options, con
                 reportFile(file, r, options.dryRun, options.force, out);
             }
             if (progress && (++done % ProgressEvery == 0 || done == total)) {
-                err << "\r" << (options.dryRun ? platform::messages::UndoChecking : platform::messages::UndoPuttingBack)
-                    << done << platform::messages::UndoProgressOf << total << std::flush;
+                err << "\r" << messages::undoProgress(done, total, options.dryRun) << std::flush;
             }
         });
     if (progress) err << ClearedLine;
     printSummary(pass, summary, options.dryRun, out);
     if (!options.dryRun && summary.failed == 0) {
         if (const auto marked = markUndone(pass, host.now()); marked.failed()) {
-            err << platform::messages::UndoProgramPrefix << pass.name.name << platform::messages::UndoCouldNotMark
-                << marked.description << ")\n";
+            err << messages::undoCouldNotMark(pass.name.name, marked.description);
             return ExitIncomplete;
         }
     }
@@ -182,9 +168,9 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     const auto chosen = findPass(passes, *options.pass);
     if (!chosen) {
         if (options.pass->empty()) {
-            err << platform::messages::UndoNoPassLeft << platform::hostPath(folder) << "\n";
+            err << messages::undoNoPassLeft(platform::hostPath(folder));
         } else {
-            err << platform::messages::UndoNoPassNamed << *options.pass << " in " << platform::hostPath(folder) << "\n";
+            err << messages::undoNoPassNamed(*options.pass, platform::hostPath(folder));
         }
         return ExitRefused;
     }
@@ -192,13 +178,12 @@ int undo(const std::vector<KeptPass>& passes, const std::string& folder, const O
     // what it foretells.
     platform::FileLock lock;
     if (!keeping::takePassLock(lock, folder)) {
-        err << platform::messages::UndoPassAtWork << platform::hostPath(folder)
-            << platform::messages::UndoPassAtWorkEnd;
+        err << messages::undoPassAtWork(platform::hostPath(folder));
         return ExitRefused;
     }
     const auto plan = planUndo(passes, *chosen, options.force);
     if (!plan.refusal.empty()) {
-        err << platform::messages::UndoProgramPrefix << plan.refusal << "\n";
+        err << messages::undoRefused(plan.refusal);
         return ExitRefused;
     }
     return undoPass(passes[*chosen], plan, options, host, out, err);
@@ -219,7 +204,7 @@ int runUndo(const std::vector<std::string>& arguments, const Host& host, std::os
     }
     const auto folder = options->folder ? *options->folder : host.programFolder();
     if (!platform::existingFolder(folder)) {
-        err << platform::messages::UndoNoSuchFolder << platform::hostPath(folder) << "\n";
+        err << messages::undoNoSuchFolder(platform::hostPath(folder));
         return ExitRefused;
     }
     const auto passes = findKeptPasses(folder);

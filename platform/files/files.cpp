@@ -67,7 +67,13 @@ struct FileSystem::Cursor {
         folderOpen = nullptr;
         lastName.clear();
         recording = false;
-        given.reset();
+        letGo(given);
+    }
+
+    // Drops a listing; one read ahead goes back to the readers, to be read into again.
+    void letGo(std::optional<FolderListing>& listing) {
+        if (listing && readAhead) readAhead->recycle(std::move(*listing));
+        listing.reset();
     }
 
     bool keptFor(const std::string& f, const std::string& name) const {
@@ -78,7 +84,7 @@ struct FileSystem::Cursor {
     // read ahead; none when it must be read now.
     std::optional<FolderListing> readBefore() {
         givenReadAhead = false;
-        if (keptFor(folder, patternName)) return std::move(kept);
+        if (keptFor(folder, patternName)) return std::exchange(kept, std::nullopt);
         if (!reuse) return std::nullopt;
         if (!readAhead) readAhead = std::make_unique<ListingReadAhead>(folder, patternName);
         auto listing = readAhead->take(folder, patternName);
@@ -99,7 +105,7 @@ struct FileSystem::Cursor {
         const auto kind = recordedKind(name, patternName, folderOpen);
         if (!kind) return false;
         lastKind = *kind;
-        if (recording) read.entries.emplace_back(name, *kind);
+        if (recording) read.add(name, *kind);
         return takesKind(*kind);
     }
 
@@ -131,7 +137,7 @@ struct FileSystem::Clock {
 FileSystem::FileSystem() : cursor_(std::make_unique<Cursor>()), clock_(std::make_unique<Clock>()) {}
 FileSystem::~FileSystem() = default;
 
-std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
+const std::string& FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds) {
     auto& c = *cursor_;
     c.end();
     auto split = fc::splitPattern(pattern);
@@ -143,28 +149,29 @@ std::string FileSystem::firstEntry(const std::string& pattern, EntryKinds kinds)
     if (!c.given) {
         c.folderOpen = host::openFolder(c.folder);
         c.recording = c.reuse && c.folderOpen != nullptr;
-        if (c.recording) c.read = {c.folder, c.patternName, {}};
+        if (c.recording) c.read = FolderListing(c.folder, c.patternName);
     }
-    c.kept.reset();
+    c.letGo(c.kept);
     return nextEntry();
 }
 
-std::string FileSystem::nextEntry() {
+const std::string& FileSystem::nextEntry() {
     auto& c = *cursor_;
     if (c.given) {
-        while (c.givenAt < c.given->entries.size()) {
-            const auto& [name, kind] = c.given->entries[c.givenAt++];
+        while (c.givenAt < c.given->size()) {
+            const auto at = c.givenAt++;
+            const auto kind = c.given->kind(at);
             if (!c.takesKind(kind)) continue;
-            c.lastName = name;
+            c.lastName = c.given->name(at);
             c.lastKind = kind;
             return c.lastName;
         }
         // Read ahead, it stands for this enumeration's own reading, which the next one may reuse.
-        if (c.reuse && c.givenReadAhead) c.kept = std::move(c.given);
+        if (c.reuse && c.givenReadAhead) c.kept = std::exchange(c.given, std::nullopt);
         c.end();
-        return {};
+        return c.lastName;
     }
-    if (c.folderOpen == nullptr) return {};
+    if (c.folderOpen == nullptr) return c.lastName;
     for (auto name = host::nextName(c.folderOpen); !name.empty(); name = host::nextName(c.folderOpen)) {
         if (c.takes(name)) {
             c.lastName = name;
@@ -173,7 +180,7 @@ std::string FileSystem::nextEntry() {
     }
     if (c.recording) c.kept = std::move(c.read);
     c.end();
-    return {};
+    return c.lastName;
 }
 
 void FileSystem::reuseListings(bool reuse) {

@@ -141,6 +141,28 @@ public:
     // found text first (their size and more: nowhere in them). None when it searched the file for
     // another text, or the next line lies past that place.
     std::optional<std::size_t> foundAhead(std::string_view text) const;
+
+    // A line read through in pieces, never held whole: where its bytes lie in the file and the
+    // end it had.
+    struct LineInPieces {
+        std::uint64_t start = 0;
+        std::uint64_t size = 0;
+        LineEnd end = LineEnd::None;
+    };
+    // The bytes of the line buffered, from where the last piece left them on, and whether the
+    // line ends after them; gives how many of them to let go, the rest being handed again at the
+    // front of the next piece (fewer than a quarter of a piece that does not end the line).
+    using LinePiece = std::function<std::size_t(std::string_view bytes, bool last)>;
+    // Whether the next line is longer than the buffer and can be read in pieces: read from its
+    // file as it is (no UTF-16). Reads on to tell.
+    bool nextLineIsLong();
+    // Reads that line through, handing it to piece as it is read: memory stays the buffer's. A
+    // read failure is reported as by readLine.
+    Result<LineInPieces> readLineInPieces(const LinePiece& piece);
+    // Reads the bytes of a line read in pieces again from the file, handing them to take in
+    // pieces of at most 1 MiB. Fails, with what was handed over already, when the file was
+    // written meanwhile (its size or time is not what it was when the line was read).
+    FileError readAgain(const LineInPieces& line, const std::function<void(std::string_view piece)>& take);
     void close();
     // The same, handing over the bytes of a file read whole before (AheadFile), empty for any
     // other, so the thread that took them can free them.
@@ -249,9 +271,10 @@ public:
     // starts one for pattern (a folder followed by "*.*"); each call gives one name without its
     // folder, in the file system's order, and an empty name at the end. Hidden and system
     // entries never come back; with NormalFilesAndFolders folders come too, "." and ".." among
-    // them. A folder that does not exist or cannot be read yields no names.
-    std::string firstEntry(const std::string& pattern, EntryKinds kinds);
-    std::string nextEntry();
+    // them. A folder that does not exist or cannot be read yields no names. A name given stays
+    // as it is until the next call of either.
+    const std::string& firstEntry(const std::string& pattern, EntryKinds kinds);
+    const std::string& nextEntry();
 
     // While listings are reused (a load turns it on for its length and off at its end), an
     // enumeration that runs to its end keeps what it read of its folder, and the enumeration

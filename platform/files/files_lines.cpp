@@ -21,7 +21,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
-// The most a checked rewrite writes in one step.
+// The most one write hands the system. A checked rewrite proves the block in flight in its
+// record, whose room is bounded; and a huge line written at once is slower than in such blocks
+// (a write of 432 MiB took 4 to 13 times as long on Linux as its blocks of 1 MiB).
 constexpr std::size_t MostBytesInFlight = 1024 * 1024;
 
 std::string_view endBytes(LineEnd end) {
@@ -51,7 +53,8 @@ struct TextInput::Impl {
     std::vector<char> buffer = std::vector<char>(BufferSize);
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::uint64_t consumed = 0;  // bytes read from the file so far
+    std::uint64_t consumed = 0;  // bytes read from the file so far, as handed out
+    std::uint64_t fromFile = 0;  // the same, as they are in the file (with its mark)
     // Where the next CR and the next LF at or after begin lie in the buffer (end: none there).
     // Kept between lines, so a buffer of short lines of one end is searched once for the other.
     std::size_t nextCr = Unknown;
@@ -63,9 +66,11 @@ struct TextInput::Impl {
     // A file read whole before is the buffer itself, while the input's own buffer waits aside.
     bool readBefore = false;
     std::vector<char> ownBuffer;
-    std::string searched;                 // what the reader before searched for
-    std::size_t firstOccurrence = 0;      // where it found it first: the end when nowhere
-    std::optional<EncodedInput> encoded;  // a file with a mark (readAs)
+    std::string searched;                   // what the reader before searched for
+    std::size_t firstOccurrence = 0;        // where it found it first: the end when nowhere
+    std::optional<EncodedInput> encoded;    // a file with a mark (readAs)
+    bool decoded = false;                   // its bytes are not the file's (UTF-16)
+    std::optional<FileState> scannedState;  // the file as it was when the last line was scanned
 
     // Whether unread bytes are buffered, reading more when none are.
     bool fill() {
@@ -82,10 +87,13 @@ struct TextInput::Impl {
     // it) or on a failure (kept for the next readLine).
     std::size_t readAt(std::size_t at) {
         const auto room = buffer.size() - at;
+        const auto readSome = [this](char* to, std::size_t count) {
+            auto read = host::readSome(file, to, count);
+            if (!read.failed()) fromFile += *read;
+            return read;
+        };
         const auto read =
-            encoded ? encoded->read(buffer.data() + at, room,
-                                    [this](char* to, std::size_t count) { return host::readSome(file, to, count); })
-                    : host::readSome(file, buffer.data() + at, room);
+            encoded ? encoded->read(buffer.data() + at, room, readSome) : readSome(buffer.data() + at, room);
         if (read.failed()) {
             pending = read.error();
             return 0;
@@ -181,7 +189,10 @@ FileError TextInput::open(const std::string& path) {
     return opened.error;
 }
 
-void TextInput::readAs(TextEncoding encoding) { impl_->encoded = EncodedInput::of(encoding); }
+void TextInput::readAs(TextEncoding encoding) {
+    impl_->encoded = EncodedInput::of(encoding);
+    impl_->decoded = isUtf16(encoding);
+}
 
 void TextInput::open(AheadFile&& file) {
     close();
@@ -273,6 +284,75 @@ std::optional<std::size_t> TextInput::foundAhead(std::string_view text) const {
     return in.firstOccurrence - in.begin;
 }
 
+bool TextInput::nextLineIsLong() {
+    auto& in = *impl_;
+    if (in.file == host::NoFile || in.readBefore || in.decoded) return false;
+    if (!in.fill()) return false;
+    for (;;) {
+        const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
+        if (stop < in.end) return false;
+        if (in.begin == 0 && in.end == in.buffer.size()) return true;
+        if (!in.readMore()) return false;
+    }
+}
+
+Result<TextInput::LineInPieces> TextInput::readLineInPieces(const LinePiece& piece) {
+    auto& in = *impl_;
+    in.scannedState = host::stampOf(in.file);
+    if (!in.scannedState) return files_common::stateUnknown();
+    LineInPieces line;
+    line.start = in.fromFile - (in.end - in.begin);
+    std::uint64_t passed = 0;  // bytes of the line no longer buffered
+    for (;;) {
+        const auto stop = std::min(in.next('\r', in.nextCr), in.next('\n', in.nextLf));
+        const bool last = stop < in.end;
+        const auto letGo = piece(std::string_view(in.buffer.data() + in.begin, stop - in.begin), last);
+        if (last) {
+            line.size = passed + (stop - in.begin);
+            in.begin = stop + 1;
+            line.end = in.buffer[stop] == '\r' ? in.afterCr() : LineEnd::Lf;
+            return line;
+        }
+        // What is kept leaves room to read on.
+        const auto kept = in.end - in.begin - std::min(letGo, in.end - in.begin);
+        const auto keepFrom = in.end - std::min(kept, in.buffer.size() / 4);
+        passed += keepFrom - in.begin;
+        in.begin = keepFrom;
+        if (!in.readMore()) {
+            if (in.pending.failed()) return in.takePending();
+            // The last line, without an end: its last piece again, told so.
+            piece(std::string_view(in.buffer.data() + in.begin, in.end - in.begin), true);
+            line.size = passed + (in.end - in.begin);
+            in.begin = in.end;
+            return line;
+        }
+    }
+}
+
+FileError TextInput::readAgain(const LineInPieces& line, const std::function<void(std::string_view piece)>& take) {
+    auto& in = *impl_;
+    if (!in.scannedState || in.file == host::NoFile) return notOpen();
+    const auto changed = [&] {
+        const auto now = host::stampOf(in.file);
+        return !now || !now->sameWritesAs(*in.scannedState);
+    };
+    const auto changedMeanwhile = [] {
+        return files_common::makeError(ErrPathFileAccess, platform::messages::FileChangedWhileRead);
+    };
+    if (changed()) return changedMeanwhile();
+    std::vector<char> piece(std::min<std::uint64_t>(line.size, MostBytesInFlight));
+    for (std::uint64_t done = 0; done < line.size;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), line.size - done));
+        const auto got = host::readAt(in.file, line.start + done, piece.data(), wanted);
+        if (got.failed()) return got.error();
+        if (*got == 0) return changedMeanwhile();
+        take(std::string_view(piece.data(), *got));
+        done += *got;
+    }
+    if (changed()) return changedMeanwhile();
+    return {};
+}
+
 void TextInput::close() { static_cast<void>(closeTakingBytes()); }
 
 std::vector<char> TextInput::closeTakingBytes() {
@@ -285,11 +365,14 @@ std::vector<char> TextInput::closeTakingBytes() {
     in.file = host::NoFile;
     in.begin = in.end = 0;
     in.consumed = 0;
+    in.fromFile = 0;
+    in.scannedState.reset();
     in.ended = false;
     in.pending = {};
     in.identity.reset();
     in.foundAsWritten = false;
     in.encoded.reset();
+    in.decoded = false;
     return bytesReadBefore;
 }
 
@@ -326,11 +409,8 @@ struct TextOutput::Impl {
     // Writes bytes after what is buffered, as the buffer is written.
     void writeThrough(std::string_view bytes) {
         flush();
-        // A checked rewrite proves the block in flight in its record, whose room is bounded: a
-        // long line goes out as several blocks.
-        const auto block = checked ? MostBytesInFlight : bytes.size();
-        for (std::size_t at = 0; at < bytes.size() && !failure.failed(); at += block) {
-            const auto part = bytes.substr(at, block);
+        for (std::size_t at = 0; at < bytes.size() && !failure.failed(); at += MostBytesInFlight) {
+            const auto part = bytes.substr(at, MostBytesInFlight);
             failure = writeBuffer(part, false);
             if (!failure.failed()) written += part.size();
         }

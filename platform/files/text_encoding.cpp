@@ -183,6 +183,10 @@ std::string encodingName(TextEncoding encoding) {
     return "-";
 }
 
+bool isValidUtf8(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithMark;
+}
+
 bool isUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
 
 }  // namespace platform

@@ -54,6 +54,10 @@ std::string_view markOf(TextEncoding encoding);
 
 bool isUtf16(TextEncoding encoding);
 
+// Whether a file of the encoding is valid UTF-8 throughout, and so is every line of it, whatever
+// is put in for its occurrences of a search text (all whole characters).
+bool isValidUtf8(TextEncoding encoding);
+
 // Whether lines of the encoding can hold text, in the characters of its lines (charactersOf):
 // UTF-16 holds whole characters only, the others any bytes.
 bool canHold(TextEncoding encoding, std::string_view text);

@@ -4,8 +4,10 @@
 // the log's records, the file layer's error descriptions and tessitore-undo's console lines. The
 // window's captions are in app/captions.cpp. A text that ends in a blank or holds no path is
 // joined with the path or the number that follows it where it is used; these are the fixed parts,
-// to the character. Header only, so the core, the rooms and the hosts may all include it.
+// to the character. Where a line is made of several, a function below puts it together. Header
+// only, so the core, the rooms and the hosts may all include it.
 
+#include <cstddef>
 #include <string>
 
 namespace platform::messages {
@@ -113,6 +115,7 @@ inline const std::string ReadFailed = "Read error";
 inline const std::string NotAFile = "Not a file";
 inline const std::string FileNotOpen = "File not open";
 inline const std::string FileChangedByAnotherProgram = "File changed by another program";
+inline const std::string FileChangedWhileRead = "File changed while it was read";
 inline const std::string FileInUseByAnotherWindow = "File in use by another window";
 inline const std::string IsAFolder = "Is a directory";
 inline const std::string SameFile = "Same file";
@@ -201,5 +204,48 @@ inline const std::string UndoKeptCopyCannotBeTaken = " cannot be taken (";
 inline const std::string UndoKeptCopyHolds = " holds ";
 inline const std::string UndoKeptCopyNotTheOriginals = " bytes, not the ";
 inline const std::string UndoKeptCopyOfTheOriginal = " of the original";
+
+// tessitore-undo's lines, put together from the texts above. Paths come in the form to show.
+inline std::string undoUnknownOption(const std::string& option) {
+    return UndoUnknownOption + option + UndoUnknownOptionEnd;
+}
+inline std::string undoNoKeptPasses(const std::string& folder) { return UndoNoKeptPasses + folder + "\n"; }
+inline std::string undoKeptPassesHeading(const std::string& folder) {
+    return UndoKeptPassesIn + folder + UndoKeptPassesNewestFirst;
+}
+// A listed pass's fields after its name and time, each with the blanks before it.
+inline std::string undoPassFiles(std::size_t files) {
+    return "  " + std::to_string(files) + (files == 1 ? UndoOneFile : UndoFiles);
+}
+inline std::string undoPassSearch(const std::string& escaped) { return UndoSearchText + escaped + "\""; }
+inline std::string undoPassReplacement(const std::string& escaped) { return UndoReplacementText + escaped + "\""; }
+
+// A pass's summary, from its counts of files: restored (the recreated ones included), recreated,
+// changed, linked, missing and failed, as tessitore-undo keeps them.
+template <class Counts>
+std::string undoSummary(const std::string& pass, const Counts& counts, bool dryRun) {
+    std::string line =
+        pass + ": " + (dryRun ? UndoWouldBe : "") + std::to_string(counts.restored) + UndoSummaryRestored;
+    if (counts.recreated > 0) line += " (" + std::to_string(counts.recreated) + UndoSummaryRecreated;
+    line += ", " + std::to_string(counts.changed) + UndoSummaryChanged;
+    if (counts.linked > 0) line += std::to_string(counts.linked) + UndoSummaryLinked;
+    line += std::to_string(counts.missing) + UndoSummaryMissing + std::to_string(counts.failed) + UndoSummaryFailed;
+    if (dryRun) line += UndoNothingChangedDryRun;
+    return line;
+}
+// The progress line, without the return that starts it over.
+inline std::string undoProgress(int done, int total, bool dryRun) {
+    return (dryRun ? UndoChecking : UndoPuttingBack) + std::to_string(done) + UndoProgressOf + std::to_string(total);
+}
+inline std::string undoCouldNotMark(const std::string& pass, const std::string& error) {
+    return UndoProgramPrefix + pass + UndoCouldNotMark + error + ")\n";
+}
+inline std::string undoNoPassLeft(const std::string& folder) { return UndoNoPassLeft + folder + "\n"; }
+inline std::string undoNoPassNamed(const std::string& pass, const std::string& folder) {
+    return UndoNoPassNamed + pass + " in " + folder + "\n";
+}
+inline std::string undoPassAtWork(const std::string& folder) { return UndoPassAtWork + folder + UndoPassAtWorkEnd; }
+inline std::string undoRefused(const std::string& reason) { return UndoProgramPrefix + reason + "\n"; }
+inline std::string undoNoSuchFolder(const std::string& folder) { return UndoNoSuchFolder + folder + "\n"; }
 
 }  // namespace platform::messages

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::array Requests{SIGTERM, SIGINT, SIGHUP};
 
-// A request may land on any thread, a reader ahead's too: a lock-free atomic is safe to store in a
-// signal handler and to read on another thread, where a sig_atomic_t is so only on its own thread.
+// The signal may land on any of the program's threads, the readers' too, while the pass reads the
+// flag on its own: a lock-free atomic is both async-signal-safe and free of a data race.
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, Requests.size()> previous{};

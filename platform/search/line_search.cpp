@@ -28,7 +28,34 @@ std::optional<std::size_t> occurrence(const TextInput& input, std::string_view l
     return found->start;
 }
 
+// Where the tail of a piece of a line begins that an occurrence not wholly in it may begin in: a
+// character boundary with as many characters after it as the text has (a character matches one),
+// found from the piece's start, a boundary, as a double-byte code page needs.
+std::size_t tailFrom(std::string_view piece, const CaseBlindMatcher& text) {
+    return boundaryBefore(piece, piece.size(), characterCount(text.text(), text.characters()), text.characters());
+}
+
+// A character matches one of at most four bytes: the tail of this many characters stays under a
+// quarter of the input's 64 KiB.
+constexpr std::size_t MostCharactersInPieces = 4096;
+
 }  // namespace
+
+bool canSearchInPieces(TextInput& input, const CaseBlindMatcher& text) {
+    const auto characters = characterCount(text.text(), text.characters());
+    return characters > 0 && characters <= MostCharactersInPieces && input.nextLineIsLong();
+}
+
+Result<SearchedInPieces> searchInPieces(TextInput& input, const CaseBlindMatcher& text) {
+    bool found = false;
+    const auto read = input.readLineInPieces([&](std::string_view piece, bool last) {
+        if (!found) found = text.find(piece).has_value();
+        // Once found, nothing needs searching again.
+        return found || last ? piece.size() : tailFrom(piece, text);
+    });
+    if (read.failed()) return read.error();
+    return SearchedInPieces{*read, found};
+}
 
 FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
                            const std::function<bool(std::string_view lines)>& passOver) {

@@ -20,4 +20,17 @@ class CaseBlindMatcher;
 FileError skipLinesWithout(TextInput& input, const CaseBlindMatcher& text,
                            const std::function<bool(std::string_view lines)>& passOver);
 
+// A line longer than the input's buffer searched as it is read in pieces, never held whole
+// (TextInput::readLineInPieces): where it lies and whether the text occurs in it.
+struct SearchedInPieces {
+    TextInput::LineInPieces line;
+    bool found = false;
+};
+// Whether the next line can be searched so: longer than the input's buffer, read from its file as
+// it is, for a text of 1 to 4096 characters. Reads on to tell.
+bool canSearchInPieces(TextInput& input, const CaseBlindMatcher& text);
+// Searches it as find would search it whole, letter case ignored. A read failure is reported as
+// by readLine.
+Result<SearchedInPieces> searchInPieces(TextInput& input, const CaseBlindMatcher& text);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/text/text.h"
 
+#include <algorithm>
+
 #include "platform/text/internal/character_sets.h"
 #include "platform/text/internal/text_host.h"
 
@@ -17,13 +19,34 @@ auto byCharacters(Characters characters, const Utf8& inUtf8, const CodePage& inC
     return characters == Characters::Utf8 ? inUtf8() : inCodePage();
 }
 
+// A byte below 0x80 is the ASCII character in every code page the system knows, and is never
+// part of another character; such a character's case is that of ASCII.
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool asciiEqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
+}
+
 }  // namespace
 
-std::string trim(std::string_view text) {
+bool upperCasedEquals(std::string_view text, std::string_view upper) {
+    if (!isAscii(text)) return toUpper(text) == upper;
+    return text.size() == upper.size() &&
+           std::equal(text.begin(), text.end(), upper.begin(), [](char t, char u) { return asciiUpper(t) == u; });
+}
+
+std::string trim(std::string_view text) { return std::string(trimmedView(text)); }
+
+std::string_view trimmedView(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
 std::string toUpper(std::string_view text, Characters characters) {
@@ -91,7 +114,11 @@ std::optional<Match> CaseBlindMatcher::find(std::string_view haystack, std::size
 }
 
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
-    return CaseBlindMatcher(needle).find(haystack, from);
+    if (needle.empty() || !isAscii(haystack) || !isAscii(needle)) return CaseBlindMatcher(needle).find(haystack, from);
+    for (std::size_t at = from; at + needle.size() <= haystack.size(); ++at) {
+        if (asciiEqualsNoCase(haystack.substr(at, needle.size()), needle)) return Match{at, needle.size()};
+    }
+    return std::nullopt;
 }
 
 std::size_t characterCount(std::string_view text, Characters characters) {

@@ -25,6 +25,8 @@ std::string codePageName();
 
 std::string toUpper(std::string_view text, Characters characters = systemCharacters());
 std::string toLower(std::string_view text, Characters characters = systemCharacters());
+// Whether toUpper(text) equals upper; nothing is made for a text of ASCII alone.
+bool upperCasedEquals(std::string_view text, std::string_view upper);
 
 // A text of the system's code page in the characters given; none when they lack one of its
 // characters (or it holds a byte that is no character).
@@ -37,6 +39,8 @@ bool isSystemTextAsIs(std::string_view text, Characters characters);
 
 // Removes blanks (and nothing else) from both ends.
 std::string trim(std::string_view text);
+// The same, as a view of text.
+std::string_view trimmedView(std::string_view text);
 
 // A number as it is joined into a message: decimal, with a blank in the place of the sign of a
 // number that is not negative (" 7", "-3").
@@ -71,7 +75,7 @@ private:
     std::shared_ptr<const Plan> plan_;  // none for an empty text
 };
 
-// The same for a text searched once.
+// The same for a text searched once. Between two texts of ASCII alone it needs no plan.
 std::optional<Match> findNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
 // Stepping over characters, for an editor that resumes a search near an edit. Offsets are in

@@ -71,14 +71,23 @@ std::size_t nextCandidate(std::string_view haystack, const PairPlan& plan, std::
     const auto s0 = _mm_set1_epi8(static_cast<char>(plan.second[0]));
     const auto s1 = _mm_set1_epi8(static_cast<char>(plan.second[1]));
     const auto s2 = _mm_set1_epi8(static_cast<char>(plan.second[2]));
-    for (; x + distance + 16 <= size; x += 16) {
-        const auto a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
-        const auto b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x + distance));
+    // Where both bytes stand among the sixteen places from at on.
+    const auto both = [&](std::size_t at) {
+        const auto a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const auto b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + distance));
         const auto inA =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)), _mm_cmpeq_epi8(a, f2));
         const auto inB =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)), _mm_cmpeq_epi8(b, s2));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(inA, inB)));
+        return _mm_and_si128(inA, inB);
+    };
+    // Four times sixteen places at once, as most of a long text holds no candidate.
+    for (; x + distance + 64 <= size; x += 64) {
+        const auto any = _mm_or_si128(_mm_or_si128(both(x), both(x + 16)), _mm_or_si128(both(x + 32), both(x + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; x + distance + 16 <= size; x += 16) {
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(both(x)));
         if (mask != 0) return x + static_cast<std::size_t>(__builtin_ctz(mask)) - plan.prefix;
     }
 #endif

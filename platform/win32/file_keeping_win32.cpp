@@ -303,7 +303,10 @@ FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::
     return {};
 }
 
-Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+namespace {
+
+// The reads of readAt, which leave the file's position past what they read.
+Result<std::size_t> readAtMoving(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
         OVERLAPPED at{};
@@ -318,6 +321,17 @@ Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, 
         if (read == 0) break;
         got += read;
     }
+    return got;
+}
+
+}  // namespace
+
+Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+    // A read at an offset moves the file's own position; it is put back for the reads in turn.
+    LARGE_INTEGER position{};
+    if (SetFilePointerEx(handleOf(file), LARGE_INTEGER{}, &position, FILE_CURRENT) == FALSE) return lastError();
+    auto got = readAtMoving(file, offset, buffer, size);
+    if (SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN) == FALSE) return lastError();
     return got;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -126,8 +127,10 @@ TEST_F(ReadAhead, WalksEndAndSeeTheSameWithTheReaderDelayedAtRandom) {
 std::vector<std::string> namesOf(const std::optional<platform::FolderListing>& listing) {
     std::vector<std::string> names;
     if (listing) {
-        for (const auto& [name, kind] : listing->entries) {
-            if (kind != platform::host::EntryKind::SystemEntry) names.push_back(name);
+        for (std::size_t position = 0; position < listing->size(); ++position) {
+            if (listing->kind(position) != platform::host::EntryKind::SystemEntry) {
+                names.emplace_back(listing->name(position));
+            }
         }
     }
     return names;
@@ -149,6 +152,50 @@ TEST_F(ReadAhead, TheReaderHandsOutEachFolderOfAScanInItsOrder) {
         const auto listing = reader.take(folder.folder, "*.*");
         ASSERT_TRUE(listing) << folder.folder;
         EXPECT_EQ(namesOf(listing), enumerated(folder.folder)) << folder.folder;
+    }
+}
+
+// Several readers, delayed at random, and a scan that passes over folders at random (as it does
+// one that became a link, or everything below level 51): each folder the scan asks for comes as
+// it is, in the scan's order, and the scan never waits for ever.
+TEST_F(ReadAhead, ReadersSideBySideHandOutWhatTheScanAsksForWithFoldersPassedOver) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mutex mutex;
+        std::mt19937 random(seed);
+        const auto below = [&](unsigned n) {
+            const std::lock_guard lock(mutex);
+            return static_cast<unsigned>(random() % n);
+        };
+        const testing_support::PaceOfReaders pace(
+            testing_support::AheadPace{std::size_t{64} << 20, [&](testing_support::AheadStep step, std::size_t) {
+                                           if (step >= testing_support::AheadStep::CallerWaits) return;
+                                           std::this_thread::sleep_for(std::chrono::microseconds(below(200)));
+                                       }});
+        const testing_support::Watchdog watchdog("ReadAhead.ReadersSideBySide... seed " + std::to_string(seed),
+                                                 testing_support::HangLimit);
+        const unsigned readers = 1 + seed % 5;
+        platform::ListingReadAhead reader(root, "*.*", readers);
+        std::size_t given = 0;
+        std::size_t passedOver = 0;
+        for (std::size_t at = 0; at < seen.size(); ++at) {
+            // A folder passed over takes its whole tree with it: the walk lists a folder's tree
+            // right after it, and a folder deeper than the next is inside it.
+            if (at > 0 && below(8) == 0) {
+                const auto depth = std::count(seen[at].folder.begin(), seen[at].folder.end(), '\\');
+                while (at + 1 < seen.size() &&
+                       std::count(seen[at + 1].folder.begin(), seen[at + 1].folder.end(), '\\') > depth) {
+                    ++at;
+                }
+                ++passedOver;
+                continue;
+            }
+            const auto listing = reader.take(seen[at].folder, "*.*");
+            ASSERT_TRUE(listing) << seen[at].folder << " with " << readers << " readers";
+            EXPECT_EQ(namesOf(listing), enumerated(seen[at].folder)) << seen[at].folder;
+            ++given;
+        }
+        EXPECT_GT(given, 0u) << "seed " << seed;
+        EXPECT_GT(passedOver, 0u) << "seed " << seed;
     }
 }
 

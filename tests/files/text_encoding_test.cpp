@@ -144,4 +144,29 @@ TEST(Detection, TellsWhatTheRuleTellsOfRandomTexts) {
     }
 }
 
+// Plain text is stepped over in blocks: a byte that tells, anywhere in a run of ASCII and at any
+// offset of the run, is seen, whole and in pieces.
+TEST(DetectionInBlocks, TellsAByteAtEveryPlaceOfAPlainRun) {
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+    } tellers[] = {{"\0"s, TextEncoding::NotText},
+                   {"\xE8", TextEncoding::CodePage},
+                   {"\xC3\xA8", TextEncoding::Utf8},
+                   {"\x7F", TextEncoding::Utf8}};
+    for (const auto& teller : tellers) {
+        for (std::size_t place = 0; place <= 100; ++place) {
+            const auto bytes = std::string(place, 'a') + teller.bytes + std::string(100 - place, 'b');
+            for (std::size_t lead = 0; lead < 8 && lead <= place; ++lead) {
+                const auto from = std::string_view(bytes).substr(lead);
+                EXPECT_EQ(platform::encodingOf(from), teller.encoding) << "at " << place << " from " << lead;
+                platform::EncodingDetector detector;
+                detector.add(from.substr(0, place / 2));
+                detector.add(from.substr(place / 2));
+                EXPECT_EQ(detector.encoding(), teller.encoding) << "at " << place << " from " << lead << ", in pieces";
+            }
+        }
+    }
+}
+
 }  // namespace

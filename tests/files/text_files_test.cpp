@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -42,6 +44,53 @@ std::vector<Line> linesOf(const std::string& path) {
     }
     EXPECT_EQ(in.readLine(line.text).code, 62) << "reading past the end is an error, not an empty line";
     return lines;
+}
+
+struct ScannedLines {
+    std::vector<Line> lines;
+    std::vector<bool> found;
+    int scanned = 0;  // lines searched without being held
+};
+
+// Every line of a file, a line longer than the buffer scanned and read again, the others read;
+// found: whether the text is in the line.
+ScannedLines scannedLinesOf(const std::string& path, const std::string& search,
+                            platform::TextEncoding encoding = platform::TextEncoding::Utf8) {
+    platform::TextInput in;
+    EXPECT_FALSE(in.open(path).failed()) << path;
+    in.readAs(encoding);
+    const platform::CaseBlindMatcher matcher(search, platform::Characters::Utf8);
+    ScannedLines result;
+    while (!in.atEnd()) {
+        Line line{};
+        if (platform::canSearchInPieces(in, matcher)) {
+            const auto searched = platform::searchInPieces(in, matcher);
+            EXPECT_FALSE(searched.failed()) << searched.error().description;
+            if (searched.failed()) break;
+            const auto& scanned = searched->line;
+            const auto again = in.readAgain(scanned, [&](std::string_view piece) { line.text += piece; });
+            EXPECT_FALSE(again.failed()) << again.description;
+            EXPECT_EQ(line.text.size(), scanned.size);
+            line.end = scanned.end;
+            result.found.push_back(searched->found);
+            ++result.scanned;
+        } else {
+            const auto error = in.readLine(line.text, line.end);
+            EXPECT_FALSE(error.failed()) << error.description;
+            if (error.failed()) break;
+            result.found.push_back(matcher.find(line.text).has_value());
+        }
+        result.lines.push_back(line);
+    }
+    return result;
+}
+
+// Whether the text is in each line, letter case ignored.
+std::vector<bool> foundIn(const std::vector<Line>& lines, const std::string& search) {
+    const platform::CaseBlindMatcher matcher(search, platform::Characters::Utf8);
+    std::vector<bool> found;
+    for (const auto& line : lines) found.push_back(matcher.find(line.text).has_value());
+    return found;
 }
 
 // The lines as text, each followed by the name of its end: "one<LF>", "two".
@@ -92,6 +141,15 @@ std::string_view endBytes(platform::LineEnd end) {
 const std::string longA(65535, 'a');   // puts the first byte of its line end last in a 64 KiB read
 const std::string huge(3 << 20, 'x');  // one line of 3 MiB
 
+// A line of megabytes whose every byte tells its place (a period of 7 bytes against blocks of a
+// power of two), so a block written twice, left out or out of order shows.
+std::string placedBytes(std::size_t size) {
+    std::string bytes(size, ' ');
+    for (std::size_t at = 0; at < size; ++at) bytes[at] = static_cast<char>('a' + at % 7);
+    return bytes;
+}
+const std::string placed = placedBytes((5 << 19) + 3);  // 2.5 MiB and 3 bytes
+
 // The lines of a piece of whole lines, each with its end.
 std::vector<Line> linesIn(std::string_view bytes) {
     using platform::LineEnd;
@@ -108,6 +166,16 @@ std::vector<Line> linesIn(std::string_view bytes) {
         bytes.remove_prefix(stop + (crLf ? 2 : 1));
     }
     return lines;
+}
+
+// A line longer than the buffer, searched as it is read and read again, is the line readLine
+// reads, and holds the text where it does.
+TEST_P(LineEnds, ALongLineScannedIsTheLineRead) {
+    TempDir dir;
+    dir.write("in.txt", GetParam().bytes);
+    const auto scanned = scannedLinesOf(dir.system("in.txt"), GetParam().search);
+    EXPECT_EQ(shown(scanned.lines), GetParam().lines);
+    EXPECT_EQ(scanned.found, foundIn(scanned.lines, GetParam().search));
 }
 
 // Reading with a skip of the lines without the case's text (letter case ignored) before every
@@ -175,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"LoneCrLastInARead", longA + "\r" + "b\nc", {longA + "<CR>", "b<LF>", "c"}},
                       LineCase{"LfLastInARead", longA + "\nb", {longA + "<LF>", "b"}},
                       LineCase{"LineOfMegabytes", huge + "\nend", {huge + "<LF>", "end"}},
+                      LineCase{"LineOfMegabytesInPlace", placed + "\r\n" + placed, {placed + "<CRLF>", placed}},
                       LineCase{"LongLinesInTurn", huge + "\r\n" + std::string(200000, 'b') + "\rend" + huge, {huge + "<CRLF>", std::string(200000, 'b') + "<CR>", "end" + huge}},
                       aroundTheSecondRead("CrLfAcrossALaterRead", "\r", "\nend", {"<CRLF>", "end"}),
                       aroundTheSecondRead("LoneCrLastInALaterRead", "\r", "b\nc", {"<CR>", "b<LF>", "c"}),
@@ -183,6 +252,68 @@ INSTANTIATE_TEST_SUITE_P(
                       aroundTheSecondRead("OccurrenceAcrossALaterRead", "nee", "dle\n", {"needle<LF>"}, "NEEDLE")),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Long lines with occurrences of a text whose forms differ in length (ſ is s, K the Kelvin sign
+// is k) at random places, around the reads most of all, with random ends: each line scanned is
+// the line read, found where an occurrence is; a file with a mark is read after it.
+TEST(TextFiles, LongLinesScannedFindWhatTheLinesHold) {
+    TempDir dir;
+    std::mt19937 random(77);
+    const std::vector<std::string> occurrences{"ſilk", "SILK", "\u212Aeep"};
+    const std::vector<std::string> ends{"", "\r", "\n", "\r\n"};
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes = round % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        std::string expected;
+        for (int lineNumber = 0; lineNumber < 3; ++lineNumber) {
+            std::string line(65536 * (1 + pick(3)) + pick(200), lineNumber % 2 == 0 ? 'x' : 'e');
+            for (std::size_t count = pick(3); count > 0; --count) {
+                const auto near = pick(2) == 0 ? 65536 * (1 + pick(line.size() / 65536)) : pick(line.size());
+                const auto at = std::min(line.size(), near < 12 ? near : near - pick(12));
+                line.insert(at, occurrences[pick(occurrences.size())]);
+            }
+            if (pick(3) == 0) line.insert(pick(line.size()), "è€");
+            const auto& end = ends[pick(ends.size())];
+            bytes += line + end;
+            if (end.empty() && lineNumber < 2) bytes += "\n";
+        }
+        dir.write("in.txt", bytes);
+        const auto read = linesOf(dir.system("in.txt"));
+        const auto encoding = round % 4 == 0 ? platform::TextEncoding::Utf8WithMark : platform::TextEncoding::Utf8;
+        const auto scanned = scannedLinesOf(dir.system("in.txt"), "silk", encoding);
+        ASSERT_EQ(scanned.scanned, 3) << "round " << round;
+        ASSERT_EQ(scanned.lines.size(), read.size()) << "round " << round;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const auto text = i == 0 && round % 4 == 0 ? read[i].text.substr(3) : read[i].text;
+            ASSERT_TRUE(scanned.lines[i].text == text) << "round " << round << ", line " << i;
+            ASSERT_EQ(scanned.lines[i].end, read[i].end) << "round " << round << ", line " << i;
+        }
+        ASSERT_EQ(scanned.found, foundIn(scanned.lines, "silk")) << "round " << round;
+    }
+}
+
+// A file written between the scan of its line and the reading again is told, never taken for
+// the line searched.
+TEST(TextFiles, ALineReadAgainAfterItsFileWasWrittenFails) {
+    TempDir dir;
+    const std::string line(200000, 'x');
+    dir.write("in.txt", line + "needle\r\nend");
+    platform::TextInput in;
+    ASSERT_FALSE(in.open(dir.system("in.txt")).failed());
+    const platform::CaseBlindMatcher matcher("needle", platform::Characters::Utf8);
+    ASSERT_TRUE(platform::canSearchInPieces(in, matcher));
+    const auto searched = platform::searchInPieces(in, matcher);
+    ASSERT_FALSE(searched.failed());
+    EXPECT_TRUE(searched->found);
+    {
+        std::ofstream out(dir.path() / "in.txt", std::ios::binary | std::ios::app);
+        out << "more";
+    }
+    std::string again;
+    EXPECT_TRUE(in.readAgain(searched->line, [&](std::string_view piece) { again += piece; }).failed());
+}
 
 TEST(TextFiles, EachLineIsWrittenWithTheEndItIsGivenCrLfWithoutOne) {
     TempDir dir;

@@ -4,6 +4,7 @@
 // and the boxes show its lines in the system's code page.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,62 @@ TEST_F(Encodings, TheLogShowsWhatItsCodePageLacksAsQuestionMarks) {
 
     EXPECT_EQ(log(), section(shown(a)) + record(testing_support::shownInHostText("tea ☕ and caffè")) +
                          section(shown(b)) + record(testing_support::shownInHostText("tea 𝄞")));
+}
+
+// Lines longer than the reader's buffer, found or not, in every encoding: a search logs each
+// found whole, as the lines it reads whole (a line the log holds as it is is searched as it is
+// read and read again for the log).
+TEST_F(Encodings, LongLinesAreLoggedWholeInEveryEncoding) {
+    // A character the legacy code page has: è in a Western one, ア in the Japanese one.
+    const auto accented = [] {
+        try {
+            static_cast<void>(testing_support::inLegacyCodePage("è"));
+            return std::string("è");
+        } catch (const std::invalid_argument&) {
+            return std::string("ア");
+        }
+    }();
+    const std::string found = std::string(150000, 'x') + " caff" + accented + " " + std::string(100000, 'y') + "Needle";
+    const std::string notFound(300000, 'z');
+    const std::string text = found + "\r\n" + notFound + "\n" + "needle " + accented + "\r\n" + found;
+    std::string expected;
+    for (const auto& encoding : encodings()) {
+        data.write(std::string(encoding.name) + ".txt", encoding.write(text));
+        expected += section(shown(listFile(std::string(encoding.name) + ".txt"))) +
+                    record(testing_support::shownInHostText(found)) +
+                    record(testing_support::shownInHostText("needle " + accented)) +
+                    record(testing_support::shownInHostText(found));
+    }
+    t.setText(controls::Text1, "NEEDLE");
+
+    search();
+
+    EXPECT_TRUE(log() == expected) << "log of " << log().size() << " bytes, " << expected.size() << " expected";
+}
+
+// Only a file valid UTF-8 throughout has its found lines logged as they are without a look at
+// them: a lone surrogate of a UTF-16 file, or a byte of the code page, is never logged raw on a
+// UTF-8 system, searched or replaced.
+TEST_F(Encodings, OnlyAValidUtf8FileHasItsLinesLoggedAsTheyAre) {
+    if (platform::systemCharacters() != platform::Characters::Utf8) GTEST_SKIP() << "a UTF-8 system";
+    data.write("a.txt", "tea caffè\n");
+    const auto a = listFile("a.txt");
+    const char loneSurrogate[] = "\xFF\xFEt\0e\0a\0 \0\x00\xD8\n\0";
+    data.write("b.txt", std::string(loneSurrogate, sizeof loneSurrogate - 1));
+    const auto b = listFile("b.txt");
+    data.write("c.txt", "tea caff\xE8\n");
+    const auto c = listFile("c.txt");
+    t.setText(controls::Text1, "tea");
+    const auto expected = [&](const std::string& put) {
+        return section(shown(a)) + record(put + " caffè") + section(shown(b)) + record(put + " ???") +
+               section(shown(c)) + record(put + " caffè");
+    };
+
+    search();
+    EXPECT_EQ(log(), expected("tea"));
+
+    replace("tè");
+    EXPECT_EQ(log(), expected("tè"));
 }
 
 }  // namespace

@@ -82,13 +82,37 @@ struct FindCase {
 
 class FindNoCaseTest : public testing::TestWithParam<FindCase> {};
 
+// The matcher, and the search of a text searched once (which takes texts of ASCII alone
+// without a plan) where the case is of the system's characters.
 TEST_P(FindNoCaseTest, ReportsTheStretchOfTheOriginal) {
     const auto& c = GetParam();
-    const auto match = platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from);
-    ASSERT_EQ(match.has_value(), c.found);
-    if (!c.found) return;
-    EXPECT_EQ(match->start, c.start);
-    EXPECT_EQ(match->length, c.length);
+    std::vector<std::optional<platform::Match>> matches{
+        platform::CaseBlindMatcher(c.needle, charactersOf(c.hosts)).find(c.haystack, c.from)};
+    if (charactersOf(c.hosts) == platform::systemCharacters())
+        matches.push_back(findNoCase(c.haystack, c.needle, c.from));
+    for (const auto& match : matches) {
+        ASSERT_EQ(match.has_value(), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(match->start, c.start);
+        EXPECT_EQ(match->length, c.length);
+    }
+}
+
+TEST(UpperCasedEquals, AsToUpperDoes) {
+    for (const auto& [text, upper] : std::vector<std::pair<std::string, std::string>>{{"txt", "TXT"},
+                                                                                      {"tXt", "TXT"},
+                                                                                      {"TXT", "TXT"},
+                                                                                      {"txt", "TXt"},
+                                                                                      {"txt", "TX"},
+                                                                                      {"", ""},
+                                                                                      {"t_1 ", "T_1 "},
+                                                                                      {h("città"), h("CITTÀ")},
+                                                                                      {h("città"), "CITTA"},
+                                                                                      {"\xC4\xB1", "I"},
+                                                                                      {"x", "x"}}) {
+        EXPECT_EQ(platform::upperCasedEquals(text, upper), platform::toUpper(text) == upper)
+            << testing::PrintToString(text) << " / " << testing::PrintToString(upper);
+    }
 }
 
 // clang-format off
@@ -158,6 +182,7 @@ struct RandomTexts {
     int needlePieces;    // at most
     int rounds;
     bool fromAnyCharacter;
+    bool plainRuns = false;  // long runs of a byte no text here begins with, which the search steps over
 };
 
 class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
@@ -166,8 +191,9 @@ class FindNoCaseProperty : public testing::TestWithParam<RandomTexts> {};
 // join into other characters when put together. Long texts reach the search's sixteen-byte steps.
 TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
     const auto& shape = GetParam();
-    const std::vector<std::string> pieces{"a", "A",        "i",        "I", "s", "\xC3", "\xA0", "\x80", "à",
-                                          "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
+    std::vector<std::string> pieces{"a", "A",        "i",        "I", "s", "\xC3", "\xA0", "\x80", "à",
+                                    "À", "\xC4\xB1", "\xC5\xBF", "€", "n", "E",    " ",    "\r",   "needle"};
+    if (shape.plainRuns) pieces.insert(pieces.end(), 6, std::string(37, 'x'));
     std::mt19937 random(1234);
     const auto randomText = [&](int maxPieces) {
         std::string text;
@@ -198,7 +224,8 @@ TEST_P(FindNoCaseProperty, EqualsACharacterByCharacterComparison) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Text, FindNoCaseProperty,
                          testing::Values(RandomTexts{"ShortTexts", 10, 3, 20000, false},
-                                         RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true}),
+                                         RandomTexts{"LongTextsFromAnyCharacter", 120, 4, 4000, true},
+                                         RandomTexts{"LongPlainRuns", 120, 4, 4000, true, true}),
                          [](const auto& info) { return info.param.name; });
 // clang-format on
 

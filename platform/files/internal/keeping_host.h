@@ -66,7 +66,7 @@ bool hasOtherNames(std::string_view systemPath);
 // Writes all size bytes at offset, whatever was read or written before.
 FileError writeAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size);
 // Reads up to size bytes from offset, whatever was read before: the number read, fewer only at
-// the end of the file.
+// the end of the file. The next readSome reads on where it would have.
 Result<std::size_t> readAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t size);
 
 // Makes the data of the file at the path durable, as syncData does; the path is resolved as every
