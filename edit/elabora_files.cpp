@@ -26,6 +26,7 @@ namespace edit {
 namespace {
 
 using keeping::FileInProgress;
+using keeping::KeptFacts;
 using keeping::RewriteRecord;
 using platform::FileError;
 
@@ -67,15 +68,17 @@ struct Failure {
 // How the lines of a file went.
 struct LinesOutcome {
     std::optional<Failure> failure;
-    bool stopped = false;  // a request to end the program came in the middle of the file
-    bool changed = false;  // a line was written back other than it was read
+    bool stopped = false;    // a request to end the program came in the middle of the file
+    bool changed = false;    // a line was written back other than it was read
+    bool untouched = false;  // nothing was written: the file holds its result, its own bytes
 };
 
 const FileError OutOfMemory{platform::ErrOutOfMemory, platform::messages::OutOfMemory};
 
 // Files up to this size are rewritten in groups: each one's result held in memory, the group's
 // backups and record made durable at once, then all written. A larger file is written as its
-// lines come, each block made durable before the next.
+// lines come, each block made durable before the next. A group counts only files that change,
+// each held open until it is written; one in which nothing changes is done with at once.
 constexpr std::uint64_t HeldFileSize = 1024 * 1024;
 constexpr std::size_t HeldFiles = 256;
 constexpr std::size_t HeldBytes = 16 * 1024 * 1024;
@@ -175,6 +178,10 @@ private:
             platform::undoOnFailure([&] { return processLinesWithin(file, controls); }, [&] { abandon(file); });
         if (auto bytes = input_.closeTakingBytes(); ahead_) ahead_->giveBack(std::move(bytes));
         if (file.mode == Mode::Replace) {
+            if (holding_ && !outcome.failure && !outcome.stopped && !outcome.changed) {
+                leaveUntouched(file, outcome);
+                return;
+            }
             if (holding_ && !outcome.failure && !outcome.stopped) {
                 hold(std::move(file), outcome);
                 return;
@@ -218,6 +225,15 @@ private:
         for (int p = from; p <= last; ++p) paths.push_back(toolkit_.listText(controls::List1, p));
         ahead_.emplace(std::move(paths), settings.search,
                        mode == Mode::SearchOnly ? platform::AheadUse::Search : platform::AheadUse::Rewrite);
+    }
+
+    // A file held whose result is its own bytes, which it holds: nothing is written, so its time
+    // stays too, and it waits for no group.
+    void leaveUntouched(const WorkFile& file, LinesOutcome& outcome) {
+        output_.discard();
+        holding_ = false;
+        outcome.untouched = true;
+        finishRewrite(file, outcome, output_, heldRecord_);
     }
 
     // A file whose result waits in memory to be written with its group.
@@ -269,22 +285,28 @@ private:
             return;
         }
         std::vector<std::string> written;
-        for (auto& h : files) {
+        std::vector<std::optional<KeptFacts>> known(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto& h = files[i];
             h.record.stepPending = true;
             h.record.pendingEnd = h.output.held().size();
+            const auto resultHash = platform::continueHash(platform::HashStart, h.output.held());
             if (durable.failed()) {
                 h.output.discard();
                 h.outcome.failure = Failure{Failure::Phase::Write, durable};
             } else if (const auto closing = h.output.close(); closing.failed()) {
                 h.outcome.failure = Failure{Failure::Phase::Write, closing};
-            } else if (h.outcome.changed) {
+            } else {
                 written.push_back(h.file.entry);
+                writtenRecords_.push_back(h.record);
+                known[i] = keptFacts(h.output, h.record, {h.record.pendingEnd, 0, resultHash});
             }
         }
-        for (auto& h : files) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto& h = files[i];
             // Its section is over, as the group's later files have theirs: what befell it opens one anew.
             if (h.outcome.failure) log_.Scrive_Intestazione(h.file.fullPath);
-            finishRewrite(h.file, h.outcome, h.output, h.record);
+            finishRewrite(h.file, h.outcome, h.output, h.record, known[i]);
         }
         // The results, the index and the kept copies' names are made durable with the next group's
         // backups, or when the pass goes on otherwise; until then the record keeps the files, and
@@ -299,6 +321,7 @@ private:
     }
     void syncedAlong() {
         writtenUnsynced_.clear();
+        writtenRecords_.clear();
         kept_.synced();
     }
 
@@ -309,9 +332,23 @@ private:
         if (!inProgress_.settle(alongWith()).failed()) syncedAlong();
     }
 
+    // What the index line of a file the group wrote tells, from what the rewrite left and its
+    // backup's state, which holds the original's size and time.
+    static std::optional<KeptFacts> keptFacts(const platform::TextOutput& output, const RewriteRecord& record,
+                                              platform::ContentMark written) {
+        const auto left = output.stateLeft();
+        auto facts = output.factsLeft();
+        if (!left || !facts) return std::nullopt;
+        facts->size = record.backupState.size;
+        facts->modified = record.backupState.modified;
+        written.modified = left->modified;
+        return KeptFacts{*facts, written};
+    }
+
     // The rewritten file ends as its result with its original kept, or put back from its backup.
+    // known: its index line's facts, where the pass has them.
     void finishRewrite(const WorkFile& file, LinesOutcome& outcome, const platform::TextOutput& output,
-                       const RewriteRecord& record) {
+                       const RewriteRecord& record, const std::optional<KeptFacts>& known = std::nullopt) {
         if (outcome.failure && output.changedMeanwhile()) {
             leaveAsChanged(file, *outcome.failure);
             return;
@@ -323,7 +360,7 @@ private:
             return;
         }
         if (!outcome.failure && outcome.changed) {
-            if (const auto kept = kept_.keep(file.entry, file.backup); kept.failed()) {
+            if (const auto kept = kept_.keep(file.entry, file.backup, known); kept.failed()) {
                 outcome.failure = Failure{Failure::Phase::Write, kept};
             }
         }
@@ -336,7 +373,7 @@ private:
             if (&record == &inProgress_.current()) {
                 if (const auto durable = kept_.makeDurable(); durable.failed()) return;
             }
-        } else {
+        } else if (!outcome.untouched) {
             keepTimeOfUnchanged(file, output, record);
             return;
         }
@@ -361,52 +398,115 @@ private:
     // Opens the input and, in replace mode, the output, each in the file's encoding, and has the
     // controls take the characters of its lines; reports and returns false when a step fails,
     // with nothing left open and the listed file untouched. A file read ahead is the input of a
-    // search; in replace mode it tells only what the reader found of the listed file.
+    // search; in replace mode it serves as the input and the backup's content while the file is
+    // still as its reader found it.
     bool open(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
+        if (file.mode == Mode::SearchOnly) return openToSearch(file, std::move(ahead), controls);
+        return openToRewrite(file, std::move(ahead), controls);
+    }
+
+    bool openToSearch(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
         const auto aheadEncoding = ahead ? std::optional(ahead->encoding) : std::nullopt;
-        if (file.mode == Mode::SearchOnly) {
-            if (ahead) {
-                input_.open(std::move(*ahead));
-            } else if (input_.open(file.entry).failed()) {
-                return readError(file);
-            }
-            if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
-                return readError(file);
-            }
-            if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) {
-                return false;
-            }
-            if (!aheadEncoding) input_.readAs(file.encoding);
-            return true;
-        }
-        const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
-        if (isTheLog(file.entry, listed.identity)) return readError(file);
-        if (reachesAnotherEntry(file.entry, ahead && ahead->foundAsWritten)) return readError(file);
-        // Copying a file onto itself and then rewriting it would destroy it, a backup that is the
-        // log would mix the log into the file being rewritten, and a backup never replaces a file
-        // of the list.
-        const auto backup = known(file.backup);
-        if (sameFile(listed, backup) || isTheLog(file.backup, backup.identity) || entries_.holds(file.backup)) {
+        if (ahead) {
+            input_.open(std::move(*ahead));
+        } else if (input_.open(file.entry).failed()) {
             return readError(file);
         }
+        if (isTheLogOpen(file.entry) || reachesAnotherEntry(file.entry, input_.foundAsWritten())) {
+            return readError(file);
+        }
+        if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) {
+            return false;
+        }
+        if (!aheadEncoding) input_.readAs(file.encoding);
+        return true;
+    }
+
+    bool openToRewrite(WorkFile& file, std::optional<platform::AheadFile> ahead, EditorControls& controls) {
+        const auto aheadEncoding = ahead ? std::optional(ahead->encoding) : std::nullopt;
+        const KnownPath listed{comparablePath(file.entry), ahead ? ahead->identity : files_.identity(file.entry)};
+        if (!isOnlyItsEntrysFile(file, listed, ahead && ahead->foundAsWritten)) return readError(file);
+        const auto backup = known(file.backup);
+        if (!backupMayTakeItsName(file, listed, backup)) return readError(file);
         // The line-by-line rewrite would corrupt a file that is not text, or one whose encoding
         // cannot hold the replacement.
         if (!takeEncoding(file, aheadEncoding ? aheadEncoding : files_.encodingOf(file.entry), controls)) return false;
         if (!controls.holdsReplacement() || !platform::canHold(file.encoding, controls.replacement())) {
             return leaveAsCannotHold(file);
         }
-        // A file held is written before its backup's name serves another, or it is listed again.
+        // A file held is written before its backup's name serves another, or it is listed again;
+        // and a file written is made durable first: until then its backup is what the record
+        // proves it by.
         if (holdsHeld(listed, backup)) writeHeld();
+        if (awaitsDurability(listed, backup)) settleHeld();
+        if (ahead) {
+            if (const auto prepared = backUpFromAhead(file, *ahead, backup); prepared != Prepared::NotFromAhead) {
+                return prepared == Prepared::Ready;
+            }
+        }
+        return backUpByCopy(file);
+    }
+
+    // The listed file is neither the log nor, reached by another letter case, another entry's file.
+    bool isOnlyItsEntrysFile(const WorkFile& file, const KnownPath& listed, bool foundAsWritten) const {
+        return !isTheLog(file.entry, listed.identity) && !reachesAnotherEntry(file.entry, foundAsWritten);
+    }
+
+    // Copying a file onto itself and then rewriting it would destroy it, a backup that is the log
+    // would mix the log into the file being rewritten, and a backup never replaces a file of the
+    // list.
+    bool backupMayTakeItsName(const WorkFile& file, const KnownPath& listed, const KnownPath& backup) const {
+        return !sameFile(listed, backup) && !isTheLog(file.backup, backup.identity) && !entries_.holds(file.backup);
+    }
+
+    enum class Prepared { Ready, Failed, NotFromAhead };
+
+    // A small file read ahead, held for its rewrite and still as its reader found it, is backed up
+    // from the bytes read, which are then its input: neither the file nor its backup is read
+    // again. Anything else (UTF-16, which its reader decoded; a file changed since, or one that
+    // cannot be held) is left to the copy, which tells what fails.
+    Prepared backUpFromAhead(const WorkFile& file, platform::AheadFile& ahead, const KnownPath& backup) {
+        if (platform::isUtf16(file.encoding) || ahead.state.size > HeldFileSize) return Prepared::NotFromAhead;
+        if (output_.rewrite(file.entry, ignoreSteps()).failed()) {
+            output_.discard();
+            return Prepared::NotFromAhead;
+        }
+        const auto rewritten = *output_.openedState();
+        const auto facts = output_.openedFacts();
+        if (!rewritten.sameAs(ahead.state) || !facts) {
+            output_.discard();
+            return Prepared::NotFromAhead;
+        }
+        const auto mark = platform::markOf(file.encoding);
+        const std::string_view lines(ahead.bytes.data(), ahead.bytes.size());
+        const auto seen = backup.identity ? platform::TargetSeen::Unknown : platform::TargetSeen::Free;
+        const auto made =
+            mark.empty() ? platform::writeToNewFile(file.backup, lines, *facts, seen)
+                         : platform::writeToNewFile(file.backup, std::string(mark) + std::string(lines), *facts, seen);
+        if (made.failed() || made->size != rewritten.size) {
+            readError(file);
+            return Prepared::Failed;
+        }
+        heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, *made};
+        heldRecord_.backupHash = platform::continueHash(platform::continueHash(platform::HashStart, mark), lines);
+        input_.open(std::move(ahead));
+        holding_ = true;
+        output_.writeAs(file.encoding);
+        output_.holdWhole();
+        return Prepared::Ready;
+    }
+
+    // The file copied to its backup, which is then read line by line while the file is rewritten.
+    bool backUpByCopy(const WorkFile& file) {
         // A new file, so that an original kept from an earlier pass under this name stays as it was.
         const auto copied = platform::copyToNewFileWithStates(file.entry, file.backup);
         if (copied.failed() || input_.open(file.backup).failed()) return readError(file);
         input_.readAs(file.encoding);
         const auto& original = copied->source;
-        const auto& backupState = copied->copy;
         holding_ = original.size <= HeldFileSize;
         if (!holding_) settleHeld();
         const auto watch = holding_
-                               ? platform::RewriteWatch([](const auto&) { return FileError{}; })
+                               ? ignoreSteps()
                                : platform::RewriteWatch([this](const auto& step) { return inProgress_.note(step); });
         if (const auto opened = output_.rewrite(file.entry, watch); opened.failed()) {
             holding_ = false;
@@ -414,7 +514,12 @@ private:
         }
         output_.writeAs(file.encoding);
         if (holding_) output_.holdWhole();
-        // The backup holds the file as it was when it was copied, and the file is still that.
+        return recordsTheRewrite(file, original, copied->copy);
+    }
+
+    // The backup holds the file as it was when it was copied, and the file is still that.
+    bool recordsTheRewrite(const WorkFile& file, const platform::FileState& original,
+                           const platform::FileState& backupState) {
         const auto rewritten = *output_.openedState();
         heldRecord_ = {RewriteRecord::Stage::BackupMade, file.entry, file.backup, rewritten, backupState};
         if (!rewritten.sameAs(original) || backupState.size != original.size ||
@@ -425,12 +530,27 @@ private:
         return true;
     }
 
+    // A file held is recorded with its group, not step by step.
+    static platform::RewriteWatch ignoreSteps() {
+        return [](const platform::RewriteStep&) { return platform::FileError{}; };
+    }
+
     // Whether a file held is the listed file, or has the same backup.
     bool holdsHeld(const KnownPath& listed, const KnownPath& backup) const {
-        return heldBackups_.contains(backup.form) || std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) {
-                   // A device left untold (a quick look on Windows) is taken to be the same.
-                   return listed.identity && h.record.listedState.sameFileAs(platform::FileState{*listed.identity});
-               });
+        return heldBackups_.contains(backup.form) ||
+               std::any_of(held_.begin(), held_.end(), [&](const HeldFile& h) { return isFileOf(listed, h.record); });
+    }
+
+    // The same for the files written whose results are not yet durable.
+    bool awaitsDurability(const KnownPath& listed, const KnownPath& backup) const {
+        return std::any_of(writtenRecords_.begin(), writtenRecords_.end(), [&](const RewriteRecord& record) {
+            return comparablePath(record.backup) == backup.form || isFileOf(listed, record);
+        });
+    }
+
+    // A device left untold (a quick look on Windows) is taken to be the same.
+    static bool isFileOf(const KnownPath& listed, const RewriteRecord& record) {
+        return listed.identity && record.listedState.sameFileAs(platform::FileState{*listed.identity});
     }
 
     // The log holds a line as the system shows it: the line itself where it already is, so a huge
@@ -715,8 +835,9 @@ private:
     const int lastPosition_;
     std::vector<HeldFile> held_;
     std::size_t heldBytes_ = 0;
-    std::set<std::string> heldBackups_;         // as comparablePath spells them
-    std::vector<std::string> writtenUnsynced_;  // files of groups written, not yet durable
+    std::set<std::string> heldBackups_;          // as comparablePath spells them
+    std::vector<std::string> writtenUnsynced_;   // files of groups written, not yet durable
+    std::vector<RewriteRecord> writtenRecords_;  // and their records
     bool writingHeld_ = false;
     bool holding_ = false;      // the file in progress is to be held
     RewriteRecord heldRecord_;  // its record while it is

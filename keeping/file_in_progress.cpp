@@ -532,25 +532,44 @@ void FileInProgress::end() {
     if (writeState({}).failed()) file_.remove();
 }
 
+namespace {
+
+// The hash of the file's backup, none when the backup holds its result already. The hash of the
+// bytes it was made of serves where the pass had them: what the backup holds on the disk is proved
+// by that hash at the next start, so reading it back would prove nothing more. Only a result of
+// that same hash and size is compared byte for byte.
+platform::Result<std::optional<std::uint64_t>> hashOfBackup(const FileInProgress::GroupFile& file,
+                                                            std::uint64_t resultHash) {
+    const auto& known = file.file.backupHash;
+    if (known && (*known != resultHash || file.file.backupState.size != file.result.size())) return known;
+    const auto backup = platform::readOwnFile(file.file.backup);
+    if (backup.failed()) return backup.error();
+    if (backup->size() != file.file.backupState.size) {
+        return platform::FileError{platform::ErrPathFileAccess, platform::messages::ChangedMeanwhile};
+    }
+    if (*backup == file.result) return std::optional<std::uint64_t>();
+    return std::optional(hashOf(*backup));
+}
+
+}  // namespace
+
 platform::Result<bool> FileInProgress::holdGroup(const std::vector<GroupFile>& files, const AlongWith& along) {
     std::vector<RecordEntry> entries;
     std::vector<std::string> backups;
     for (const auto& file : files) {
         // A file rewritten with its own bytes loses nothing, whatever reaches the disk.
         if (!file.changed) continue;
-        const auto backup = platform::readOwnFile(file.file.backup);
-        if (backup.failed()) return backup.error();
-        if (backup->size() != file.file.backupState.size) {
-            return platform::FileError{platform::ErrPathFileAccess, platform::messages::ChangedMeanwhile};
-        }
-        if (*backup == file.result) continue;
+        const auto resultHash = hashOf(file.result);
+        const auto backupHash = hashOfBackup(file, resultHash);
+        if (backupHash.failed()) return backupHash.error();
+        if (!*backupHash) continue;
         if (entries.empty()) {
             if (auto failure = openRecord(); failure.failed()) return failure;
         }
-        auto entry = entryOf(file.file, hashOf(*backup));
+        auto entry = entryOf(file.file, **backupHash);
         entry.pendingEnd = file.result.size();
         entry.last = true;
-        entry.resultHash = hashOf(file.result);
+        entry.resultHash = resultHash;
         entry.units = unitHashes(0, file.result);
         entries.push_back(std::move(entry));
         backups.push_back(file.file.backup);

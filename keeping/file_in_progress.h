@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ struct RewriteRecord {
     platform::FileState backupState;
     bool stepPending = false;      // a step was told and may or may not have been taken
     std::uint64_t pendingEnd = 0;  // where its write ends, or the length of the cut (Written)
+    // The hash of the bytes the backup was made of, where the pass had them at hand; none: the
+    // backup is read for it.
+    std::optional<std::uint64_t> backupHash = std::nullopt;
 
     // Whether the listed file in that state is the one the rewrite left: as its last step left it,
     // or as the pending step may have left it, whole or in part.

@@ -63,7 +63,8 @@ Pruning setOlderPassesAside(const std::string& programFolder, std::size_t keep) 
 // What the index tells of a kept file: the rewritten file keeps its mode and owner, the backup
 // the original's size and time.
 std::optional<KeptEntry> indexEntry(const platform::KeptPlace& place, const std::string& listed,
-                                    const std::string& backup) {
+                                    const std::string& backup, const std::optional<KeptFacts>& known) {
+    if (known) return KeptEntry{place.shown, platform::hostPath(place.below), known->original, known->written};
     auto facts = platform::factsOf(listed);
     const auto original = platform::factsOf(backup);
     const auto written = platform::contentMarkOf(listed);
@@ -112,10 +113,11 @@ KeptOriginals::Result KeptOriginals::folder() {
     return folder_;
 }
 
-platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup) {
+platform::FileError KeptOriginals::keep(const std::string& listed, const std::string& backup,
+                                        const std::optional<KeptFacts>& known) {
     const auto made = folder();
     if (made.failed()) return made.error();
-    const auto kept = keepInPass(folder_, listed, backup);
+    const auto kept = keepInPass(folder_, listed, backup, known);
     if (kept.failed()) return kept.error();
     // The folders from the copy's up to the program folder hold the names it needs.
     for (auto folder = folderOf(*kept); folder.size() > programFolder_.size() && folders_.insert(folder).second;
@@ -126,14 +128,15 @@ platform::FileError KeptOriginals::keep(const std::string& listed, const std::st
     return {};
 }
 
-KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup) {
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup,
+                                 const std::optional<KeptFacts>& known) {
     const auto place = platform::placeBelow(passFolder + "\\files", listed);
     // A file kept already keeps its first original; its new line marks what the pass wrote last.
     if (auto failure = platform::linkOrCopy(backup, place.below);
         failure.failed() && failure.code != platform::ErrFileAlreadyExists) {
         return failure;
     }
-    const auto entry = indexEntry(place, listed, backup);
+    const auto entry = indexEntry(place, listed, backup, known);
     if (!entry) return platform::FileError{platform::ErrPathFileAccess, platform::messages::KeptFileUnreadable};
     if (auto failure = platform::appendToFile(passFolder + "\\" + KeptIndexName, keptIndexLine(*entry));
         failure.failed())

@@ -11,10 +11,12 @@
 // its first file, and removed on a thread of its own once the pass is over; one the program left
 // so is removed by the next pass that removes any.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/files/file_keeping.h"
 #include "platform/files/files.h"
 
 namespace keeping {
@@ -22,6 +24,13 @@ namespace keeping {
 inline constexpr int KeptPasses = 5;
 inline constexpr const char* KeptFolderPrefix = "originals-";
 inline constexpr const char* PrunedFolderPrefix = "pruned-";
+
+// What an index line tells of a kept file besides its place: the rewritten file's mode and owner
+// with the original's size and time, and what the pass left in the file.
+struct KeptFacts {
+    platform::FileFacts original;
+    platform::ContentMark written;
+};
 
 class KeptOriginals {
 public:
@@ -36,8 +45,11 @@ public:
     // Keeps backup, which holds the original of listed, as the pass's copy of it: a second name
     // of the backup where the file system allows, otherwise a copy. Called once listed is written
     // and closed: its index line marks what the pass wrote. A file this pass kept already keeps
-    // its first original. A failure means the original is not kept.
-    platform::FileError keep(const std::string& listed, const std::string& backup);
+    // its first original. A failure means the original is not kept. known, where the pass has it,
+    // is the index line's facts and mark as the pass knows them from the file's own handle and the
+    // bytes it wrote, so neither file is read again for them.
+    platform::FileError keep(const std::string& listed, const std::string& backup,
+                             const std::optional<KeptFacts>& known = std::nullopt);
     // The pass's folder, made (and older passes set aside) when it is not yet.
     using Result = platform::Result<std::string>;
     Result folder();
@@ -65,6 +77,7 @@ private:
 
 // Keeps backup as the copy of listed in the pass's folder passFolder, as keep does: where the copy
 // is kept.
-KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup);
+KeptOriginals::Result keepInPass(const std::string& passFolder, const std::string& listed, const std::string& backup,
+                                 const std::optional<KeptFacts>& known = std::nullopt);
 
 }  // namespace keeping

@@ -36,29 +36,48 @@ FileError copyAll(host::FileHandle input, host::FileHandle output) {
     }
 }
 
-// The copy gets the source's time and owner, with its owner's access alone, where the file
-// system allows: one that keeps no owner or time (a FAT disk) still holds the backup, made with
-// no more access than its source.
-void giveFactsOf(host::FileHandle input, host::FileHandle output) {
-    if (const auto facts = host::factsOf(input))
-        ignoreFailure(host::giveFacts(output, *facts, host::FactsGiven::OwnerOnly),
-                      "the copy holds the content without them");
-}
-
-// With made, the new file's state once it is whole, read from the copy's own handle.
-FileError copyOpened(host::FileHandle input, const std::string& target, std::optional<FileState>* made = nullptr) {
-    const auto output = host::createNew(target, input);
+// Makes a new file at target (createNew, with the access of like at most), has fill write its
+// content and gives it facts: the source's time and owner, with its owner's access alone, where
+// the file system allows; one that keeps no owner or time (a FAT disk) still holds the backup,
+// made with no more access than its source. With made, the new file's state once it is whole,
+// read from its own handle. On failure the new file is removed again.
+// With length, fill writes that many bytes from the start and cuts nothing: an older file reused
+// at the name that was longer, as its state then tells, is cut and given its facts again, as the
+// cut moves its time.
+template <class Fill>
+FileError fillNewFile(const std::string& target, host::FileHandle like, const std::optional<FileFacts>& facts,
+                      Fill fill, std::optional<FileState>* made, host::NameSeen seen = host::NameSeen::Unknown,
+                      std::optional<std::uint64_t> length = std::nullopt) {
+    const auto output = host::createNew(target, like, seen);
     if (output.error.failed()) return output.error;
-    auto failure = copyAll(input, output.file);
-    if (!failure.failed()) giveFactsOf(input, output.file);
-    if (!failure.failed() && made != nullptr) {
-        *made = host::stampOf(output.file);
-        if (!*made) failure = fc::stateUnknown();
+    auto failure = fill(output.file);
+    const auto giveFacts = [&] {
+        if (!failure.failed() && facts)
+            ignoreFailure(host::giveFacts(output.file, *facts, host::FactsGiven::OwnerOnly),
+                          "the copy holds the content without them");
+    };
+    const auto stamp = [&] {
+        if (!failure.failed() && made != nullptr) {
+            *made = host::stampOf(output.file);
+            if (!*made) failure = fc::stateUnknown();
+        }
+    };
+    giveFacts();
+    stamp();
+    if (!failure.failed() && length && made != nullptr && (*made)->size > *length) {
+        failure = host::cutToLength(output.file, *length);
+        giveFacts();
+        stamp();
     }
     const auto closed = host::close(output.file);
     if (!failure.failed()) failure = closed;
     if (failure.failed()) ignoreFailure(host::removeEntry(target), "the failed copy is the one reported");
     return failure;
+}
+
+FileError copyOpened(host::FileHandle input, const std::string& target, std::optional<FileState>* made = nullptr) {
+    return fillNewFile(
+        target, input, host::factsOf(input), [input](host::FileHandle output) { return copyAll(input, output); }, made);
 }
 
 FileError changedMeanwhile() { return fc::makeError(ErrPathFileAccess, platform::messages::ChangedMeanwhile); }
@@ -313,6 +332,17 @@ Result<CopyStates> copyToNewFileWithStates(const std::string& source, const std:
     fc::closeAfterReading(input.file);
     if (failure.failed()) return failure;
     return CopyStates{*original, *copy};
+}
+
+Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts,
+                                 TargetSeen seen) {
+    std::optional<FileState> made;
+    const auto failure = fillNewFile(
+        target, host::NoFile, facts,
+        [bytes](host::FileHandle output) { return fc::writeAll(output, bytes.data(), bytes.size()); }, &made,
+        seen == TargetSeen::Free ? host::NameSeen::Free : host::NameSeen::Unknown, bytes.size());
+    if (failure.failed()) return failure;
+    return *made;
 }
 
 FileError linkOrCopy(const std::string& source, const std::string& target) {

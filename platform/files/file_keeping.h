@@ -16,17 +16,6 @@
 
 namespace platform {
 
-// What a file carries besides its bytes, as a kept original brings it back: on POSIX its mode
-// (permission, set-id and sticky bits), owner and group; on Windows its attributes (read-only,
-// hidden, system, archive) and no owner (-1). Times in nanoseconds since 1970 (UTC).
-struct FileFacts {
-    std::uint32_t mode = 0;
-    std::int64_t owner = -1;
-    std::int64_t group = -1;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-};
-
 // The facts of the file at path (links followed, resolved as the other operations resolve it);
 // empty when it names no regular file.
 std::optional<FileFacts> factsOf(const std::string& path);
@@ -99,6 +88,14 @@ PutBackResult putBack(const KeptOriginal& original, bool force, PutBackRun run);
 // Gives the file at path back the modification time modified, only when accept takes its state
 // once it is open, held as copyOverChecked holds it; 75 "Changed meanwhile" otherwise.
 FileError giveTimeChecked(const std::string& path, std::int64_t modified, const StateCheck& accept);
+
+// copyToNewFileWithStates for a source read whole before, still as it was read: bytes are its
+// whole content and facts what it carries besides, told by the file itself. Gives the new file's
+// state once it is whole. Free: the caller has just found no entry at target by any letter case,
+// so the file is made there at once.
+enum class TargetSeen { Unknown, Free };
+Result<FileState> writeToNewFile(const std::string& target, std::string_view bytes, const FileFacts& facts,
+                                 TargetSeen seen = TargetSeen::Unknown);
 
 // Copies source into a new file at target. Whatever stands at target's name (an older backup, a
 // symbolic link, another file) is removed first and never written through; a folder there is

@@ -54,6 +54,17 @@ struct FileState {
     bool sameAs(const FileState& other) const { return sameWritesAs(other) && changed == other.changed; }
 };
 
+// What a file carries besides its bytes, as a kept original brings it back: on POSIX its mode
+// (permission, set-id and sticky bits), owner and group; on Windows its attributes (read-only,
+// hidden, system, archive) and no owner (-1). Times in nanoseconds since 1970 (UTC).
+struct FileFacts {
+    std::uint32_t mode = 0;
+    std::int64_t owner = -1;
+    std::int64_t group = -1;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+
 // A step of a checked rewrite (TextOutput::rewrite), told before it is taken and once it is done.
 struct RewriteStep {
     enum class Kind {
@@ -196,6 +207,12 @@ public:
     std::string_view held() const;
     // The rewritten file as it was when rewrite opened it.
     std::optional<FileState> openedState() const;
+    // What it carried besides its bytes then.
+    std::optional<FileFacts> openedFacts() const;
+    // What the rewrite left, once closed with no failure: the file's state and facts as its last
+    // write or cut left them; empty otherwise.
+    std::optional<FileState> stateLeft() const;
+    std::optional<FileFacts> factsLeft() const;
     // Whether the last rewrite stopped because another program changed the file; it stays told
     // after the close, until the next opening.
     bool changedMeanwhile() const;

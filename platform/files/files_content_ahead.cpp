@@ -337,6 +337,8 @@ struct ContentReadAhead::State {
             if (!whole) return false;
             file.identity = *whole;
         }
+        file.state = found.stamp;
+        file.state.identity = file.identity;
         file.foundAsWritten = found.asWritten;
         search.prepare(file);
         read.hostPath = std::move(found.hostPath);

@@ -37,6 +37,7 @@ enum class AheadUse {
 struct AheadFile {
     std::vector<char> bytes;
     FileIdentity identity;        // whole or not, as its use asks
+    FileState state;              // as its reader found it, with that identity
     bool foundAsWritten = false;  // its path named it letter for letter, without the case-blind lookup
     TextEncoding encoding = TextEncoding::NotText;
     // The search text in the characters of its lines (empty when they lack one of its characters)

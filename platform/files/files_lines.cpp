@@ -386,11 +386,18 @@ struct TextOutput::Impl {
     bool checked = false;
     std::optional<FileState> last;
     std::optional<FileState> stateAtOpen;
+    std::optional<FileFacts> factsAtOpen;
+    std::optional<FileFacts> lastFacts;  // with last, after a step of this output's own
+    std::optional<FileState> stateLeft;  // once closed with no failure
     RewriteWatch watch;
     bool changedMeanwhile = false;
     bool writtenToItsEnd = false;            // the last write left the file at its length: no cut is due
     std::optional<utf16_text::Order> utf16;  // lines written as UTF-16 (writeAs)
     bool holdingWhole = false;
+
+    // A checked rewrite makes each block durable before the next, with the record that proves it
+    // (two syncs): it writes in the largest blocks the record proves, so a large file takes few.
+    std::size_t blockSize() const { return checked ? MostBytesInFlight : BufferSize; }
 
     // closing: the bytes flushed are the last.
     void flush(bool closing = false) {
@@ -438,8 +445,10 @@ struct TextOutput::Impl {
     // Takes the file's state after a step of this output's own and tells it. closing: the step is
     // the last write, which ends the rewrite when it leaves the file at its length.
     FileError taken(RewriteStep::Kind kind, std::uint64_t end, bool closing = false) {
-        last = host::stampOf(file);
-        if (!last) return files_common::stateUnknown();
+        const auto now = host::stampAndFactsOf(file);
+        if (!now) return files_common::stateUnknown();
+        last = now->stamp;
+        lastFacts = now->facts;
         writtenToItsEnd = closing && last->size == end;
         return watch ? watch(step(kind, end, *last, writtenToItsEnd)) : FileError{};
     }
@@ -464,6 +473,9 @@ struct TextOutput::Impl {
         checked = false;
         last.reset();
         stateAtOpen.reset();
+        factsAtOpen.reset();
+        lastFacts.reset();
+        stateLeft.reset();
         watch = nullptr;
         changedMeanwhile = false;
         writtenToItsEnd = false;
@@ -473,10 +485,12 @@ struct TextOutput::Impl {
 
     FileError holdAndStamp() {
         if (auto held = host::holdForRewrite(file); held.failed()) return held;
-        last = host::stampOf(file);
-        if (!last) return files_common::stateUnknown();
+        const auto opened = host::stampAndFactsOf(file);
+        if (!opened) return files_common::stateUnknown();
+        last = opened->stamp;
         checked = true;
         stateAtOpen = last;
+        factsAtOpen = lastFacts = opened->facts;
         return {};
     }
 
@@ -544,7 +558,9 @@ FileError TextOutput::overwrite(const std::string& path) {
 FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
     closeEarlierFile(*this);
     auto& out = *impl_;
-    if (auto failure = out.open(path, host::ExistingContent::Overwrite); failure.failed()) return failure;
+    // A file gone meanwhile is never made anew.
+    const auto opened = host::openForWriting(path, host::ExistingContent::Overwrite, host::WhenMissing::Refuse);
+    if (auto failure = out.open(opened, host::ExistingContent::Overwrite); failure.failed()) return failure;
     if (auto failure = out.holdAndStamp(); failure.failed()) {
         discard();
         return failure;
@@ -554,6 +570,12 @@ FileError TextOutput::rewrite(const std::string& path, RewriteWatch watch) {
 }
 
 std::optional<FileState> TextOutput::openedState() const { return impl_->stateAtOpen; }
+
+std::optional<FileFacts> TextOutput::openedFacts() const { return impl_->factsAtOpen; }
+
+std::optional<FileState> TextOutput::stateLeft() const { return impl_->stateLeft; }
+
+std::optional<FileFacts> TextOutput::factsLeft() const { return impl_->stateLeft ? impl_->lastFacts : std::nullopt; }
 
 void TextOutput::holdWhole() { impl_->holdingWhole = true; }
 
@@ -583,13 +605,15 @@ FileError TextOutput::writeLine(std::string_view line, LineEnd end) {
     if (out.failure.failed()) return out.failure;
     // A long line goes out from the caller's own memory, never copied into the buffer, unless
     // the whole output is held.
-    if (line.size() >= BufferSize && !out.utf16 && !out.holdingWhole) {
+    if (line.size() >= out.blockSize() && !out.utf16 && !out.holdingWhole) {
         out.writeThrough(line);
     } else {
+        // No block of a checked rewrite outgrows what the record proves.
+        if (out.checked && !out.holdingWhole && out.buffer.size() + line.size() > out.blockSize()) out.flush();
         out.append(line);
     }
     out.append(endBytes(end));
-    if (out.buffer.size() >= BufferSize && !out.holdingWhole) out.flush();
+    if (out.buffer.size() >= out.blockSize() && !out.holdingWhole) out.flush();
     return out.failure;
 }
 
@@ -602,6 +626,7 @@ FileError TextOutput::close() {
     if (out.cutAtClose && !out.failure.failed()) out.failure = out.cut(writesNow);
     const auto closed = host::close(out.file);
     auto result = out.failure.failed() ? out.failure : closed;
+    if (!result.failed()) out.stateLeft = out.last;
     out.closeFile();
     return result;
 }

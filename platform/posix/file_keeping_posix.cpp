@@ -91,7 +91,12 @@ FileError fromErrorCode(const std::error_code& failure, const std::string& path)
 
 }  // namespace
 
-Opened createNew(std::string_view systemPath, FileHandle like) {
+Opened createNew(std::string_view systemPath, FileHandle like, NameSeen seen) {
+    if (seen == NameSeen::Free && like == NoFile) {
+        const auto path = hostPath(systemPath);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | NoFollow, 0600);
+        if (fd >= 0 || errno != EEXIST) return made(fd, path);
+    }
     std::string path;
     struct stat standing {};
     const bool present = onHostPath(systemPath, path, [&standing](const char* p) { return lstat(p, &standing); }) == 0;
@@ -449,12 +454,26 @@ std::string absolutePath(std::string_view systemPath) {
     return resolved.string();
 }
 
-std::optional<FileFacts> factsOf(FileHandle file) {
-    struct stat info {};
-    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+namespace {
+
+FileFacts factsFrom(const struct stat& info) {
     return FileFacts{static_cast<std::uint32_t>(info.st_mode & 07777), info.st_uid, info.st_gid,
                      static_cast<std::uint64_t>(info.st_size),
                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileFacts> factsOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return factsFrom(info);
+}
+
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file) {
+    struct stat info {};
+    if (fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return StampAndFacts{stampFrom(info), factsFrom(info)};
 }
 
 // Seconds and nanoseconds of a time, the nanoseconds never negative (a time before 1970).
@@ -480,12 +499,11 @@ FileError giveFacts(FileHandle file, const FileFacts& facts, FactsGiven given) {
     if (given == FactsGiven::TimeOnly) return futimens(fd, times) != 0 && mayChange ? errorFor(errno, {}) : FileError{};
     const auto owner = facts.owner < 0 ? info.st_uid : static_cast<uid_t>(facts.owner);
     const auto group = facts.group < 0 ? info.st_gid : static_cast<gid_t>(facts.group);
-    if ((owner != info.st_uid || group != info.st_gid) && fchown(fd, owner, group) != 0 && superuser &&
-        given == FactsGiven::All) {
-        return errorFor(errno, {});
-    }
+    const bool reowned = owner != info.st_uid || group != info.st_gid;
+    if (reowned && fchown(fd, owner, group) != 0 && superuser && given == FactsGiven::All) return errorFor(errno, {});
+    // A new owner may have cleared set-id bits; a mode already given is not given again.
     const mode_t mode = given == FactsGiven::OwnerOnly ? (facts.mode & 0700) : (facts.mode & 07777);
-    if (fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
+    if ((reowned || (info.st_mode & 07777) != mode) && fchmod(fd, mode) != 0 && mayChange) return errorFor(errno, {});
     if (futimens(fd, times) != 0 && mayChange) return errorFor(errno, {});
     return {};
 }

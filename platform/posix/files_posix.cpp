@@ -94,9 +94,10 @@ std::string resolveNoCase(const std::string& path) {
     const auto parts = splitHostPath(path);
     std::string resolved = path.starts_with('/') ? "/" : "";
     // Mostly only the last name is missing (the caller has just found the path missing): one look
-    // at its folder spares a look at every folder above it and at the name once more.
+    // at its folder spares a look at every folder above it and at the name once more. A folder
+    // whose names are kept was there when read, and each name kept is checked to exist still.
     std::size_t first = 0;
-    if (parts.size() > 1 && exists(parentOf(path))) {
+    if (parts.size() > 1 && (namesKeptOf(parentOf(path)) || exists(parentOf(path)))) {
         resolved = parentOf(path);
         first = parts.size() - 1;
     }
@@ -177,11 +178,6 @@ std::int64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-FileStamp stampFrom(const struct stat& info) {
-    return {identityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-            nanoseconds(info.st_ctim)};
-}
-
 // The descriptor open gave, if it is a regular file; info gets what fstat tells of it.
 Opened regularFile(int fd, const std::string& path, struct stat& info) {
     if (fd < 0) return {NoFile, errorFor(errno, path)};
@@ -220,6 +216,11 @@ void ignoreFileSizeSignal() {
 
 }  // namespace
 
+FileStamp stampFrom(const struct stat& info) {
+    return {identityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
 Opened openForReading(std::string_view systemPath, Found* found) {
     std::string path;
     int tries = 0;
@@ -241,6 +242,16 @@ std::optional<FileStamp> stampAt(const std::string& foundHostPath) {
 
 Opened openForWriting(std::string_view systemPath, ExistingContent existing, WhenMissing missing) {
     ignoreFileSizeSignal();
+    // A file that must exist already and keeps its content is opened without blocking and looked
+    // at once open, as for reading: a system entry is refused then, unwritten.
+    if (missing == WhenMissing::Refuse && existing == ExistingContent::Overwrite) {
+        std::string path;
+        const int fd = onHostPath(systemPath, path, [](const char* p) { return ::open(p, O_WRONLY | OpenFlags); });
+        // A folder, or a FIFO nothing reads.
+        if (fd < 0 && (errno == EISDIR || errno == ENXIO)) return {NoFile, notRegular()};
+        struct stat info {};
+        return regularFile(fd, path, info);
+    }
     auto path = hostPath(systemPath);
     struct stat info {};
     bool present = stat(path.c_str(), &info) == 0;

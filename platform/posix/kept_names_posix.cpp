@@ -93,6 +93,12 @@ std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name
     return theOnlyOne(found->second);
 }
 
+bool namesKeptOf(const std::string& folder) {
+    auto& names = kept();
+    const std::lock_guard lock(names.mutex);
+    return names.holders > 0 && names.folders.contains(folder);
+}
+
 void noteMade(const std::string& path) {
     auto& names = kept();
     const std::lock_guard lock(names.mutex);

@@ -4,6 +4,8 @@
 // mapping of errno onto the layer's error numbers, and the file handle's descriptor. Only the
 // POSIX hooks include this header.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ std::string resolveNoCase(const std::string& path);
 // is read once and what was read is used again, each name checked to exist still before it is
 // taken.
 std::string uniqueNoCaseMatch(const std::string& folder, const std::string& name);
+// Whether the names of folder are kept now: it was read whole while names are kept.
+bool namesKeptOf(const std::string& folder);
 
 // Tell the kept names of a new entry the layer has just made at a host path (noteMadeFolders: a
 // folder and the folders leading to it), so a later case-blind look-up in its folder finds it.
@@ -42,6 +46,9 @@ void countListing();
 FileError errorFor(int errnoValue, const std::string& path);
 
 inline int descriptor(FileHandle file) { return static_cast<int>(file); }
+
+// The stamp of what fstat or stat told of a file.
+FileStamp stampFrom(const struct stat& info);
 
 // Runs op (a system call on a host path: -1 with errno on failure) on the host form of
 // systemPath and, when that finds no such entry, once more on its case-blind resolution.

@@ -76,7 +76,8 @@ bool isOpenFile(std::string_view systemPath, FileHandle like) {
 // CREATE_NEW: whatever was planted at the name after it was cleared makes this fail. The name is
 // looked at only when it is taken, as each look resolves the path anew (under Wine a tenth of a
 // backup's cost).
-Opened createNew(std::string_view systemPath, FileHandle like) {
+// Windows names are case-blind already: what the caller saw changes nothing here.
+Opened createNew(std::string_view systemPath, FileHandle like, NameSeen /*seen*/) {
     const auto path = hostPath(systemPath);
     const auto create = [&] {
         return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -475,6 +476,13 @@ std::optional<FileFacts> factsOf(FileHandle file) {
     written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart) >> 32);
     return FileFacts{basic.FileAttributes & KeptAttributes, -1, -1, static_cast<std::uint64_t>(size.QuadPart),
                      nanosecondsSince1970(written)};
+}
+
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file) {
+    const auto stamp = stampOf(file);
+    const auto facts = factsOf(file);
+    if (!stamp || !facts) return std::nullopt;
+    return StampAndFacts{*stamp, *facts};
 }
 
 // Windows has no owner to give here; a kept copy keeps the attributes its folder gave it.

@@ -62,6 +62,28 @@ TEST(CopyToNewFile, IsTheOwnersAloneWithTheOriginalsTime) {
     EXPECT_EQ(fs::last_write_time(dir / "backup.tx_"), written);
 }
 
+// Guards against a backup made from bytes read before keeping the tail of an older, longer backup
+// reused at its name, or the time of the cut that drops it.
+TEST(WriteToNewFile, OverAnOlderLongerBackupHoldsTheBytesAloneWithTheGivenTime) {
+    TempDir dir;
+    dir.write("backup.tx_", "an older and much longer backup");
+    ASSERT_EQ(chmod((dir / "backup.tx_").c_str(), 0600), 0);
+    const auto node = nodeOf(dir / "backup.tx_");
+    const auto written =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1'600'000'000)));
+    const platform::FileFacts facts{0640, -1, -1, 6, 1'600'000'000'000'000'000};
+
+    const auto made = platform::writeToNewFile(dir.system("backup.tx_"), "secret", facts);
+
+    ASSERT_FALSE(made.failed()) << made.error().description;
+    EXPECT_EQ(nodeOf(dir / "backup.tx_"), node) << "the older backup of the program's own is reused";
+    EXPECT_EQ(dir.read("backup.tx_"), "secret");
+    EXPECT_EQ(made->size, 6U);
+    EXPECT_EQ(permissionsOf(dir / "backup.tx_"), fs::perms(0600)) << "the owner's access alone";
+    EXPECT_EQ(fs::last_write_time(dir / "backup.tx_"), written);
+    EXPECT_EQ(made->modified, 1'600'000'000'000'000'000);
+}
+
 // A symbolic link planted at the backup's name must not carry the copy to the link's target.
 TEST(CopyToNewFile, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
     TempDir dir;

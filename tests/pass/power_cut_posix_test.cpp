@@ -3,6 +3,7 @@
 // small pass, the next start leaves every listed file its original or its full result, or says
 // where its backup is while the backup holds the original; and what its box says is so.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,6 +47,9 @@ struct NextStartHere {
 struct PassCase {
     std::string name;
     std::string replacement;
+    // Files last written long before the pass are read ahead and backed up from the bytes read;
+    // files just written are left to their turn and copied.
+    bool writtenLongAgo = false;
 };
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
 
@@ -59,21 +63,32 @@ struct PowerCut : PassFixture, ::testing::TestWithParam<PassCase> {
 
     void SetUp() override {
         // Several blocks each: changed all through, changed only after its first block, one block,
-        // none at all, and one large enough to be written block by block; a.txt is listed twice.
-        const std::vector<std::pair<std::string, std::string>> originals = {
+        // none at all, and one large enough to be written block by block (its first 1 MiB block
+        // unchanged); a.txt is listed twice. Files read ahead are all small: a large one is
+        // copied as the other cases have it.
+        std::vector<std::pair<std::string, std::string>> originals = {
             {"a.txt", text(5000, 7, 'a')},
             {"b.txt", text(4000, 0, 'b') + text(400, 5, 'B')},
             {"c.txt", text(60, 4, 'c')},
             {"d.txt", text(3000, 0, 'd')},
-            {"e.txt", text(36000, 0, 'e') + text(3000, 700, 'E')},
         };
+        if (!GetParam().writtenLongAgo) originals.emplace_back("e.txt", text(39000, 0, 'e') + text(3000, 700, 'E'));
         for (const auto& [name, bytes] : originals) {
             data.write(name, bytes);
+            if (GetParam().writtenLongAgo) {
+                std::filesystem::last_write_time(data.path() / name,
+                                                 std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+            }
             listed.push_back({name, bytes, {bytes}, {bytes}});
         }
-        ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
-        for (const auto* name : {"a.txt", "b.txt", "c.txt", "e.txt", "d.txt", "a.txt"}) listFile(name);
-        t.setText(controls::txtNUM_FILE, "6");
+        const bool large = !GetParam().writtenLongAgo;
+        if (large) {
+            ASSERT_GT(listed.back().original.size(), 1024U * 1024U);
+        }
+        for (const auto* name : {"a.txt", "b.txt", "c.txt", "e.txt", "d.txt", "a.txt"}) {
+            if (large || std::string_view(name) != "e.txt") listFile(name);
+        }
+        t.setText(controls::txtNUM_FILE, large ? "6" : "5");
         disk = std::make_unique<power_cut::SimulatedDisk>(
             std::vector<std::filesystem::path>{data.path(), w.programFolder.path(), logs.path()}, keeper.path());
         disk->start();
@@ -184,7 +199,8 @@ TEST_P(PowerCut, AfterEveryOperationAndTearEveryFileIsItsOriginalOrResultOrItsBa
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pass, PowerCut, ::testing::Values(
     PassCase{"Growing", "needle and thread"},
-    PassCase{"Shrinking", "pin"}),
+    PassCase{"Shrinking", "pin"},
+    PassCase{"ShrinkingReadAhead", "pin", true}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

@@ -17,12 +17,13 @@ using testing_support::TempDir;
 using Kind = platform::RewriteStep::Kind;
 
 // Longer than its result, which takes two blocks of a rewrite.
+// A result of two blocks (a checked rewrite writes up to 1 MiB in one), shorter than the original.
 std::string original() {
     std::string text;
-    for (int i = 0; i < 10000; ++i) text += "the original line\r\n";
+    for (int i = 0; i < 100000; ++i) text += "the original line\r\n";
     return text;
 }
-constexpr int ResultLines = 7000;
+constexpr int ResultLines = 100000;
 std::string result() {
     std::string text;
     for (int i = 0; i < ResultLines; ++i) text += "the result\r\n";

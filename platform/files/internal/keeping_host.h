@@ -23,7 +23,10 @@ namespace platform::host {
 // symbolic link, a file with other names, someone else's file) is removed first, never followed,
 // and a new file is made. A folder there, or the open file like itself, is refused with 75. The
 // file gets the permissions of like (at most), or only its owner's access when like is NoFile.
-Opened createNew(std::string_view systemPath, FileHandle like);
+// With free, the caller has just found no entry at the name by any letter case: the new file is
+// made at it as written at once, and the name is looked at only when something took it meanwhile.
+enum class NameSeen { Unknown, Free };
+Opened createNew(std::string_view systemPath, FileHandle like, NameSeen seen = NameSeen::Unknown);
 
 // Makes a new file at the name, only its owner's access, and opens it for writing; anything
 // standing at the name (a link included) makes it fail with 58 and stays as it is.
@@ -105,6 +108,13 @@ std::string absolutePath(std::string_view systemPath);
 
 // The facts of an open file (file_keeping.h).
 std::optional<FileFacts> factsOf(FileHandle file);
+
+// Both at once, from one look at the open file where the host allows.
+struct StampAndFacts {
+    FileStamp stamp;
+    FileFacts facts;
+};
+std::optional<StampAndFacts> stampAndFactsOf(FileHandle file);
 
 // Which of a file's facts giveFacts sets.
 enum class FactsGiven {
